@@ -1,0 +1,11 @@
+#include "LarkspanForm.h"
+
+#include "Master.h"
+
+void LarkspanForm::Form_QueryUnload(int& cancel, int unloadMode) {
+    Q_UNUSED(cancel);
+    if (unloadMode == FromControlMenu)
+        QuitApplication();
+}
+
+QPixmap LogoPicture() { return QPixmap(QStringLiteral(":/images/logo.png")); }

@@ -1,0 +1,104 @@
+#include "frmStartup.h"
+
+#include "Controls.h"
+#include "Dispatch.h"
+#include "FormWindow.h"
+#include "ImageBox.h"
+#include "Master.h"
+#include "Settings.h"
+#include "profile/frmSetup.h"
+#include "proposal/frmShell.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+FrmStartup frmStartup;
+
+FrmStartup::FrmStartup() : LarkspanForm(QStringLiteral("frmStartup")) {}
+
+CommonDialog& FrmStartup::dlgHelp() {
+    Load();
+    return m_dlgHelp;
+}
+
+namespace {
+// A menu entry whose Click opens one web page.
+QAction* webLink(QMenu* menu, const QString& caption, const QString& address) {
+    QAction* entry = menu->addAction(caption);
+    QObject::connect(entry, &QAction::triggered, [address] { Dispatch::run([&] { OpenWebPage(address); }); });
+    return entry;
+}
+} // namespace
+
+void FrmStartup::build(FormWindow& window) {
+    window.setWindowTitle(QStringLiteral("Larkspan  - Main Menu"));
+    window.setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    m_dlgHelp = CommonDialog();
+
+    QMenuBar* bar = window.menuBar();
+    QMenu* mnuFile = bar->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuModify = mnuFile->addAction(QStringLiteral("Create/Modify"));
+    QObject::connect(mnuModify, &QAction::triggered, Dispatch::handler(this, &FrmStartup::mnuModify_Click));
+    mnuExit = mnuFile->addAction(QStringLiteral("&Exit"));
+    QObject::connect(mnuExit, &QAction::triggered, Dispatch::handler(this, &FrmStartup::mnuExit_Click));
+
+    QMenu* mnuUpdate = bar->addMenu(QStringLiteral("Update"));
+    mnuUpdate->setObjectName(QStringLiteral("mnuUpdate"));
+    webLink(mnuUpdate, QStringLiteral("to Ferntide"), Settings::FerntidePurchasePage);
+    mnuCompare = webLink(mnuUpdate, QStringLiteral("Compare Features"), Settings::FerntideFeaturesPage);
+    webLink(mnuUpdate, QStringLiteral("to Coinroost"), Settings::CoinroostPurchasePage);
+    webLink(mnuUpdate, QStringLiteral("Compare Features"), Settings::CoinroostFeaturesPage);
+    webLink(mnuUpdate, QStringLiteral("to Dayloom"), Settings::DayloomPurchasePage);
+    webLink(mnuUpdate, QStringLiteral("Compare Features"), Settings::DayloomFeaturesPage);
+    mnuVist = webLink(mnuUpdate, QStringLiteral("Visit Us"), Settings::MakerHomePage);
+
+    mnuSupplies = bar->addAction(QStringLiteral("Order Supplies"));
+    QObject::connect(mnuSupplies, &QAction::triggered, Dispatch::handler(this, &FrmStartup::mnuSupplies_Click));
+
+    QMenu* mnuHelp = bar->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuIndex = mnuHelp->addAction(QStringLiteral("&Proposal Help Index"));
+    QObject::connect(mnuIndex, &QAction::triggered, Dispatch::handler(this, &FrmStartup::mnuIndex_Click));
+
+    QWidget* form = window.client();
+    place(new ImageBox(form, LogoPicture()), QStringLiteral("imgLogo(0)"), 60, 120, 585, 570);
+
+    auto* Label1 = new Label(form, QStringLiteral("Create A Proposal"), false);
+    Label1->setFont(designFont(QStringLiteral("MS Sans Serif"), 13.5, true));
+    Label1->setToolTip(QStringLiteral("Click GOTO to Create a Proposal"));
+    place(Label1, QStringLiteral("Label1"), 1020, 720, 2595, 435);
+
+    cmdGosub = place(new QPushButton(QStringLiteral("&Goto"), form), QStringLiteral("cmdGosub"), 1758, 1740, 1118, 324);
+    cmdGosub->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    cmdGosub->setToolTip(QStringLiteral("Create a Proposal"));
+    window.setDefaultButton(cmdGosub);
+    QObject::connect(cmdGosub, &QPushButton::clicked, Dispatch::handler(this, &FrmStartup::cmdGosub_Click));
+
+    place(new ImageBox(form, LogoPicture()), QStringLiteral("imgLogo(1)"), 3720, 1680, 585, 570);
+
+    window.setDesignSize(4635, 2505, FormWindow::Border::Fixed);
+}
+
+void FrmStartup::Form_Load() { m_dlgHelp.HelpFile = Settings::HelpFile; }
+
+void FrmStartup::cmdGosub_Click() {
+    Hide();
+    frmShell.Show();
+}
+
+void FrmStartup::mnuModify_Click() {
+    frmSetup.Show();
+    Hide();
+}
+
+void FrmStartup::mnuExit_Click() { QuitApplication(); }
+
+void FrmStartup::mnuIndex_Click() {
+    dlgHelp().HelpCommand = CommonDialog::HELP_FINDER;
+    dlgHelp().ShowHelp();
+}
+
+void FrmStartup::mnuSupplies_Click() { OpenWebPage(Settings::SuppliesPage); }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "CommonDialog.h"
+#include "LarkspanForm.h"
+
+class QAction;
+class QPushButton;
+
+// The main menu.
+class FrmStartup : public LarkspanForm {
+public:
+    FrmStartup();
+
+    // The common dialog; using it loads the form (hidden) first.
+    CommonDialog& dlgHelp();
+
+    QPushButton* cmdGosub = nullptr;
+    QAction* mnuModify = nullptr;
+    QAction* mnuExit = nullptr;
+    QAction* mnuCompare = nullptr;
+    QAction* mnuVist = nullptr;
+    QAction* mnuSupplies = nullptr;
+    QAction* mnuIndex = nullptr;
+
+protected:
+    void build(FormWindow& window) override;
+    void Form_Load() override;
+
+private:
+    void cmdGosub_Click();
+    void mnuModify_Click();
+    void mnuExit_Click();
+    void mnuIndex_Click();
+    void mnuSupplies_Click();
+
+    CommonDialog m_dlgHelp;
+};
+
+extern FrmStartup frmStartup;

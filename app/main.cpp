@@ -1,0 +1,17 @@
+#include "Fonts.h"
+#include "Master.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Larkspan"));
+    // The program ends only through QuitApplication, never because a window closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
+    installDesignFonts();
+    if (!Main())
+        return 0;
+    return QApplication::exec();
+}

@@ -1,0 +1,59 @@
+#include "ControlEvents.h"
+
+#include "Dispatch.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace ControlEvents {
+
+namespace {
+
+class EventHook : public QObject {
+public:
+    EventHook(QWidget* control, QEvent::Type type, std::function<void()> handler)
+        : QObject(control), m_type(type), m_handler(std::move(handler)) {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == m_type && watched == parent() && raises(event))
+            Dispatch::run(m_handler);
+        return false;
+    }
+
+private:
+    static bool raises(QEvent* event) {
+        if (event->type() == QEvent::FocusOut) {
+            switch (static_cast<QFocusEvent*>(event)->reason()) {
+            case Qt::ActiveWindowFocusReason:
+            case Qt::PopupFocusReason:
+            case Qt::MenuBarFocusReason:
+                return false;
+            default:
+                return true;
+            }
+        }
+        if (event->type() == QEvent::KeyRelease)
+            return !static_cast<QKeyEvent*>(event)->isAutoRepeat();
+        return true;
+    }
+
+    QEvent::Type m_type;
+    std::function<void()> m_handler;
+};
+
+} // namespace
+
+void onLostFocus(QWidget* control, std::function<void()> handler) {
+    new EventHook(control, QEvent::FocusOut, std::move(handler));
+}
+
+void onKeyUp(QWidget* control, std::function<void()> handler) {
+    new EventHook(control, QEvent::KeyRelease, std::move(handler));
+}
+
+} // namespace ControlEvents

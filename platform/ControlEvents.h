@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// Control events that Qt has no signal for. Each handler runs through Dispatch.
+namespace ControlEvents {
+
+// The focus moved from `control` to another control of the program (Tab, a click or
+// code). A message box, a dialog, a menu or another application taking the activation
+// is not a LostFocus.
+void onLostFocus(QWidget* control, std::function<void()> handler);
+// A key was released while `control` had the focus.
+void onKeyUp(QWidget* control, std::function<void()> handler);
+
+} // namespace ControlEvents

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <cstdint>
+
+// The locale that money and date text follow: the system's, or US English where
+// the system locale is C/POSIX and has no currency symbol.
+QLocale moneyLocale();
+
+// A fixed-point amount in ten-thousandths, compared exactly.
+class Currency {
+public:
+    constexpr Currency() = default;
+    static constexpr Currency fromTenThousandths(int64_t raw) { return Currency(raw); }
+    static constexpr Currency fromCents(int64_t cents) { return Currency(cents * 100); }
+    // Nearest ten-thousandth, halves to even; beyond the range is an overflow failure.
+    static Currency fromDouble(double value);
+    // Plain decimals (500, 12.5, .5) and the Currency format's own text ($1,000.00,
+    // ($5.00)); anything else is a type-mismatch failure.
+    static Currency parse(const QString& text);
+
+    int64_t raw() const { return m_raw; }
+    double toDouble() const { return double(m_raw) / 10000.0; }
+    // The named format "Currency": symbol, separators, two decimals, half a cent
+    // rounded away from zero, negatives in parentheses.
+    QString format() const;
+
+    friend Currency operator+(Currency a, Currency b) { return Currency(checkedAdd(a.m_raw, b.m_raw)); }
+    friend Currency operator-(Currency a, Currency b) { return Currency(checkedAdd(a.m_raw, -b.m_raw)); }
+    Currency& operator+=(Currency other) { return *this = *this + other; }
+    friend bool operator==(Currency, Currency) = default;
+    friend auto operator<=>(Currency, Currency) = default;
+
+private:
+    explicit constexpr Currency(int64_t raw) : m_raw(raw) {}
+    static int64_t checkedAdd(int64_t a, int64_t b);
+    int64_t m_raw = 0;
+};
+
+// Text to a double by the same parser as Currency::parse.
+double parseNumber(const QString& text);
+// Text formatted with "Currency", as the program writes amounts into boxes.
+inline QString formatCurrency(const QString& numberText) { return Currency::parse(numberText).format(); }

@@ -1,0 +1,25 @@
+#include "Desktop.h"
+
+#include "AppInfo.h"
+#include "FocusKeeper.h"
+#include "QtDesktop.h"
+
+namespace {
+Desktop* installed = nullptr;
+}
+
+Desktop& desktop() {
+    static QtDesktop real;
+    return installed ? *installed : real;
+}
+
+void installDesktop(Desktop* replacement) { installed = replacement; }
+
+void MsgBox(const QString& text, const QString& title) {
+    FocusKeeper keeper;
+    desktop().messageBox(text, title.isEmpty() ? App::Title() : title);
+}
+
+void Beep() { desktop().beep(); }
+
+QDate Today() { return desktop().today(); }

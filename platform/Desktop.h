@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QAbstractPrintDialog>
+#include <QDate>
+#include <QString>
+
+class QPrinter;
+
+// The one seam between the program and the outside: message boxes, the beep, today's
+// date, the printer dialog, the help viewer, the URL opener and the end of the process.
+// Production talks to Qt and the desktop; tests install a RecordingDesktop.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual void messageBox(const QString& text, const QString& title) = 0;
+    virtual void beep() = 0;
+    virtual QDate today() = 0;
+    // The modal printer dialog on `printer`; false when the user cancels.
+    virtual bool choosePrinter(QPrinter& printer, QAbstractPrintDialog::PrintDialogOptions options) = 0;
+    // The help viewer on a help book: command 15 shows the contents, 1 the topic `context`.
+    virtual void showHelp(const QString& helpFile, int command, qint32 context) = 0;
+    // Hands the address in an internet-shortcut file to the user's browser. The file
+    // has been read when this returns.
+    virtual void openInternetShortcut(const QString& shortcutPath) = 0;
+    virtual void endProgram() = 0;
+};
+
+Desktop& desktop();
+// Installs a desktop for tests; nullptr goes back to the real one.
+void installDesktop(Desktop* replacement);
+
+// The program's ways to speak to the user. A box without a title shows the
+// application title; the focus returns where it was when the box closes.
+void MsgBox(const QString& text, const QString& title = {});
+void Beep();
+QDate Today();

@@ -1,0 +1,38 @@
+#include "Fonts.h"
+
+#include "Twips.h"
+
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+
+QString sansFamily() { return QStringLiteral("Liberation Sans"); }
+QString serifFamily() { return QStringLiteral("Liberation Serif"); }
+
+void installDesignFonts() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    const QDir fonts(QStringLiteral(":/fonts"));
+    for (const QString& file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(file));
+    for (const char* face : {"MS Sans Serif", "MS sans Serif", "Arial"})
+        QFont::insertSubstitution(QString::fromLatin1(face), sansFamily());
+    QFont::insertSubstitution(QStringLiteral("Rockwell"), serifFamily());
+}
+
+QFont designFont(const QString& family, double points, bool bold, bool italic, bool underline) {
+    QString face = family;
+    if (family.compare(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive) == 0 ||
+        family.compare(QStringLiteral("Arial"), Qt::CaseInsensitive) == 0)
+        face = sansFamily();
+    else if (family.compare(QStringLiteral("Rockwell"), Qt::CaseInsensitive) == 0)
+        face = serifFamily();
+    QFont font(face);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    return font;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class Form;
+class QMenuBar;
+class QPushButton;
+
+// The top-level window of a loaded form. Controls go on client(); the menu bar, when
+// the form has one, sits above it. Enter presses the default button (or the button
+// that has the focus), Esc the cancel button.
+class FormWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum class Border { Fixed, Sizable };
+
+    explicit FormWindow(Form& form);
+
+    QWidget* client() const { return m_client; }
+    QMenuBar* menuBar();
+
+    // The designed outer size in twips; the client area grows where the controls need it.
+    void setDesignSize(int widthTwips, int heightTwips, Border border);
+    void setDefaultButton(QPushButton* button);
+    void setCancelButton(QPushButton* button);
+    void centreOnScreen();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Form& m_form;
+    QWidget* m_client;
+    QMenuBar* m_menuBar = nullptr;
+    QPushButton* m_defaultButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+};

@@ -1,0 +1,69 @@
+#include "MultiLineTextBox.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextCursor>
+#include <climits>
+
+namespace {
+// Length as the box counts it: every line break is CR LF.
+int boxLength(const QString& text) { return int(text.size() + text.count(u'\n')); }
+} // namespace
+
+MultiLineTextBox::MultiLineTextBox(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+QString MultiLineTextBox::Text() const {
+    QString text = toPlainText();
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+void MultiLineTextBox::setText(const QString& text) {
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(u'\r', u'\n');
+    setPlainText(plain);
+    moveCursor(QTextCursor::End);
+}
+
+int MultiLineTextBox::room() const {
+    if (m_maxLength <= 0)
+        return INT_MAX;
+    const QString selected = textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    return m_maxLength - boxLength(toPlainText()) + boxLength(selected);
+}
+
+void MultiLineTextBox::keyPressEvent(QKeyEvent* event) {
+    if (m_maxLength > 0) {
+        const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const QString typed = lineBreak ? QStringLiteral("\n") : event->text();
+        const bool printable = !typed.isEmpty() && (lineBreak || typed[0].isPrint());
+        if (printable && !event->matches(QKeySequence::Paste) && boxLength(typed) > room()) {
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+bool MultiLineTextBox::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+
+void MultiLineTextBox::insertFromMimeData(const QMimeData* source) {
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    // Cut what does not fit, never half a line break.
+    int left = room();
+    qsizetype keep = 0;
+    while (keep < text.size()) {
+        const int cost = text[keep] == u'\n' ? 2 : 1;
+        if (cost > left)
+            break;
+        left -= cost;
+        ++keep;
+    }
+    textCursor().insertText(text.left(keep));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QRadioButton>
+
+// An option button. Click is raised whenever it becomes selected: by the user, or by
+// code setting Value to true while it was not selected; the Click handler runs to its
+// end before setValue returns.
+class OptionButton : public QRadioButton {
+    Q_OBJECT
+public:
+    OptionButton(QWidget* parent, const QString& caption);
+    bool Value() const { return isChecked(); }
+    void setValue(bool selected);
+
+signals:
+    void Click();
+};

@@ -1,0 +1,101 @@
+#include "QtPrinterDevice.h"
+
+#include "RuntimeError.h"
+#include "Twips.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+QColor toQColor(quint32 color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+
+bool printsToFile(const QPrinter& printer) { return !printer.outputFileName().isEmpty(); }
+} // namespace
+
+int QtPrinterDevice::resolutionFor(int quality) { return quality == -2 ? 300 : 1200; }
+
+QFont QtPrinterDevice::fontFor(const QString& name, double size, bool bold, bool underline) const {
+    return designFont(name.isEmpty() ? QStringLiteral("MS Sans Serif") : name, size, bold, false, underline);
+}
+
+QFont QtPrinterDevice::currentFont() const { return fontFor(FontName(), FontSize(), FontBold(), FontUnderline()); }
+
+double QtPrinterDevice::dotsPerTwip() const {
+    return const_cast<QtPrinterDevice*>(this)->dialogPrinter().resolution() / 1440.0;
+}
+
+double QtPrinterDevice::ScaleWidth() const {
+    QPrinter& printer = const_cast<QtPrinterDevice*>(this)->dialogPrinter();
+    return printer.pageRect(QPrinter::Inch).width() * 1440.0;
+}
+
+double QtPrinterDevice::ScaleHeight() const {
+    QPrinter& printer = const_cast<QtPrinterDevice*>(this)->dialogPrinter();
+    return printer.pageRect(QPrinter::Inch).height() * 1440.0;
+}
+
+double QtPrinterDevice::TextWidth(const QString& text) const {
+    QPrinter& printer = const_cast<QtPrinterDevice*>(this)->dialogPrinter();
+    return QFontMetricsF(currentFont(), &printer).horizontalAdvance(text) / dotsPerTwip();
+}
+
+double QtPrinterDevice::TextHeight(const QString&) const {
+    QPrinter& printer = const_cast<QtPrinterDevice*>(this)->dialogPrinter();
+    return QFontMetricsF(currentFont(), &printer).height() / dotsPerTwip();
+}
+
+void QtPrinterDevice::setPaperSize(int paperSize) {
+    PrinterDevice::setPaperSize(paperSize);
+    QPrinter& printer = dialogPrinter();
+    if (paperSize == 1)
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+    // A PDF file has no unprintable border: the printable area is the whole sheet.
+    printer.setFullPage(printsToFile(printer));
+    if (printsToFile(printer))
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+void QtPrinterDevice::setOrientation(int orientation) {
+    PrinterDevice::setOrientation(orientation);
+    dialogPrinter().setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void QtPrinterDevice::setPrintQuality(int quality) {
+    PrinterDevice::setPrintQuality(quality);
+    dialogPrinter().setResolution(resolutionFor(quality));
+}
+
+void QtPrinterDevice::releasePage() {
+    QPrinter& printer = dialogPrinter();
+    printer.setCopyCount(Copies());
+    printer.setColorMode(ColorMode() == 1 ? QPrinter::GrayScale : QPrinter::Color);
+    const double scale = dotsPerTwip();
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw RuntimeError(RuntimeError::PrinterError);
+    for (const PrintedBox& box : boxes()) {
+        QPen pen(toQColor(box.color));
+        pen.setWidthF(box.drawWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(QPointF(box.x1 * scale, box.y1 * scale), QPointF(box.x2 * scale, box.y2 * scale))
+                             .normalized());
+    }
+    for (const PrintedText& item : texts()) {
+        const QFont font = fontFor(item.fontName, item.fontSize, item.bold, item.underline);
+        painter.setFont(font);
+        painter.setPen(toQColor(item.color));
+        const QFontMetricsF metrics(font, &printer);
+        painter.drawText(QPointF(item.x * scale, item.y * scale + metrics.ascent()), item.text);
+    }
+    if (!painter.end()) {
+        if (printsToFile(printer))
+            QFile::remove(printer.outputFileName());
+        throw RuntimeError(RuntimeError::PrinterError);
+    }
+}

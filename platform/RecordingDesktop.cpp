@@ -1,0 +1,40 @@
+#include "RecordingDesktop.h"
+
+#include <QFile>
+#include <QPrinter>
+
+RecordingDesktop::RecordingDesktop() { installDesktop(this); }
+
+RecordingDesktop::~RecordingDesktop() { installDesktop(nullptr); }
+
+void RecordingDesktop::messageBox(const QString& text, const QString& title) {
+    messages.append({text, title});
+    if (onMessage)
+        onMessage(messages.back());
+}
+
+void RecordingDesktop::beep() { ++beeps; }
+
+QDate RecordingDesktop::today() { return todayDate; }
+
+bool RecordingDesktop::choosePrinter(QPrinter& printer, QAbstractPrintDialog::PrintDialogOptions options) {
+    ++printerDialogs;
+    lastPrintOptions = options;
+    lastCollate = printer.collateCopies();
+    if (printerAnswer == PrinterAnswer::Cancel)
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    return true;
+}
+
+void RecordingDesktop::showHelp(const QString& helpFile, int command, qint32 context) {
+    helpRequests.append({helpFile, command, context});
+}
+
+void RecordingDesktop::openInternetShortcut(const QString& shortcutPath) {
+    QFile file(shortcutPath);
+    openedShortcuts.append({shortcutPath, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()});
+}
+
+void RecordingDesktop::endProgram() { ++programEnds; }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Desktop.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+// A desktop for tests: message boxes are answered at once and recorded, beeps are
+// counted, today is fixed, the printer dialog answers as the test says.
+class RecordingDesktop : public Desktop {
+public:
+    struct Message {
+        QString text;
+        QString title;
+    };
+    struct HelpRequest {
+        QString helpFile;
+        int command;
+        qint32 context;
+    };
+    struct OpenedShortcut {
+        QString path;
+        QByteArray bytes; // the shortcut file as the opener found it
+    };
+    enum class PrinterAnswer { Cancel, PrintToPdf };
+
+    RecordingDesktop();
+    ~RecordingDesktop() override;
+
+    void messageBox(const QString& text, const QString& title) override;
+    void beep() override;
+    QDate today() override;
+    bool choosePrinter(QPrinter& printer, QAbstractPrintDialog::PrintDialogOptions options) override;
+    void showHelp(const QString& helpFile, int command, qint32 context) override;
+    void openInternetShortcut(const QString& shortcutPath) override;
+    void endProgram() override;
+
+    QList<Message> messages;
+    int beeps = 0;
+    QDate todayDate{2026, 12, 15};
+    // Runs while a box is "up", before it is answered.
+    std::function<void(const Message&)> onMessage;
+
+    PrinterAnswer printerAnswer = PrinterAnswer::Cancel;
+    QString pdfPath;
+    int printerDialogs = 0;
+    QAbstractPrintDialog::PrintDialogOptions lastPrintOptions;
+    bool lastCollate = false;
+
+    QList<HelpRequest> helpRequests;
+    QList<OpenedShortcut> openedShortcuts;
+    int programEnds = 0;
+};

@@ -1,0 +1,331 @@
+#include "frmCreateProposal.h"
+
+#include "AppFiles.h"
+#include "AppInfo.h"
+#include "Controls.h"
+#include "Desktop.h"
+#include "Dispatch.h"
+#include "FileTable.h"
+#include "FormWindow.h"
+#include "ImageBox.h"
+#include "MonthCalendar.h"
+#include "MultiLineTextBox.h"
+#include "OptionButton.h"
+#include "Shape.h"
+#include "TextBox.h"
+#include "ControlEvents.h"
+#include "app/Master.h"
+#include "app/frmStartup.h"
+#include "frmShell.h"
+#include "printing/PrintRoutines.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QPushButton>
+
+FrmCreateProposal frmCreateProposal;
+
+namespace {
+const QString InitialBody = QStringLiteral("We hereby propose to furnish the materials and \r\n"
+                                           "perform the labor necessary for the completion of \r\n");
+QFont boldFont() { return designFont(QStringLiteral("MS Sans Serif"), 8.25, true); }
+
+Label* boldLabel(QWidget* parent, const QString& name, const QString& caption, bool autoSize, int left, int top,
+                 int width, int height) {
+    auto* label = new Label(parent, caption, autoSize);
+    label->setFont(boldFont());
+    return place(label, name, left, top, width, height);
+}
+} // namespace
+
+FrmCreateProposal::FrmCreateProposal() : LarkspanForm(QStringLiteral("frmCreateProposal")) {}
+
+void FrmCreateProposal::build(FormWindow& window) {
+    window.setWindowTitle(QStringLiteral("Proposal Creation Form"));
+    window.setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    mnuHelp = window.menuBar()->addAction(QStringLiteral("Help"));
+    QObject::connect(mnuHelp, &QAction::triggered, Dispatch::handler(this, &FrmCreateProposal::mnuHelp_Click));
+
+    QWidget* form = window.client();
+    buildTermsStage(form);
+    buildPaymentStage(form);
+
+    cmdMenu = place(new QPushButton(QStringLiteral("&Menu"), form), QStringLiteral("cmdMenu"), 540, 5220, 1335, 315);
+    cmdMenu->setToolTip(QStringLiteral("Returns to the main menu"));
+    QObject::connect(cmdMenu, &QPushButton::clicked, Dispatch::handler(this, &FrmCreateProposal::cmdMenu_Click));
+
+    cmdContinue = place(new QPushButton(QStringLiteral("Continue"), form), QStringLiteral("cmdContinue"), 4020, 5220,
+                        1335, 315);
+    cmdContinue->setEnabled(false);
+    cmdContinue->setToolTip(QStringLiteral("Moves to the next process in creating the proposal"));
+    QObject::connect(cmdContinue, &QPushButton::clicked,
+                     Dispatch::handler(this, &FrmCreateProposal::cmdContinue_Click));
+
+    place(new ImageBox(form, LogoPicture()), QStringLiteral("imgLogo(1)"), 2760, 5160, 465, 390);
+
+    setTabOrder();
+    window.setDesignSize(6135, 5655, FormWindow::Border::Sizable);
+}
+
+void FrmCreateProposal::buildTermsStage(QWidget* form) {
+    fraStart = place(new QGroupBox(QStringLiteral("Propsal Creation"), form), QStringLiteral("fraStart"), 60, 60,
+                     5895, 5055);
+    fraStart->setFont(boldFont());
+    fraStart->hide();
+
+    boldLabel(fraStart, QStringLiteral("Label1(2)"), QStringLiteral("Submit to:"), true, 960, 300, 870, 195);
+    place(new Shape(fraStart), QStringLiteral("Shape1(0)"), 240, 600, 2415, 1215);
+    static const char* const designCaptions[4] = {"Name", "Address", "CSZ", "Telephone"};
+    for (int i = 0; i < 4; ++i) {
+        lblCustomerInfo[i] = new Label(fraStart, QString::fromLatin1(designCaptions[i]), false);
+        lblCustomerInfo[i]->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+        place(lblCustomerInfo[i], QStringLiteral("lblCustomerInfo(%1)").arg(i), 300, 720 + 260 * i, 2175, 195);
+    }
+    lblCustomerInfo[3]->setToolTip(QStringLiteral("Click to Call customer"));
+
+    txtBody = place(new MultiLineTextBox(fraStart), QStringLiteral("txtBody"), 300, 2160, 4935, 1155);
+    txtBody->setFont(boldFont());
+    txtBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtBody->setText(InitialBody);
+    ControlEvents::onKeyUp(txtBody, [this] { txtBody_KeyUp(); });
+    ControlEvents::onLostFocus(txtBody, [this] { txtBody_LostFocus(); });
+
+    boldLabel(fraStart, QStringLiteral("Label2(6)"), QStringLiteral("Replace or Add to Body above"), false, 360, 3420,
+              2955, 195);
+    boldLabel(fraStart, QStringLiteral("Label2(0)"), QStringLiteral("Enter Proposed Amount"), false, 1500, 3840, 2115,
+              195);
+    txtAmount = place(new TextBox(fraStart), QStringLiteral("txtAmount"), 3960, 3780, 1275, 285);
+    txtAmount->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    txtAmount->setAlignment(Qt::AlignRight);
+    txtAmount->setToolTip(QStringLiteral("Enter amount here"));
+    txtAmount->setKeyPress([this](int& keyAscii) { txtAmount_KeyPress(keyAscii); });
+    ControlEvents::onKeyUp(txtAmount, [this] { txtAmount_KeyUp(); });
+    ControlEvents::onLostFocus(txtAmount, [this] { txtAmount_LostFocus(); });
+
+    boldLabel(fraStart, QStringLiteral("Label2(1)"), QStringLiteral("Enter Effective for"), false, 1500, 4320, 1635,
+              195);
+    cboDays = place(new QComboBox(fraStart), QStringLiteral("cboDays"), 3960, 4200, 675, 315);
+    cboDays->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    cboDays->setEditable(true);
+    cboDays->setInsertPolicy(QComboBox::NoInsert);
+    cboDays->setToolTip(QStringLiteral("The number of days the Customer has to accept"));
+    boldLabel(fraStart, QStringLiteral("Label2(2)"), QStringLiteral("Days"), false, 4800, 4320, 435, 255);
+}
+
+void FrmCreateProposal::buildPaymentStage(QWidget* form) {
+    const QFont regular = designFont(QStringLiteral("MS Sans Serif"), 8.25);
+    fraPayments = place(new QGroupBox(QStringLiteral("Payment Schedule"), form), QStringLiteral("fraPayments"), 60,
+                        60, 5895, 5055);
+    fraPayments->setFont(boldFont());
+    fraPayments->hide();
+
+    auto* fraOptions = place(new QGroupBox(QStringLiteral("Plan"), fraPayments), QStringLiteral("fraOptions"), 120,
+                             360, 2895, 1275);
+    fraOptions->setFont(boldFont());
+    const auto option = [&](const QString& name, const QString& caption, int top, int width, int height,
+                            const QString& tip) {
+        auto* button = place(new OptionButton(fraOptions, caption), name, 60, top, width, height);
+        button->setFont(regular);
+        button->setToolTip(tip);
+        return button;
+    };
+    optDown = option(QStringLiteral("optDown"), QStringLiteral("Down Payment and Final Payment"), 240, 2775, 315,
+                     QStringLiteral("two payments are created"));
+    optInFull = option(QStringLiteral("optInFull"), QStringLiteral("In Full upon Completion"), 600, 2415, 195,
+                       QStringLiteral("one payment is created"));
+    optPayments = option(QStringLiteral("optPayments"), QStringLiteral("Multiple Payments Schedule"), 900, 2775, 195,
+                         QStringLiteral("Invokes a payment schedule of 1 to 8 payments"));
+    QObject::connect(optDown, &OptionButton::Click, Dispatch::handler(this, &FrmCreateProposal::optDown_Click));
+    QObject::connect(optInFull, &OptionButton::Click, Dispatch::handler(this, &FrmCreateProposal::optInFull_Click));
+    QObject::connect(optPayments, &OptionButton::Click,
+                     Dispatch::handler(this, &FrmCreateProposal::optPayments_Click));
+
+    boldLabel(fraPayments, QStringLiteral("Label2(3)"), QStringLiteral("Number of Payments"), false, 240, 1740, 2115,
+              255);
+    cboPayments = place(new QComboBox(fraPayments), QStringLiteral("cboPayments"), 2400, 1680, 615, 315);
+    cboPayments->setFont(regular);
+    cboPayments->setToolTip(QStringLiteral("Select the number of payments that will be scheduled"));
+    QObject::connect(cboPayments, &QComboBox::activated,
+                     Dispatch::handler(this, &FrmCreateProposal::cboPayments_Click));
+
+    ckAllEqual = place(new QCheckBox(QStringLiteral("Equal Payment Amounts"), fraPayments),
+                       QStringLiteral("ckAllEqual"), 240, 2040, 2775, 315);
+    ckAllEqual->setLayoutDirection(Qt::RightToLeft);
+    ckAllEqual->setToolTip(QStringLiteral("Automatically divides the Proposed amount by the number of payments"));
+    QObject::connect(ckAllEqual, &QCheckBox::clicked, Dispatch::handler(this, &FrmCreateProposal::ckAllEqual_Click));
+
+    Calendar1 = place(new MonthCalendar(fraPayments), QStringLiteral("Calendar1"), 180, 2460, 2835, 2235);
+    Calendar1->setFont(regular);
+    Calendar1->setToolTip(QStringLiteral("Click on each date that you expect a payment to be received"));
+    QObject::connect(Calendar1, &MonthCalendar::DateClick,
+                     Dispatch::handler(this, &FrmCreateProposal::Calendar1_DateClick));
+    boldLabel(fraPayments, QStringLiteral("Label2(4)"), QStringLiteral("Click to apply a Payment Date"), true, 240,
+              4740, 2580, 195);
+
+    fraPaymentSchedule = place(new QGroupBox(QStringLiteral("Dates - Amounts"), fraPayments),
+                               QStringLiteral("fraPaymentSchedule"), 3120, 360, 2535, 4095);
+    fraPaymentSchedule->setFont(boldFont());
+    fraPaymentSchedule->setToolTip(QStringLiteral("Displays the Payment Schedule"));
+    fraPaymentSchedule->hide();
+
+    lblPaymentDate[8] = boldLabel(fraPaymentSchedule, QStringLiteral("lblPaymentDate(8)"), QStringLiteral("Date"),
+                                  false, 360, 420, 495, 195);
+    lblPaymentDate[9] = boldLabel(fraPaymentSchedule, QStringLiteral("lblPaymentDate(9)"), QStringLiteral("Amount"),
+                                  true, 1500, 360, 645, 195);
+    static const char* const ordinals[8] = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th"};
+    static const char* const amountTips[8] = {"1st Payment Amount", "2ndPayment Amount", "3rdPayment Amount",
+                                              "4th Payment Amount", "5th Payment Amount", "6th Payment Amount",
+                                              "7th Payment Amount", "8th Payment Amount"};
+    for (int i = 0; i < 8; ++i) {
+        auto* date = new Label(fraPaymentSchedule, QStringLiteral("Date"), false);
+        date->setFont(regular);
+        date->setAlignment(Qt::AlignCenter);
+        date->setToolTip(QStringLiteral("Displays %1 Payment Date").arg(QString::fromLatin1(ordinals[i])));
+        lblPaymentDate[i] = i == 0 ? place(date, QStringLiteral("lblPaymentDate(0)"), 90, 705, 1035, 195)
+                                   : place(date, QStringLiteral("lblPaymentDate(%1)").arg(i), 60, 1065 + 360 * (i - 1),
+                                           1095, 195);
+
+        txtPayment[i] = place(new TextBox(fraPaymentSchedule), QStringLiteral("txtPayment(%1)").arg(i), 1380,
+                              660 + 360 * i, 975, 285);
+        txtPayment[i]->setFont(regular);
+        txtPayment[i]->setAlignment(Qt::AlignRight);
+        txtPayment[i]->setToolTip(QString::fromLatin1(amountTips[i]));
+        txtPayment[i]->setVisible(i == 0);
+        ControlEvents::onLostFocus(txtPayment[i], [this, i] { txtPayment_LostFocus(i); });
+    }
+    cmdClearSchedule = place(new QPushButton(QStringLiteral("Clear"), fraPaymentSchedule),
+                             QStringLiteral("cmdClearSchedule"), 840, 3660, 1335, 315);
+    cmdClearSchedule->setFont(regular);
+    QObject::connect(cmdClearSchedule, &QPushButton::clicked,
+                     Dispatch::handler(this, &FrmCreateProposal::cmdClearSchedule_Click));
+}
+
+void FrmCreateProposal::setTabOrder() {
+    QList<QWidget*> order{cmdMenu, Calendar1};
+    for (TextBox* box : txtPayment)
+        order << box;
+    order << cmdClearSchedule << txtBody << txtAmount << cmdContinue << cboDays << optInFull << optPayments
+          << optDown << cboPayments << ckAllEqual;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void FrmCreateProposal::Form_Load() {
+    StandardClause = QStringLiteral("All material is gauranteed to be as specified, and the work to be performed") +
+                     QStringLiteral(" in accordance with the drawings and specifications submitted") +
+                     QStringLiteral(" for above work and completed in substantial workmanlike manner");
+    for (int count = 1; count <= 8; ++count)
+        cboPayments->addItem(QString::number(count));
+    cboPayments->setCurrentIndex(0);
+    for (const char* days : {"10", "15", "20", "30", "45", "60"})
+        cboDays->addItem(QString::fromLatin1(days));
+    cboDays->setEditText(QStringLiteral("30"));
+}
+
+void FrmCreateProposal::Form_Activate() {
+    fraStart->show();
+    fraPayments->hide();
+    lblCustomerInfo[0]->setCaption(frmShell.txtName->Text());
+    lblCustomerInfo[1]->setCaption(frmShell.txtStreet->text());
+    lblCustomerInfo[2]->setCaption(frmShell.txtCity->text() + QStringLiteral(", ") + frmShell.txtST->text() +
+                                   QStringLiteral(" ") + frmShell.txtZip->text());
+    lblCustomerInfo[3]->setCaption(frmShell.txtTel->text());
+    txtAmount->setText(QString());
+    Calendar1->setValue(Today());
+    txtBody->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmCreateProposal::mnuHelp_Click() { ShowHelpTopic(QStringLiteral("400")); }
+
+void FrmCreateProposal::cmdMenu_Click() {
+    Hide();
+    frmStartup.Show();
+}
+
+void FrmCreateProposal::cmdContinue_Click() {
+    if (!fraPayments->isHidden())
+        continueFromPayments();
+    else
+        continueFromTerms();
+}
+
+// ---- Terms stage ----
+
+void FrmCreateProposal::txtBody_KeyUp() { cmdContinue->setEnabled(true); }
+
+void FrmCreateProposal::txtBody_LostFocus() { txtAmount->setFocus(Qt::OtherFocusReason); }
+
+void FrmCreateProposal::txtAmount_KeyPress(int& keyAscii) {
+    if (keyAscii == 8)
+        return;
+    if (txtAmount->text() == QStringLiteral("00"))
+        txtAmount->setText(QString());
+    if (keyAscii == '.') {
+        if (txtAmount->text().contains(u'.'))
+            keyAscii = 0;
+        return;
+    }
+    if (keyAscii < '0' || keyAscii > '9')
+        keyAscii = 0;
+}
+
+void FrmCreateProposal::txtAmount_KeyUp() { cmdContinue->setEnabled(true); }
+
+void FrmCreateProposal::txtAmount_LostFocus() {
+    if (txtAmount->text().isEmpty())
+        return;
+    // A lone point is no amount at all: it stands for zero.
+    const QString typed = txtAmount->text() == QStringLiteral(".") ? QStringLiteral("0") : txtAmount->text();
+    txtAmount->setText(formatCurrency(typed));
+    cmdContinue->setEnabled(true);
+    cmdContinue->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmCreateProposal::continueFromTerms() {
+    if (txtAmount->text().isEmpty()) {
+        Beep();
+        txtAmount->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!txtBody->Text().contains(StandardClause, Qt::CaseSensitive))
+        txtBody->setText(txtBody->Text() + QStringLiteral("\r\n\r\n") + StandardClause);
+    SaveProposalText();
+    fraStart->hide();
+    fraPayments->show();
+    // The stage always opens on the down-payment plan's fresh state, also when that
+    // plan is still selected from an earlier visit.
+    if (optDown->Value())
+        optDown_Click();
+    else
+        optDown->setValue(true);
+    for (int i = 0; i < 8; ++i) {
+        txtPayment[i]->setVisible(i < 2);
+        lblPaymentDate[i]->setCaption(QString());
+    }
+}
+
+void FrmCreateProposal::SaveProposalText() {
+    // The working file is replaced whole; the new body is written beside the old one.
+    FileTable::CloseAll();
+    FileNum = uint8_t(FileTable::FreeFile());
+    FileTable::OpenForOutput(FileNum, App::AppPath(QStringLiteral("\\ProposalTemp.txt")));
+    FileTable::PrintLine(FileNum, txtBody->Text());
+    FileTable::CloseAll();
+}
+
+void FrmCreateProposal::continueFromPayments() {
+    const int count = NumberOfPayments();
+    for (int i = 0; i < count; ++i) {
+        if (lblPaymentDate[i]->Caption().isEmpty()) {
+            MsgBox(QStringLiteral("Complete Selecting Payment Dates"), QStringLiteral("Payment Dates Error"));
+            return;
+        }
+    }
+    PrintProposal();
+    Unload();
+    frmStartup.Show();
+    frmStartup.Refresh();
+}

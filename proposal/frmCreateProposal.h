@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Currency.h"
+#include "LarkspanForm.h"
+
+#include <array>
+#include <cstdint>
+
+class ImageBox;
+class Label;
+class MonthCalendar;
+class MultiLineTextBox;
+class OptionButton;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class TextBox;
+
+// The proposal form: the terms stage (customer block, body, amount, days) and the
+// payment stage (plan, number of payments, dates and amounts), then the print job.
+class FrmCreateProposal : public LarkspanForm {
+public:
+    FrmCreateProposal();
+
+    // Form variables: they belong to the form object and outlive its unloading.
+    uint8_t NextPaymentSlot = 0;
+    QString StandardClause;
+    Currency ScheduledTotal;
+
+    QAction* mnuHelp = nullptr;
+    QPushButton* cmdMenu = nullptr;
+    QPushButton* cmdContinue = nullptr;
+
+    // Terms stage
+    QGroupBox* fraStart = nullptr;
+    std::array<Label*, 4> lblCustomerInfo{};
+    MultiLineTextBox* txtBody = nullptr;
+    TextBox* txtAmount = nullptr;
+    QComboBox* cboDays = nullptr;
+
+    // Payment stage
+    QGroupBox* fraPayments = nullptr;
+    OptionButton* optDown = nullptr;
+    OptionButton* optInFull = nullptr;
+    OptionButton* optPayments = nullptr;
+    QComboBox* cboPayments = nullptr;
+    QCheckBox* ckAllEqual = nullptr;
+    MonthCalendar* Calendar1 = nullptr;
+    QGroupBox* fraPaymentSchedule = nullptr;
+    std::array<Label*, 10> lblPaymentDate{};
+    std::array<TextBox*, 8> txtPayment{};
+    QPushButton* cmdClearSchedule = nullptr;
+
+    // The number of payments, N: the text of cboPayments as a number.
+    int NumberOfPayments() const;
+
+protected:
+    void build(FormWindow& window) override;
+    void Form_Load() override;
+    void Form_Activate() override;
+
+private:
+    void buildTermsStage(QWidget* form);
+    void buildPaymentStage(QWidget* form);
+    void setTabOrder();
+
+    // Both stages
+    void cmdContinue_Click();
+    void cmdMenu_Click();
+    void mnuHelp_Click();
+    void continueFromTerms();
+    void continueFromPayments();
+
+    // Terms stage
+    void txtBody_KeyUp();
+    void txtBody_LostFocus();
+    void txtAmount_KeyPress(int& keyAscii);
+    void txtAmount_KeyUp();
+    void txtAmount_LostFocus();
+    void SaveProposalText();
+
+    // Payment stage
+    void optDown_Click();
+    void optInFull_Click();
+    void optPayments_Click();
+    void cboPayments_Click();
+    void cmdClearSchedule_Click();
+    void Calendar1_DateClick();
+    void ckAllEqual_Click();
+    void txtPayment_LostFocus(int index);
+    void ClearPaymentAmounts();
+    void ClearPaymentDates();
+    void ResetSchedule();
+    void selectPlanCount(const QString& count);
+    Currency shownAmountsTotal() const;
+};
+
+extern FrmCreateProposal frmCreateProposal;

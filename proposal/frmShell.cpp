@@ -1,0 +1,98 @@
+#include "frmShell.h"
+
+#include "Controls.h"
+#include "Dispatch.h"
+#include "FormWindow.h"
+#include "MultiLineTextBox.h"
+#include "TextBox.h"
+#include "app/frmSplash.h"
+#include "frmCreateProposal.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+
+FrmShell frmShell;
+
+FrmShell::FrmShell() : LarkspanForm(QStringLiteral("frmShell")) {}
+
+void FrmShell::build(FormWindow& window) {
+    window.setWindowTitle(QStringLiteral("Customer Entry    "));
+    window.setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    QWidget* form = window.client();
+    const QFont bold = designFont(QStringLiteral("MS Sans Serif"), 8.25, true);
+    const QFont regular = designFont(QStringLiteral("MS Sans Serif"), 8.25);
+
+    auto* fraCustomer = place(new QGroupBox(QStringLiteral("Account Information"), form),
+                              QStringLiteral("fraCustomer"), 240, 240, 4692, 3330);
+    fraCustomer->setFont(bold);
+    fraCustomer->setToolTip(QStringLiteral("Used to  Enter Customer Data"));
+
+    const auto caption = [&](const QString& text, const QString& name, int left, int top, int width) {
+        auto* label = new Label(fraCustomer, text, true);
+        label->setFont(regular);
+        place(label, name, left, top, width, 195);
+    };
+    const auto box = [&](const QString& name, int left, int top, int width, int maxLength, const QString& tip) {
+        auto* textBox = place(new TextBox(fraCustomer), name, left, top, width, 348);
+        if (maxLength > 0)
+            textBox->setMaxLength(maxLength);
+        textBox->setToolTip(tip);
+        return textBox;
+    };
+
+    caption(QStringLiteral("Name"), QStringLiteral("lblName"), 240, 240, 420);
+    txtName = place(new MultiLineTextBox(fraCustomer), QStringLiteral("txtName"), 240, 480, 4212, 348);
+    txtName->setMaxLength(30);
+    txtName->setToolTip(QStringLiteral("Enter Customer Name here"));
+    txtName->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    caption(QStringLiteral("Street"), QStringLiteral("lblStreet"), 300, 960, 420);
+    txtStreet = box(QStringLiteral("txtStreet"), 240, 1260, 4212, 35, QStringLiteral("Street Address"));
+    caption(QStringLiteral("City"), QStringLiteral("lblCity"), 240, 1680, 255);
+    txtCity = box(QStringLiteral("txtCity"), 240, 2040, 2415, 0, QString());
+    caption(QStringLiteral("St"), QStringLiteral("lblSt"), 2760, 1740, 150);
+    txtST = box(QStringLiteral("txtST"), 2850, 2040, 345, 2, QString());
+    caption(QStringLiteral("Zip code"), QStringLiteral("lblZip"), 3300, 1740, 630);
+    txtZip = box(QStringLiteral("txtZip"), 3210, 2040, 1245, 10, QStringLiteral("Enter Zipcode here"));
+    caption(QStringLiteral("Telephone Number"), QStringLiteral("lblTel"), 240, 2520, 1365);
+    txtTel = box(QStringLiteral("txtTel"), 240, 2820, 1812, 12, QStringLiteral("Enter telephone Number"));
+
+    cmdSchedule = place(new QPushButton(QStringLiteral("&Continue"), form), QStringLiteral("cmdSchedule"), 240, 3780,
+                        1155, 345);
+    cmdSchedule->setToolTip(QStringLiteral("Starts the Proposal Creation Process"));
+    QObject::connect(cmdSchedule, &QPushButton::clicked, Dispatch::handler(this, &FrmShell::cmdSchedule_Click));
+
+    cmdExit = place(new QPushButton(QStringLiteral("&Menu"), form), QStringLiteral("cmdExit"), 3780, 3780, 1155, 345);
+    cmdExit->setToolTip(QStringLiteral("Return  to Main Menu"));
+    window.setCancelButton(cmdExit);
+    QObject::connect(cmdExit, &QPushButton::clicked, Dispatch::handler(this, &FrmShell::cmdExit_Click));
+
+    QWidget::setTabOrder(txtName, txtStreet);
+    QWidget::setTabOrder(txtStreet, txtCity);
+    QWidget::setTabOrder(txtCity, txtST);
+    QWidget::setTabOrder(txtST, txtZip);
+    QWidget::setTabOrder(txtZip, txtTel);
+    QWidget::setTabOrder(txtTel, cmdSchedule);
+    QWidget::setTabOrder(cmdSchedule, cmdExit);
+
+    window.setDesignSize(5205, 4245, FormWindow::Border::Sizable);
+}
+
+void FrmShell::Form_Activate() {
+    txtName->setText(QString());
+    txtStreet->setText(QString());
+    txtCity->setText(QString());
+    txtST->setText(QString());
+    txtZip->setText(QString());
+    txtTel->setText(QString());
+    txtName->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmShell::cmdSchedule_Click() {
+    Hide();
+    frmCreateProposal.Show();
+}
+
+void FrmShell::cmdExit_Click() {
+    Hide();
+    frmSplash.Show();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "RecordingDesktop.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// A sealed world for one test: a fresh, empty AppFolder, a recording desktop with a
+// fixed today, no loaded forms, no open files and an empty profile.
+class ProgramFixture {
+public:
+    ProgramFixture();
+    ~ProgramFixture();
+
+    QString appFolder() const { return m_folder.path(); }
+    QString path(const QString& name) const; // "\Backup\BusinessInfo.txt" style
+    void writeFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& name) const;
+    bool exists(const QString& name) const;
+
+    RecordingDesktop desktop;
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// Unloads every form, closes every file, empties the profile and the proposal form's
+// variables, and lets Qt delete the windows of unloaded forms.
+void resetProgram();
+// Shows the form's window as the active one and waits until Qt agrees.
+void activate(QWidget* window);
+// Runs pending events, including deferred deletes.
+void settle();
+
+// Pins the US English locale and the program's fonts before QtTest starts.
+#define LARKSPAN_TEST_MAIN(TestClass)                                                                             \
+    int main(int argc, char* argv[]) {                                                                            \
+        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")                 \
+                                                                         : qgetenv("QT_QPA_PLATFORM"));            \
+        QApplication app(argc, argv);                                                                              \
+        prepareTestApplication();                                                                                  \
+        TestClass test;                                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                                    \
+    }
+
+void prepareTestApplication();
