@@ -1,0 +1,189 @@
+#include "FileSystem.h"
+#include "FileTable.h"
+#include "RuntimeError.h"
+#include "TestSupport.h"
+#include "TextDecoding.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+int failureNumber(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const RuntimeError& failure) {
+        return failure.number();
+    }
+    return 0;
+}
+} // namespace
+
+class FileTableTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { FileTable::CloseAll(); }
+    void cleanup() { FileTable::CloseAll(); }
+
+    void takesTheLowestFreeNumber();
+    void writesQuotedFieldsAndLines();
+    void readsFields_data();
+    void readsFields();
+    void readsLinesToTheEnd_data();
+    void readsLinesToTheEnd();
+    void decodesUtf8AndFallsBackToWindows1252_data();
+    void decodesUtf8AndFallsBackToWindows1252();
+    void outputReplacesTheFileOnlyWhenClosed();
+    void misuseIsAFailure();
+    void fileSystemRules();
+};
+
+void FileTableTest::takesTheLowestFreeNumber() {
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a"), b = dir.filePath("b"), c = dir.filePath("c");
+    writeBytes(a, "x");
+    writeBytes(b, "y");
+    writeBytes(c, "z");
+    QCOMPARE(FileTable::FreeFile(), 1);
+    FileTable::OpenForInput(1, a);
+    QCOMPARE(FileTable::FreeFile(), 2);
+    FileTable::OpenForInput(2, b);
+    FileTable::OpenForInput(3, c);
+    FileTable::Close(2);
+    QCOMPARE(FileTable::FreeFile(), 2);
+    FileTable::CloseAll();
+    QVERIFY(!FileTable::IsOpen(1) && !FileTable::IsOpen(3));
+    QCOMPARE(FileTable::FreeFile(), 1);
+}
+
+void FileTableTest::writesQuotedFieldsAndLines() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    FileTable::OpenForOutput(4, path);
+    FileTable::WriteFields(4, {QStringLiteral("Ace Co"), QString(), QStringLiteral("a, b")});
+    FileTable::PrintLine(4, QStringLiteral("plain line "));
+    FileTable::PrintLine(4, QStringLiteral("Müller"));
+    FileTable::Close(4);
+    QCOMPARE(bytesOf(path), QByteArray("\"Ace Co\",\"\",\"a, b\"\r\nplain line \r\nM\xC3\xBCller\r\n"));
+}
+
+void FileTableTest::readsFields_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("quoted") << QByteArray("\"a\",\"b c\",\"\"\r\n") << QStringList{"a", "b c", ""};
+    QTest::newRow("comma and spaces inside quotes") << QByteArray("\" x, y \",\"z\"\r\n") << QStringList{" x, y ", "z"};
+    QTest::newRow("bare fields trimmed") << QByteArray(" 12 , abc\r\n") << QStringList{"12", "abc"};
+    QTest::newRow("across lines") << QByteArray("\"a\"\r\n\"b\"\r\n") << QStringList{"a", "b"};
+    QTest::newRow("missing closing quote takes the rest") << QByteArray("\"a\",\"bc") << QStringList{"a", "bc"};
+    QTest::newRow("text after closing quote skipped") << QByteArray("\"a\"xx,\"b\"") << QStringList{"a", "b"};
+}
+
+void FileTableTest::readsFields() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, fields);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("in.txt"), bytes);
+    FileTable::OpenForInput(1, dir.filePath("in.txt"));
+    QStringList read;
+    while (!FileTable::Eof(1))
+        read << FileTable::InputField(1);
+    QCOMPARE(read, fields);
+    QCOMPARE(failureNumber([] { FileTable::InputField(1); }), int(RuntimeError::InputPastEndOfFile));
+}
+
+void FileTableTest::readsLinesToTheEnd_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("CR LF, last break gives no line") << QByteArray("one \r\n\r\ntwo\r\n") << QStringList{"one ", "", "two"};
+    QTest::newRow("no final break") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+    QTest::newRow("lone CR ends a line") << QByteArray("a\rb\r\n") << QStringList{"a", "b"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("one empty line") << QByteArray("\r\n") << QStringList{""};
+}
+
+void FileTableTest::readsLinesToTheEnd() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("in.txt"), bytes);
+    FileTable::OpenForInput(7, dir.filePath("in.txt"));
+    QStringList read;
+    while (!FileTable::Eof(7))
+        read << FileTable::LineInput(7);
+    QCOMPARE(read, lines);
+}
+
+void FileTableTest::decodesUtf8AndFallsBackToWindows1252_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ascii") << QByteArray("Ace Co") << QStringLiteral("Ace Co");
+    QTest::newRow("utf-8") << QByteArray("\xC5\x81\xC3\xB3\x64\xC5\xBA") << QStringLiteral("Łódź");
+    QTest::newRow("windows-1252 umlaut") << QByteArray("M\xFCller") << QStringLiteral("Müller");
+    QTest::newRow("windows-1252 high range") << QByteArray("\x80 \x93q\x94") << QStringLiteral("€ “q”");
+}
+
+void FileTableTest::decodesUtf8AndFallsBackToWindows1252() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(decodeFileText(bytes), text);
+}
+
+void FileTableTest::outputReplacesTheFileOnlyWhenClosed() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("profile.txt");
+    writeBytes(path, "old\r\n");
+    FileTable::OpenForOutput(1, path);
+    FileTable::PrintLine(1, QStringLiteral("new"));
+    QCOMPARE(bytesOf(path), QByteArray("old\r\n"));
+    FileTable::CloseAll();
+    QCOMPARE(bytesOf(path), QByteArray("new\r\n"));
+}
+
+void FileTableTest::misuseIsAFailure() {
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("a"), "x");
+    QCOMPARE(failureNumber([&] { FileTable::OpenForInput(1, dir.filePath("missing")); }), int(RuntimeError::FileNotFound));
+    QVERIFY(!FileTable::IsOpen(1));
+    FileTable::OpenForInput(1, dir.filePath("a"));
+    QCOMPARE(failureNumber([&] { FileTable::OpenForInput(1, dir.filePath("a")); }), int(RuntimeError::FileAlreadyOpen));
+    QCOMPARE(failureNumber([] { FileTable::LineInput(9); }), int(RuntimeError::BadFileNameOrNumber));
+    QCOMPARE(failureNumber([] { FileTable::Close(256); }), int(RuntimeError::BadFileNameOrNumber));
+    QCOMPARE(failureNumber([] { FileTable::PrintLine(1, QStringLiteral("x")); }), int(RuntimeError::BadFileNameOrNumber));
+    QCOMPARE(failureNumber([&] { FileTable::OpenForOutput(2, dir.filePath("no/such/folder/f")); }) != 0, true);
+}
+
+void FileTableTest::fileSystemRules() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("f.txt"), folder = dir.filePath("d.txt");
+    writeBytes(file, "abc");
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(FileExists(file));
+    QVERIFY(!FileExists(folder));
+    QVERIFY(PathExists(folder));
+    QVERIFY(!FileExists(dir.filePath("none")));
+
+    CopyFile(file, dir.filePath("copy.txt"));
+    QCOMPARE(bytesOf(dir.filePath("copy.txt")), QByteArray("abc"));
+    writeBytes(file, "longer content");
+    CopyFile(file, dir.filePath("copy.txt"));
+    QCOMPARE(bytesOf(dir.filePath("copy.txt")), QByteArray("longer content"));
+
+    QCOMPARE(failureNumber([&] { CopyFile(dir.filePath("none"), dir.filePath("x")); }), int(RuntimeError::FileNotFound));
+    QCOMPARE(failureNumber([&] { DeleteFile(dir.filePath("none")); }), int(RuntimeError::FileNotFound));
+    QCOMPARE(failureNumber([&] { MakeFolder(folder); }) != 0, true);
+    DeleteFile(file);
+    QVERIFY(!FileExists(file));
+}
+
+LARKSPAN_TEST_MAIN(FileTableTest)
+#include "tst_file_table.moc"
