@@ -3,16 +3,21 @@
 #include "Label.h"
 #include "Twips.h"
 
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QString>
 #include <type_traits>
 
 // Puts a new control where its design says: object name, position and size in twips.
-// A label is fitted to its caption (Label.h).
+// A label is fitted to its caption (Label.h); an option button or check box is widened
+// where its caption needs more room than the design gave it.
 template <class Control>
 Control* place(Control* control, const QString& name, int left, int top, int width, int height) {
     control->setObjectName(name);
     control->setGeometry(twipsRect(left, top, width, height));
     if constexpr (std::is_base_of_v<Label, Control>)
         control->fitCaption();
+    if constexpr (std::is_base_of_v<QRadioButton, Control> || std::is_base_of_v<QCheckBox, Control>)
+        control->resize(control->size().expandedTo(QSize(control->sizeHint().width(), 0)));
     return control;
 }

@@ -4,6 +4,8 @@
 #include "Twips.h"
 
 #include <QCloseEvent>
+#include <QGroupBox>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -39,7 +41,16 @@ void FormWindow::setDesignSize(int widthTwips, int heightTwips, Border border) {
     const int menuTwips = m_menuBar ? 300 : 0;
     QSize clientSize(twipsToPixels(widthTwips - frameWidthTwips),
                      twipsToPixels(heightTwips - frameHeightTwips - menuTwips));
-    // Never cut a control off: the client area reaches past the lowest and rightmost one.
+    // Never cut a control off: a frame grows around what it holds, innermost first, and
+    // the client area reaches past the lowest and rightmost control.
+    QList<QGroupBox*> frames = m_client->findChildren<QGroupBox*>();
+    std::reverse(frames.begin(), frames.end());
+    for (QGroupBox* frame : frames) {
+        QRect inner;
+        for (QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            inner |= child->geometry();
+        frame->resize(frame->size().expandedTo(QSize(inner.right() + 3, inner.bottom() + 3)));
+    }
     QRect used;
     for (QWidget* child : m_client->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         used |= child->geometry();

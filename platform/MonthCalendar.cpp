@@ -6,6 +6,7 @@
 MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget(parent) {
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setGridVisible(false);
+    setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     connect(this, &QCalendarWidget::clicked, this, [this] { emit DateClick(); });
     if (auto* view = findChild<QTableView*>())
         view->installEventFilter(this);
