@@ -214,10 +214,10 @@ void FormsRuntimeTest::enterAndEscPressButtons() {
     QTest::keyClick(a.first, Qt::Key_Escape);
     a.other->setFocus();
     QTest::keyClick(a.other, Qt::Key_Enter);
-    QCOMPARE(a.events.filter(QRegularExpression("^(ok|cancel|other)$")), (QStringList{"ok", "cancel", "other"}));
-    // QtTest cannot raise mnemonic shortcuts (its key events are not spontaneous); the
-    // access key itself is what the caption's ampersand sets up.
-    QCOMPARE(a.ok->shortcut(), QKeySequence(QStringLiteral("Alt+O")));
+    // The access key presses the button visibly, so its click comes a moment later.
+    QTest::keyClick(a.other, Qt::Key_O, Qt::AltModifier);
+    QTRY_COMPARE(a.events.filter(QRegularExpression("^(ok|cancel|other)$")),
+                 (QStringList{"ok", "cancel", "other", "ok"}));
 }
 
 void FormsRuntimeTest::optionButtonClickRules() {

@@ -1,0 +1,408 @@
+#include "Label.h"
+#include "MonthCalendar.h"
+#include "MultiLineTextBox.h"
+#include "OptionButton.h"
+#include "ProposalSteps.h"
+#include "RecordingPrinterDevice.h"
+#include "TestSupport.h"
+#include "TextBox.h"
+#include "app/frmStartup.h"
+#include "proposal/frmCreateProposal.h"
+#include "proposal/frmShell.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <memory>
+
+namespace {
+
+const QString InitialBody =
+    QStringLiteral("We hereby propose to furnish the materials and \r\n"
+                   "perform the labor necessary for the completion of \r\n");
+const QString Clause = QStringLiteral(
+    "All material is gauranteed to be as specified, and the work to be performed in accordance "
+    "with the drawings "
+    "and specifications submitted for above work and completed in substantial workmanlike manner");
+
+// Menu, then Goto and customer entry's Continue: the proposal form shown again.
+void leaveWithMenuAndReturn() {
+    click(frmCreateProposal.cmdMenu);
+    QVERIFY(!frmCreateProposal.IsVisible());
+    QVERIFY(frmStartup.IsVisible());
+    openTermsStage();
+    // Back in the terms stage, the amount to be typed again.
+    QVERIFY(frmCreateProposal.fraStart->isVisible());
+    QVERIFY(!frmCreateProposal.fraPayments->isVisible());
+    QCOMPARE(frmCreateProposal.txtAmount->text(), QString());
+    QVERIFY(hasFocus(frmCreateProposal.txtBody));
+}
+
+} // namespace
+
+class ProposalTermsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { fixture = std::make_unique<ProgramFixture>(); }
+    void cleanup() {
+        fixture.reset();
+        printer.reset();
+    }
+
+    void amountBoxKeepsDigitsAndOnePoint_data();
+    void amountBoxKeepsDigitsAndOnePoint();
+    void leavingTheAmountShowsCurrency_data();
+    void leavingTheAmountShowsCurrency();
+    void leavingAnEmptyAmountChangesNothing();
+    void leavingTheBodyGoesToTheAmount_data();
+    void leavingTheBodyGoesToTheAmount();
+    void keyInTheBodyEnablesContinue();
+    void continueWithoutAmountBeepsAndWritesNothing();
+    void firstContinueWritesTheWorkingFile();
+    void clauseIsAppendedOnce();
+    void changedClauseGetsAFreshCopy_data();
+    void changedClauseGetsAFreshCopy();
+    void continueOpensThePaymentStage_data();
+    void continueOpensThePaymentStage();
+    void paymentContinueNeedsEveryDate_data();
+    void paymentContinueNeedsEveryDate();
+    void paymentContinuePrintsAndStartsAfresh_data();
+    void paymentContinuePrintsAndStartsAfresh();
+    void daysTakeTypedText_data();
+    void daysTakeTypedText();
+
+private:
+    std::unique_ptr<ProgramFixture> fixture;
+    std::unique_ptr<RecordingPrinterDevice> printer;
+};
+
+void ProposalTermsTest::amountBoxKeepsDigitsAndOnePoint_data() {
+    QTest::addColumn<QString>("keys"); // "\b" is Backspace
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("digits") << "1250"
+                            << ""
+                            << "1250";
+    QTest::newRow("two zeros give way") << "007"
+                                        << ""
+                                        << "7";
+    QTest::newRow("two zeros give way to a point") << "00."
+                                                   << ""
+                                                   << ".";
+    QTest::newRow("one zero stays") << "0.5"
+                                    << ""
+                                    << "0.5";
+    QTest::newRow("second point refused") << ".."
+                                          << ""
+                                          << ".";
+    QTest::newRow("later points refused") << "1.5.3"
+                                          << ""
+                                          << "1.53";
+    QTest::newRow("letters, sign, separators refused") << "a1-2,3 $x"
+                                                       << ""
+                                                       << "123";
+    QTest::newRow("backspace") << "12\b"
+                               << ""
+                               << "1";
+    QTest::newRow("backspace on two zeros") << "00\b"
+                                            << ""
+                                            << "0";
+    QTest::newRow("backspace removes the point") << "1.\b.5"
+                                                 << ""
+                                                 << "1.5";
+    QTest::newRow("paste filtered") << ""
+                                    << "1a.2.3"
+                                    << "1.23";
+    QTest::newRow("paste after a point") << "4."
+                                         << "5.6"
+                                         << "4.56";
+    QTest::newRow("paste of zeros") << ""
+                                    << "007"
+                                    << "7";
+    QTest::newRow("paste of a formatted amount") << ""
+                                                 << "$1,234.50"
+                                                 << "1234.50";
+}
+
+void ProposalTermsTest::amountBoxKeepsDigitsAndOnePoint() {
+    QFETCH(QString, keys);
+    QFETCH(QString, pasted);
+    QFETCH(QString, text);
+    openTermsStage();
+    click(frmCreateProposal.txtAmount);
+    typeKeys(keys);
+    if (!pasted.isEmpty()) {
+        QApplication::clipboard()->setText(pasted);
+        pressKey(Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(frmCreateProposal.txtAmount->text(), text);
+    QCOMPARE(fixture->desktop.beeps, 0); // refused keys make no sound
+}
+
+void ProposalTermsTest::leavingTheAmountShowsCurrency_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shownText");
+    QTest::newRow("thousands and cents") << "1234.5"
+                                         << "$1,234.50";
+    QTest::newRow("whole") << "7"
+                           << "$7.00";
+    QTest::newRow("leading point") << ".5"
+                                   << "$0.50";
+    QTest::newRow("lone point") << "."
+                                << "$0.00";
+    QTest::newRow("zero") << "0"
+                          << "$0.00";
+    QTest::newRow("half cent rounds up") << "2.345"
+                                         << "$2.35";
+    QTest::newRow("millions") << "1000000"
+                              << "$1,000,000.00";
+}
+
+void ProposalTermsTest::leavingTheAmountShowsCurrency() {
+    QFETCH(QString, keys);
+    QFETCH(QString, shownText);
+    openTermsStage();
+    QVERIFY(!frmCreateProposal.cmdContinue->isEnabled());
+    enterAmount(keys);
+    QCOMPARE(frmCreateProposal.txtAmount->text(), shownText);
+    QVERIFY(frmCreateProposal.cmdContinue->isEnabled());
+    QVERIFY2(hasFocus(frmCreateProposal.cmdContinue), qPrintable(focusName()));
+    QCOMPARE(fixture->desktop.messages.size(), 0);
+}
+
+void ProposalTermsTest::leavingAnEmptyAmountChangesNothing() {
+    openTermsStage();
+    click(frmCreateProposal.txtAmount);
+    pressTab();
+    QCOMPARE(frmCreateProposal.txtAmount->text(), QString());
+    QVERIFY(!frmCreateProposal.cmdContinue->isEnabled());
+    QVERIFY2(hasFocus(frmCreateProposal.cboDays), qPrintable(focusName()));
+}
+
+void ProposalTermsTest::leavingTheBodyGoesToTheAmount_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Tab") << "tab";
+    QTest::newRow("click on the days") << "days";
+    QTest::newRow("Shift+Tab back towards Menu") << "backtab";
+}
+
+void ProposalTermsTest::leavingTheBodyGoesToTheAmount() {
+    QFETCH(QString, how);
+    openTermsStage();
+    QVERIFY(hasFocus(frmCreateProposal.txtBody));
+    if (how == "tab") {
+        pressTab();
+    } else if (how == "days") {
+        click(frmCreateProposal.cboDays);
+    } else {
+        pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    QVERIFY2(hasFocus(frmCreateProposal.txtAmount), qPrintable(focusName()));
+}
+
+void ProposalTermsTest::keyInTheBodyEnablesContinue() {
+    openTermsStage();
+    QVERIFY(!frmCreateProposal.cmdContinue->isEnabled());
+    pressKey(Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(frmCreateProposal.cmdContinue->isEnabled());
+    QCOMPARE(frmCreateProposal.txtBody->Text(), InitialBody);
+}
+
+void ProposalTermsTest::continueWithoutAmountBeepsAndWritesNothing() {
+    openTermsStage();
+    typeKeys(QStringLiteral("Roof."));
+    click(frmCreateProposal.cmdContinue);
+    QCOMPARE(fixture->desktop.beeps, 1);
+    QVERIFY2(hasFocus(frmCreateProposal.txtAmount), qPrintable(focusName()));
+    QVERIFY(frmCreateProposal.fraStart->isVisible());
+    QVERIFY(!frmCreateProposal.fraPayments->isVisible());
+    QVERIFY(!fixture->exists(QStringLiteral("\\ProposalTemp.txt")));
+    QCOMPARE(frmCreateProposal.txtBody->Text(), InitialBody + "Roof.");
+}
+
+void ProposalTermsTest::firstContinueWritesTheWorkingFile() {
+    // An earlier, longer working file is replaced whole.
+    fixture->writeFile(QStringLiteral("\\ProposalTemp.txt"), QByteArray(2000, 'z') + "\r\n");
+    openPaymentStage(QStringLiteral("100"));
+    const QByteArray expected = "We hereby propose to furnish the materials and \r\n"
+                                "perform the labor necessary for the completion of \r\n"
+                                "\r\n"
+                                "\r\n" +
+                                Clause.toLatin1() + "\r\n";
+    const QByteArray written = fixture->readFile(QStringLiteral("\\ProposalTemp.txt"));
+    QCOMPARE(written, expected);
+    const QList<QByteArray> lines = written.split('\n');
+    QCOMPARE(lines.size(), 6); // five lines, each ended by CR LF
+    QCOMPARE(lines[4].size(), 199 + 1);
+    QCOMPARE(frmCreateProposal.txtBody->Text(), InitialBody + "\r\n\r\n" + Clause);
+}
+
+void ProposalTermsTest::clauseIsAppendedOnce() {
+    openPaymentStage(QStringLiteral("100"));
+    const QString firstBody = frmCreateProposal.txtBody->Text();
+    leaveWithMenuAndReturn();
+    QCOMPARE(frmCreateProposal.txtBody->Text(), firstBody); // Menu keeps the body
+    enterAmount(QStringLiteral("200"));
+    click(frmCreateProposal.cmdContinue);
+    QVERIFY(frmCreateProposal.fraPayments->isVisible());
+    QCOMPARE(frmCreateProposal.txtBody->Text(), firstBody);
+    QCOMPARE(fixture->readFile(QStringLiteral("\\ProposalTemp.txt")),
+             firstBody.toLatin1() + "\r\n");
+}
+
+void ProposalTermsTest::changedClauseGetsAFreshCopy_data() {
+    QTest::addColumn<QString>("edit"); // keys typed at the end of the body, "\b" is Backspace
+    QTest::addColumn<QString>("editedClause");
+    QTest::addColumn<bool>("appended");
+    QString lastLetterUpper = Clause;
+    lastLetterUpper.back() = u'R';
+    QString fullStop = Clause + ".";
+    QString lastLetterChanged = Clause;
+    lastLetterChanged.back() = u'x';
+    QTest::newRow("case of a letter") << "\bR" << lastLetterUpper << true;
+    QTest::newRow("a letter") << "\bx" << lastLetterChanged << true;
+    QTest::newRow("a full stop after it leaves it whole") << "." << fullStop << false;
+}
+
+void ProposalTermsTest::changedClauseGetsAFreshCopy() {
+    QFETCH(QString, edit);
+    QFETCH(QString, editedClause);
+    QFETCH(bool, appended);
+    openPaymentStage(QStringLiteral("100"));
+    leaveWithMenuAndReturn();
+    pressKey(Qt::Key_End, Qt::ControlModifier);
+    typeKeys(edit);
+    enterAmount(QStringLiteral("100"));
+    click(frmCreateProposal.cmdContinue);
+    QVERIFY(frmCreateProposal.fraPayments->isVisible());
+    const QString expected =
+        InitialBody + "\r\n\r\n" + editedClause + (appended ? "\r\n\r\n" + Clause : "");
+    QCOMPARE(frmCreateProposal.txtBody->Text(), expected);
+    QCOMPARE(fixture->readFile(QStringLiteral("\\ProposalTemp.txt")), expected.toLatin1() + "\r\n");
+}
+
+void ProposalTermsTest::continueOpensThePaymentStage_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("an amount") << "1000"
+                               << "$1,000.00";
+    QTest::newRow("a lone point") << "."
+                                  << "$0.00";
+    QTest::newRow("zero") << "0"
+                          << "$0.00";
+}
+
+void ProposalTermsTest::continueOpensThePaymentStage() {
+    QFETCH(QString, keys);
+    QFETCH(QString, amount);
+    openPaymentStage(keys);
+    QVERIFY(!frmCreateProposal.fraStart->isVisible());
+    QVERIFY(frmCreateProposal.fraPaymentSchedule->isVisible());
+    QCOMPARE(selectedPlan(), QStringLiteral("down"));
+    QCOMPARE(frmCreateProposal.optDown->text(), QStringLiteral("Down Payment and Final Payment"));
+    QCOMPARE(frmCreateProposal.cboPayments->currentText(), QStringLiteral("2"));
+    QCOMPARE(visiblePaymentBoxes(), (QList<int>{0, 1}));
+    QCOMPARE(paymentTexts(2), (QStringList{"", ""}));
+    QCOMPARE(dateCaptions(), QStringList(8, QString()));
+    QCOMPARE(frmCreateProposal.lblPaymentDate[8]->Caption(), QStringLiteral("Date"));
+    QCOMPARE(frmCreateProposal.lblPaymentDate[9]->Caption(), QStringLiteral("Amount"));
+    QCOMPARE(frmCreateProposal.Calendar1->Value(), december(15));
+    QCOMPARE(frmCreateProposal.txtAmount->text(), amount);
+    QCOMPARE(fixture->desktop.messages.size(), 0);
+}
+
+void ProposalTermsTest::paymentContinueNeedsEveryDate_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("datesPicked");
+    QTest::newRow("two payments, none picked") << 2 << 0;
+    QTest::newRow("two payments, one picked") << 2 << 1;
+    QTest::newRow("three payments, two picked") << 3 << 2;
+    QTest::newRow("eight payments, seven picked") << 8 << 7;
+}
+
+void ProposalTermsTest::paymentContinueNeedsEveryDate() {
+    QFETCH(int, count);
+    QFETCH(int, datesPicked);
+    openPaymentStage(QStringLiteral("1000"));
+    if (count != 2)
+        chooseNumberOfPayments(count);
+    for (int i = 0; i < datesPicked; ++i)
+        clickCalendarDate(december(16 + i));
+    const QStringList datesBefore = dateCaptions();
+    click(frmCreateProposal.cmdContinue);
+    QCOMPARE(fixture->desktop.messages.size(), 1);
+    QCOMPARE(fixture->desktop.messages[0].text, QStringLiteral("Complete Selecting Payment Dates"));
+    QCOMPARE(fixture->desktop.messages[0].title, QStringLiteral("Payment Dates Error"));
+    QCOMPARE(fixture->desktop.printerDialogs, 0);
+    QVERIFY(frmCreateProposal.IsVisible());
+    QVERIFY(frmCreateProposal.fraPayments->isVisible());
+    QCOMPARE(dateCaptions(), datesBefore);
+    QCOMPARE(frmCreateProposal.cboPayments->currentText(), QString::number(count));
+}
+
+void ProposalTermsTest::paymentContinuePrintsAndStartsAfresh_data() {
+    QTest::addColumn<bool>("print");
+    QTest::newRow("printer dialog cancelled") << false;
+    QTest::newRow("printed") << true;
+}
+
+void ProposalTermsTest::paymentContinuePrintsAndStartsAfresh() {
+    QFETCH(bool, print);
+    printer = std::make_unique<RecordingPrinterDevice>();
+    if (print) {
+        fixture->desktop.printerAnswer = RecordingDesktop::PrinterAnswer::PrintToPdf;
+        fixture->desktop.pdfPath = fixture->path(QStringLiteral("\\proposal.pdf"));
+    }
+    openTermsStage();
+    typeKeys(QStringLiteral("Roof"));
+    enterAmount(QStringLiteral("1000"));
+    click(frmCreateProposal.cboDays);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeKeys(QStringLiteral("45"));
+    click(frmCreateProposal.cmdContinue);
+    QVERIFY(frmCreateProposal.fraPayments->isVisible());
+    clickCalendarDate(december(20));
+    clickCalendarDate(january(5));
+    click(frmCreateProposal.cmdContinue);
+
+    QCOMPARE(fixture->desktop.printerDialogs, 1);
+    QCOMPARE(fixture->desktop.messages.size(), 0);
+    QCOMPARE(printer->releasedPages.size(), print ? 1 : 0);
+    settle();
+    QVERIFY(!frmCreateProposal.IsLoaded());
+    QVERIFY(frmStartup.IsVisible());
+
+    openTermsStage();
+    QCOMPARE(frmCreateProposal.txtBody->Text(), InitialBody);
+    QCOMPARE(frmCreateProposal.cboDays->currentText(), QStringLiteral("30"));
+    QVERIFY(!frmCreateProposal.cmdContinue->isEnabled());
+    QCOMPARE(selectedPlan(), QString());
+}
+
+void ProposalTermsTest::daysTakeTypedText_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("a number off the list") << "90";
+    QTest::newRow("a word") << "ninety";
+    QTest::newRow("a number on the list") << "45";
+}
+
+void ProposalTermsTest::daysTakeTypedText() {
+    QFETCH(QString, keys);
+    openTermsStage();
+    QCOMPARE(frmCreateProposal.cboDays->currentText(), QStringLiteral("30"));
+    enterAmount(QStringLiteral("100"));
+    click(frmCreateProposal.cboDays);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeKeys(keys);
+    pressTab();
+    QCOMPARE(frmCreateProposal.cboDays->currentText(), keys);
+    click(frmCreateProposal.cmdContinue);
+    QVERIFY(frmCreateProposal.fraPayments->isVisible());
+    leaveWithMenuAndReturn();
+    QCOMPARE(frmCreateProposal.cboDays->currentText(), keys);
+}
+
+LARKSPAN_TEST_MAIN(ProposalTermsTest)
+#include "tst_proposal_terms.moc"
