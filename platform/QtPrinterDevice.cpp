@@ -52,15 +52,23 @@ void QtPrinterDevice::setPaperSize(int paperSize) {
     QPrinter& printer = dialogPrinter();
     if (paperSize == 1)
         printer.setPageSize(QPageSize(QPageSize::Letter));
-    // A PDF file has no unprintable border: the printable area is the whole sheet.
-    printer.setFullPage(printsToFile(printer));
-    if (printsToFile(printer))
-        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    fitPrintableArea();
 }
 
 void QtPrinterDevice::setOrientation(int orientation) {
     PrinterDevice::setOrientation(orientation);
     dialogPrinter().setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    fitPrintableArea();
+}
+
+void QtPrinterDevice::fitPrintableArea() {
+    // The printable area is the sheet less what the printer cannot reach: all of it for a
+    // PDF file. Margins that the dialog or an earlier job left on the printer do not count.
+    QPrinter& printer = dialogPrinter();
+    const bool toFile = printsToFile(printer);
+    printer.setFullPage(toFile);
+    const QPageLayout layout = printer.pageLayout();
+    printer.setPageMargins(toFile ? QMarginsF() : layout.minimumMargins(), layout.units());
 }
 
 void QtPrinterDevice::setPrintQuality(int quality) {

@@ -23,6 +23,8 @@ protected:
     void releasePage() override;
 
 private:
+    // Margins of the sheet: none for a file, the printer's unprintable border otherwise.
+    void fitPrintableArea();
     QFont currentFont() const;
     QFont fontFor(const QString& name, double size, bool bold, bool underline) const;
     double dotsPerTwip() const;

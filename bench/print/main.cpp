@@ -1,0 +1,233 @@
+// Printing benchmark: the print job of a composed proposal, page drawn and rendered to a
+// PDF file through the Qt printer device, timed run by run; medians and peak memory.
+//
+//   bench_print [runs] [--pdf-folder DIR]
+//
+// runs: timed runs of each case, 30 by default. With --pdf-folder one proposal of each
+// payment plan is also written there (down.pdf, infull.pdf, multiple.pdf) for a look.
+// Without a DISPLAY it runs on the offscreen platform.
+
+#include "AppInfo.h"
+#include "BusinessProfile.h"
+#include "Fonts.h"
+#include "Label.h"
+#include "OptionButton.h"
+#include "RecordingDesktop.h"
+#include "TextBox.h"
+#include "printing/PrintRoutines.h"
+#include "proposal/frmCreateProposal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+enum class Plan { Down, InFull, Multiple };
+
+long peakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The body as the terms stage writes it: the opening, the user's text, the standard clause.
+QByteArray typicalBody() {
+    return "We hereby propose to furnish the materials and \r\n"
+           "perform the labor necessary for the completion of \r\n"
+           "a new roof on the detached garage: tear-off of the existing shingles down to the deck, "
+           "replacement of damaged decking at the going rate per sheet, ice and water shield along "
+           "the "
+           "eaves and valleys, synthetic underlayment, drip edge, architectural shingles in the "
+           "colour "
+           "chosen by the owner, ridge vent, new pipe boots and flashing, and removal of all "
+           "debris.\r\n"
+           "\r\n"
+           "All material is gauranteed to be as specified, and the work to be performed in "
+           "accordance "
+           "with the drawings and specifications submitted for above work and completed in "
+           "substantial "
+           "workmanlike manner\r\n";
+}
+
+// About 30,000 characters of prose in paragraphs of some 500 characters.
+QByteArray proseBody(int characters) {
+    const QByteArray sentence =
+        "The crew replaces the worn boards and seals each joint before the next coat. ";
+    QByteArray body;
+    while (body.size() < characters) {
+        QByteArray paragraph;
+        while (paragraph.size() < 500)
+            paragraph += sentence;
+        body += paragraph + "\r\n";
+    }
+    return body;
+}
+
+// 30,000 characters that stay within the page's 16-bit positions: 150 lines of 200
+// characters without a space, each printed whole on its own line.
+QByteArray unbrokenBody() {
+    QByteArray body;
+    for (int line = 0; line < 150; ++line)
+        body += QByteArray("PartNo-4711/").repeated(17).left(200) + "\r\n";
+    return body;
+}
+
+void writeWorkingFile(const QByteArray& body) {
+    QFile file(App::AppPath(QStringLiteral("\\ProposalTemp.txt")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+        qFatal("cannot write the working file");
+}
+
+void putOnForm(Plan plan, const QByteArray& body) {
+    FrmCreateProposal& form = frmCreateProposal;
+    form.Load();
+    BusinessName = QStringLiteral("Ace Roofing Co.");
+    const QStringList customer{"Jane Customer", "12 Elm Street", "Springfield, IL 62701",
+                               "(217) 555-0100"};
+    for (int i = 0; i < 4; ++i)
+        form.lblCustomerInfo[i]->setCaption(customer[i]);
+    form.txtAmount->setText(QStringLiteral("$12,000.00"));
+    form.cboDays->setEditText(QStringLiteral("30"));
+    QStringList dates, amounts;
+    switch (plan) {
+    case Plan::Down:
+        form.optDown->setValue(true);
+        dates = {"12/20/2026", "1/15/2027"};
+        amounts = {"$4,000.00", "$8,000.00"};
+        break;
+    case Plan::InFull:
+        form.optInFull->setValue(true);
+        dates = {"1/15/2027"};
+        amounts = {"$12,000.00"};
+        break;
+    case Plan::Multiple:
+        form.optPayments->setValue(true);
+        form.cboPayments->setCurrentIndex(form.cboPayments->findText(QStringLiteral("8")));
+        for (int i = 0; i < 8; ++i) {
+            dates << QStringLiteral("%1/1/2027").arg(i + 1);
+            amounts << QStringLiteral("$1,500.00");
+        }
+        break;
+    }
+    for (int i = 0; i < 8; ++i) {
+        form.lblPaymentDate[i]->setCaption(dates.value(i));
+        form.txtPayment[i]->setText(amounts.value(i));
+    }
+    writeWorkingFile(body);
+}
+
+struct Outcome {
+    double firstMs = 0; // the uncounted first run, which meets cold caches
+    double medianMs = 0;
+    double minMs = 0;
+    double maxMs = 0;
+    bool printed = false;
+    qint64 pdfBytes = 0;
+};
+
+Outcome timeJob(RecordingDesktop& desktop, int runs) {
+    std::vector<double> times;
+    Outcome outcome;
+    for (int run = 0; run <= runs; ++run) { // run 0 warms up and is not counted
+        QFile::remove(desktop.pdfPath);
+        desktop.messages.clear();
+        QElapsedTimer timer;
+        timer.start();
+        PrintProposal();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (run > 0)
+            times.push_back(ms);
+        else
+            outcome.firstMs = ms;
+    }
+    outcome.medianMs = median(times);
+    outcome.minMs = *std::min_element(times.begin(), times.end());
+    outcome.maxMs = *std::max_element(times.begin(), times.end());
+    outcome.printed = desktop.messages.isEmpty() && QFileInfo::exists(desktop.pdfPath);
+    outcome.pdfBytes = QFileInfo(desktop.pdfPath).size();
+    return outcome;
+}
+
+void report(const char* name, const Outcome& outcome, double goalMs) {
+    std::printf("%-42s median %6.2f ms (min %6.2f, max %6.2f, first %6.2f)  %s, PDF %lld bytes",
+                name, outcome.medianMs, outcome.minMs, outcome.maxMs, outcome.firstMs,
+                outcome.printed ? "printed" : "ENDED WITH THE PRINTER-FAILURE MESSAGE",
+                static_cast<long long>(outcome.pdfBytes));
+    if (goalMs > 0)
+        std::printf("  goal < %.0f ms: %s", goalMs, outcome.medianMs < goalMs ? "met" : "NOT met");
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    installDesignFonts();
+
+    int runs = 30;
+    QString pdfFolder;
+    const QStringList arguments = QApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--pdf-folder") && i + 1 < arguments.size())
+            pdfFolder = arguments[++i];
+        else
+            runs = std::max(1, arguments[i].toInt());
+    }
+
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return 1;
+    App::setAppFolder(folder.path());
+    RecordingDesktop desktop; // answers the printer dialog with a PDF file
+    desktop.printerAnswer = RecordingDesktop::PrinterAnswer::PrintToPdf;
+    desktop.pdfPath = folder.filePath(QStringLiteral("bench.pdf"));
+
+    const long before = peakResidentKilobytes();
+    std::printf("runs per case: %d; peak memory before the first job: %ld KiB\n", runs, before);
+
+    putOnForm(Plan::Down, typicalBody());
+    report("full proposal, down payment", timeJob(desktop, runs), 50);
+    putOnForm(Plan::Multiple, typicalBody());
+    report("full proposal, eight payments", timeJob(desktop, runs), 50);
+    putOnForm(Plan::Down, unbrokenBody());
+    report("30,000-character body, 150 unbroken lines", timeJob(desktop, runs), 200);
+    putOnForm(Plan::Down, proseBody(30000));
+    report("30,000-character body of prose", timeJob(desktop, runs), 200);
+    std::printf("peak memory: %ld KiB\n", peakResidentKilobytes());
+
+    if (!pdfFolder.isEmpty()) {
+        QDir().mkpath(pdfFolder);
+        const std::pair<Plan, const char*> plans[] = {{Plan::Down, "down.pdf"},
+                                                      {Plan::InFull, "infull.pdf"},
+                                                      {Plan::Multiple, "multiple.pdf"}};
+        for (const auto& [plan, name] : plans) {
+            desktop.pdfPath = QDir(pdfFolder).filePath(QLatin1String(name));
+            putOnForm(plan, typicalBody());
+            PrintProposal();
+            std::printf("wrote %s\n", qPrintable(desktop.pdfPath));
+        }
+    }
+    frmCreateProposal.Unload();
+    return 0;
+}

@@ -1,0 +1,302 @@
+#include "PrinterDevice.h"
+#include "ProposalSample.h"
+#include "TestSupport.h"
+#include "printing/PrintRoutines.h"
+#include "proposal/frmCreateProposal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+// The page as it leaves the real Qt device in a PDF file. A PDF has no margins, so a
+// position of t twips from the page's corner is t / 20 points from it.
+namespace {
+
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax; // points from the top-left corner
+};
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QList<Word> wordsOf(const QString& pdfPath) {
+    const QString html = run(QStringLiteral("pdftotext"), {"-bbox", pdfPath, "-"});
+    static const QRegularExpression wordPattern(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<Word> words;
+    for (auto match = wordPattern.globalMatch(html); match.hasNext();) {
+        const auto found = match.next();
+        words.append({found.captured(5), found.captured(1).toDouble(), found.captured(2).toDouble(),
+                      found.captured(3).toDouble(), found.captured(4).toDouble()});
+    }
+    return words;
+}
+
+// Words that follow each other on one line, a space apart, make a phrase.
+QList<Word> phrasesOf(const QList<Word>& words) {
+    QList<Word> phrases;
+    for (const Word& word : words) {
+        if (!phrases.isEmpty()) {
+            Word& last = phrases.back();
+            const double gap = word.xMin - last.xMax;
+            if (std::abs(word.yMin - last.yMin) < 0.5 && gap > 0 && gap < 5) {
+                last.text += u' ' + word.text;
+                last.xMax = word.xMax;
+                continue;
+            }
+        }
+        phrases.append(word);
+    }
+    return phrases;
+}
+
+enum class Anchor { Left, Centre, Right };
+
+double anchorX(const Word& phrase, Anchor anchor) {
+    switch (anchor) {
+    case Anchor::Left:
+        return phrase.xMin;
+    case Anchor::Centre:
+        return (phrase.xMin + phrase.xMax) / 2;
+    case Anchor::Right:
+        return phrase.xMax;
+    }
+    return 0;
+}
+
+QString describe(const QList<Word>& phrases, const QString& text) {
+    QStringList found;
+    for (const Word& phrase : phrases)
+        if (phrase.text == text)
+            found << QStringLiteral("(%1..%2, %3)")
+                         .arg(phrase.xMin)
+                         .arg(phrase.xMax)
+                         .arg(phrase.yMin);
+    return QStringLiteral("\"%1\" found at %2")
+        .arg(text, found.isEmpty() ? QStringLiteral("nowhere") : found.join(", "));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Anchor)
+
+class PdfOutputTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void onePortraitLetterPage_data();
+    void onePortraitLetterPage();
+    void phrasesWhereTheLayoutPutsThem_data();
+    void phrasesWhereTheLayoutPutsThem();
+    void noFileWithoutAFinishedPage_data();
+    void noFileWithoutAFinishedPage();
+    void printerWithoutBorderGivesTheWholeSheet_data();
+    void printerWithoutBorderGivesTheWholeSheet();
+
+private:
+    void printToPdf(const ProposalSample& sample);
+
+    std::unique_ptr<ProgramFixture> fixture;
+    std::unique_ptr<QTemporaryDir> outputFolder;
+    QString pdfPath;
+};
+
+void PdfOutputTest::initTestCase() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("poppler-utils (pdftotext, pdfinfo) is not installed");
+}
+
+void PdfOutputTest::init() {
+    fixture = std::make_unique<ProgramFixture>();
+    outputFolder = std::make_unique<QTemporaryDir>();
+    pdfPath = outputFolder->filePath(QStringLiteral("proposal.pdf"));
+    fixture->desktop.printerAnswer = RecordingDesktop::PrinterAnswer::PrintToPdf;
+    fixture->desktop.pdfPath = pdfPath;
+}
+
+void PdfOutputTest::cleanup() {
+    fixture.reset();
+    outputFolder.reset();
+}
+
+void PdfOutputTest::printToPdf(const ProposalSample& sample) {
+    putOnForm(*fixture, sample);
+    PrintProposal();
+}
+
+void PdfOutputTest::onePortraitLetterPage_data() {
+    QTest::addColumn<Plan>("plan");
+    QTest::newRow("down payment") << Plan::Down;
+    QTest::newRow("in full") << Plan::InFull;
+    QTest::newRow("multiple payments") << Plan::Multiple;
+}
+
+void PdfOutputTest::onePortraitLetterPage() {
+    QFETCH(Plan, plan);
+    // What a user might have chosen in the dialog, or an earlier job left on the printer.
+    QPrinter& printer = Printer().dialogPrinter();
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setCopyCount(3);
+
+    printToPdf(sampleFor(plan));
+
+    QCOMPARE(fixture->desktop.messages.size(), 0);
+    const QString info = run(QStringLiteral("pdfinfo"), {pdfPath});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792 pts"))),
+             qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page rot:\\s+0\\n"))),
+             qPrintable(info));
+}
+
+void PdfOutputTest::phrasesWhereTheLayoutPutsThem_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Anchor>("anchor");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("top");
+
+    // Points are twips / 20, to half a point. A phrase's top is its line's top. Lines
+    // below the first follow the face's line height: a 14-point line is 15.6 points, a
+    // 12-point line 13.4, an 8-point line 8.9 and a 10-point line 11.2.
+    QTest::newRow("title centred") << "Proposal" << Anchor::Centre << 306.0 << 36.0;
+    QTest::newRow("date in frame 4") << "Date: 12/15/2026" << Anchor::Left << 439.2 << 36 + 15.6;
+    QTest::newRow("customer heading") << "Proposal submitted to:" << Anchor::Left << 72.0 << 86.4;
+    QTest::newRow("customer name") << "Jane Customer" << Anchor::Left << 72.0 << 115.2;
+    QTest::newRow("telephone, three lines down")
+        << "(217) 555-0100" << Anchor::Left << 72.0 << 115.2 + 3 * 8.9;
+    QTest::newRow("body") << "Replace the roof of the garage." << Anchor::Left << 61.2 << 208.8;
+    QTest::newRow("submitter") << "Submitted by Ace Roofing Co." << Anchor::Left << 295.2 << 432.0;
+    QTest::newRow("price") << "Proposed Price: $1,500.00" << Anchor::Left << 61.2 << 432.0;
+    QTest::newRow("table heading")
+        << "Payment Due Date" << Anchor::Left << 61.2 << 432 + 13.4 + 8.9;
+    QTest::newRow("amount heading right-aligned")
+        << "Amount" << Anchor::Right << 252.0 << 432 + 13.4 + 8.9;
+    QTest::newRow("first date right-aligned")
+        << "12/20/2026" << Anchor::Right << 108.0 << 432 + 13.4 + 3 * 8.9;
+    QTest::newRow("last date right-aligned")
+        << "2/15/2027" << Anchor::Right << 108.0 << 432 + 13.4 + 5 * 8.9;
+    QTest::newRow("amount right-aligned")
+        << "$500.00" << Anchor::Right << 252.0 << 432 + 13.4 + 3 * 8.9;
+    QTest::newRow("acceptance heading centred")
+        << "Acceptance of Proposal" << Anchor::Centre << 306.0 << 597.6;
+    QTest::newRow("date line") << "Date_______________" << Anchor::Left << 72.0
+                               << 612 + 2 * 11.2 + 2 * 11.2;
+    QTest::newRow("copy label at the foot") << "Original" << Anchor::Centre << 306.0 << 792 - 11.2;
+}
+
+void PdfOutputTest::phrasesWhereTheLayoutPutsThem() {
+    QFETCH(QString, text);
+    QFETCH(Anchor, anchor);
+    QFETCH(double, x);
+    QFETCH(double, top);
+    printToPdf(sampleFor(Plan::Multiple));
+    QCOMPARE(fixture->desktop.messages.size(), 0);
+
+    const QList<Word> phrases = phrasesOf(wordsOf(pdfPath));
+    const bool found = std::any_of(phrases.begin(), phrases.end(), [&](const Word& phrase) {
+        return phrase.text == text && std::abs(anchorX(phrase, anchor) - x) < 0.5 &&
+               std::abs(phrase.yMin - top) < 0.5;
+    });
+    QVERIFY2(found, qPrintable(describe(phrases, text)));
+}
+
+void PdfOutputTest::noFileWithoutAFinishedPage_data() {
+    QTest::addColumn<RecordingDesktop::PrinterAnswer>("answer");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("paymentCount");
+    QTest::addColumn<bool>("folderMissing");
+    QTest::addColumn<int>("messages");
+
+    const auto pdf = RecordingDesktop::PrinterAnswer::PrintToPdf;
+    QByteArray longBody;
+    for (int i = 0; i < 4000; ++i)
+        longBody += "Line\r\n";
+    const QByteArray body("Body.\r\n");
+    QTest::newRow("cancelled") << RecordingDesktop::PrinterAnswer::Cancel << body << "3" << false
+                               << 0;
+    QTest::newRow("working file missing") << pdf << QByteArray() << "3" << false << 1;
+    QTest::newRow("number of payments not a number") << pdf << body << "x" << false << 1;
+    QTest::newRow("body past 16 bits") << pdf << longBody << "3" << false << 1;
+    QTest::newRow("file cannot be written") << pdf << body << "3" << true << 1;
+}
+
+void PdfOutputTest::noFileWithoutAFinishedPage() {
+    QFETCH(RecordingDesktop::PrinterAnswer, answer);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, paymentCount);
+    QFETCH(bool, folderMissing);
+    QFETCH(int, messages);
+    fixture->desktop.printerAnswer = answer;
+    if (folderMissing)
+        fixture->desktop.pdfPath = outputFolder->filePath(QStringLiteral("missing/proposal.pdf"));
+    ProposalSample sample = sampleFor(Plan::Multiple);
+    sample.body = body;
+    putOnForm(*fixture, sample);
+    if (body.isEmpty())
+        QVERIFY(QFile::remove(fixture->path(QStringLiteral("\\ProposalTemp.txt"))));
+    QComboBox* count = frmCreateProposal.cboPayments;
+    if (count->findText(paymentCount) < 0)
+        count->addItem(paymentCount);
+    count->setCurrentIndex(count->findText(paymentCount));
+
+    PrintProposal();
+
+    QCOMPARE(fixture->desktop.messages.size(), messages);
+    if (messages > 0)
+        QCOMPARE(fixture->desktop.messages[0].title, QStringLiteral("Printer Failure"));
+    QVERIFY(!QFile::exists(fixture->desktop.pdfPath));
+    QVERIFY(Printer().texts().isEmpty());
+}
+
+void PdfOutputTest::printerWithoutBorderGivesTheWholeSheet_data() {
+    QTest::addColumn<bool>("fullPage");
+    QTest::addColumn<double>("margin");
+
+    QTest::newRow("left by a file job") << true << 0.0;
+    QTest::newRow("a new printer's ten points") << false << 10.0;
+    QTest::newRow("inch margins set in the dialog") << false << 72.0;
+}
+
+// The CUPS queue "PDF" of the cups-pdf driver has no unprintable border, so its printable
+// area is the whole sheet, whatever margins were left on the printer. Only the page set-up
+// runs: nothing is sent to the queue.
+void PdfOutputTest::printerWithoutBorderGivesTheWholeSheet() {
+    QFETCH(bool, fullPage);
+    QFETCH(double, margin);
+    if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("PDF")))
+        QSKIP("no CUPS queue named PDF");
+    QPrinter& printer = Printer().dialogPrinter();
+    printer.setOutputFileName(QString());
+    printer.setPrinterName(QStringLiteral("PDF"));
+    printer.setFullPage(fullPage);
+    printer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
+
+    SetupPrinterPage();
+
+    QCOMPARE(Printer().ScaleWidth(), 12240.0);
+    QCOMPARE(Printer().ScaleHeight(), 15840.0);
+}
+
+LARKSPAN_TEST_MAIN(PdfOutputTest)
+#include "tst_pdf_output.moc"
