@@ -14,6 +14,22 @@ QString& folderSetting() {
     static QString folder;
     return folder;
 }
+
+QString& lockPathSetting() {
+    static QString path;
+    return path;
+}
+
+// The lock this process took (or failed to take) and the answer it gave.
+struct InstanceCheck {
+    std::unique_ptr<QLockFile> lock;
+    bool previous = false;
+};
+
+InstanceCheck& instanceCheck() {
+    static InstanceCheck check;
+    return check;
+}
 } // namespace
 
 QString Title() { return QStringLiteral("Larkspan"); }
@@ -41,6 +57,8 @@ QString AppPath(const QString& name) {
 }
 
 QString instanceLockPath() {
+    if (!lockPathSetting().isEmpty())
+        return lockPathSetting();
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
@@ -49,16 +67,20 @@ QString instanceLockPath() {
     return dir + QStringLiteral("/larkspan-") + key + QStringLiteral(".lock");
 }
 
+void setInstanceLockPath(const QString& path) {
+    instanceCheck() = InstanceCheck();
+    lockPathSetting() = path;
+}
+
 bool PrevInstance() {
-    static std::unique_ptr<QLockFile> lock;
-    static bool previous = false;
-    if (!lock) {
-        lock = std::make_unique<QLockFile>(instanceLockPath());
+    InstanceCheck& check = instanceCheck();
+    if (!check.lock) {
+        check.lock = std::make_unique<QLockFile>(instanceLockPath());
         // No age limit: only a lock whose process is gone counts as stale.
-        lock->setStaleLockTime(0);
-        previous = !lock->tryLock(0);
+        check.lock->setStaleLockTime(0);
+        check.previous = !check.lock->tryLock(0);
     }
-    return previous;
+    return check.previous;
 }
 
 } // namespace App

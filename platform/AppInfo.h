@@ -21,5 +21,9 @@ QString AppPath(const QString& name);
 // the lock that later copies see; a crashed copy's lock is recognised as stale.
 bool PrevInstance();
 QString instanceLockPath();
+// Makes the check on another lock file, releasing the lock this process held and
+// forgetting the earlier answer (tests and the start-up benchmark run beside a real
+// copy). An empty path goes back to the per-user, per-executable lock.
+void setInstanceLockPath(const QString& path);
 
 } // namespace App

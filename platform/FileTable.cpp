@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
@@ -99,8 +100,11 @@ void OpenForInput(int fileNumber, const QString& path) {
     errno = 0;
     if (!source.open(QIODevice::ReadOnly))
         throw RuntimeError::fromErrno(errno, path, RuntimeError::FileNotFound);
+    // Ask for what the file holds, not for the whole limit: a buffer of the limit for
+    // every opening costs more than the reading itself.
+    const qint64 wanted = source.isSequential() ? InputLimit : std::min(source.size(), InputLimit);
     errno = 0;
-    const QByteArray bytes = source.read(InputLimit);
+    const QByteArray bytes = source.read(wanted);
     if (source.error() != QFileDevice::NoError)
         throw RuntimeError::fromErrno(errno, path, RuntimeError::PathFileAccessError);
     auto file = std::make_unique<OpenFile>();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 
 QString sansFamily() { return QStringLiteral("Liberation Sans"); }
 QString serifFamily() { return QStringLiteral("Liberation Serif"); }
@@ -15,8 +16,16 @@ void installDesignFonts() {
         return;
     installed = true;
     const QDir fonts(QStringLiteral(":/fonts"));
-    for (const QString& file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
-        QFontDatabase::addApplicationFont(fonts.filePath(file));
+    for (const QString& file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
+        // Uncompressed faces are handed over where they lie in the executable, without
+        // a copy on the heap.
+        const QResource resource(fonts.filePath(file));
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            QFontDatabase::addApplicationFontFromData(
+                QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())));
+        else
+            QFontDatabase::addApplicationFont(fonts.filePath(file));
+    }
     for (const char* face : {"MS Sans Serif", "MS sans Serif", "Arial"})
         QFont::insertSubstitution(QString::fromLatin1(face), sansFamily());
     QFont::insertSubstitution(QStringLiteral("Rockwell"), serifFamily());

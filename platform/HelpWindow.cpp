@@ -4,6 +4,10 @@
 #include "TextDecoding.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -19,9 +23,29 @@ HelpWindow::HelpWindow() : m_browser(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("HelpWindow"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(6, 6, 6, 6);
+    auto* contents = new QPushButton(QStringLiteral("&Contents"), this);
+    auto* back = new QPushButton(QStringLiteral("&Back"), this);
+    back->setEnabled(false);
+    buttons->addWidget(contents);
+    buttons->addWidget(back);
+    buttons->addStretch();
+    layout->addLayout(buttons);
     layout->addWidget(m_browser);
+
     m_browser->setOpenExternalLinks(false);
+    connect(contents, &QPushButton::clicked, this, [this] {
+        if (!m_contentsPage.isEmpty())
+            m_browser->setSource(QUrl(m_contentsPage));
+    });
+    connect(back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(m_browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
     resize(560, 480);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 bool HelpWindow::readBook(const QString& bookFile) {
@@ -62,6 +86,8 @@ void HelpWindow::showBook(const QString& bookFile, int command, qint32 context) 
                                   .arg(context));
         }
     }
+    // Back walks the pages of this request only.
+    m_browser->clearHistory();
     show();
     raise();
     activateWindow();

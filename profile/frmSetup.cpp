@@ -14,6 +14,7 @@
 
 #include <QPalette>
 #include <QPushButton>
+#include <limits>
 
 FrmSetup frmSetup;
 
@@ -34,6 +35,9 @@ void FrmSetup::build(FormWindow& window) {
         txtBusiness[i] = place(new TextBox(form), QStringLiteral("txtBusiness(%1)").arg(i), boxes[i].left,
                                boxes[i].top, boxes[i].width, 315);
         txtBusiness[i]->setKeyPress(&FrmSetup::txtBusiness_KeyPress);
+        // The boxes have no length limit; a line edit would stop at 32767 characters and
+        // a save would then cut a longer field short.
+        txtBusiness[i]->setMaxLength(std::numeric_limits<int>::max());
     }
 
     struct Caption {

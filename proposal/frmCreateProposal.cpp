@@ -226,6 +226,7 @@ void FrmCreateProposal::Form_Load() {
 }
 
 void FrmCreateProposal::Form_Activate() {
+    frmShell.window(); // the customer's boxes, loading customer entry if need be
     fraStart->show();
     fraPayments->hide();
     lblCustomerInfo[0]->setCaption(frmShell.txtName->Text());

@@ -1,0 +1,450 @@
+#include "AppInfo.h"
+#include "BusinessProfile.h"
+#include "FolderFaults.h"
+#include "Form.h"
+#include "FormWindow.h"
+#include "Label.h"
+#include "Master.h"
+#include "Settings.h"
+#include "TestSupport.h"
+#include "TextBox.h"
+#include "app/frmSplash.h"
+#include "app/frmStartup.h"
+#include "profile/frmSetup.h"
+#include "proposal/frmCreateProposal.h"
+#include "proposal/frmShell.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLockFile>
+#include <QProcess>
+#include <QPushButton>
+
+namespace {
+
+const QString Profile = QStringLiteral("\\BusinessInfo.txt");
+const QString Options = QStringLiteral("\\ProposalOptions.txt");
+const QByteArray AceCo("\"Ace Co\",\"\",\"\",\"\",\"NY\",\"\",\"\",\"\"\r\n");
+
+QStringList loadedForms() {
+    QStringList names;
+    for (int i = 0; i < Forms::Count(); ++i)
+        names << Forms::At(i).name();
+    return names;
+}
+
+QStringList boxTexts() {
+    QStringList texts;
+    for (TextBox* box : frmSetup.txtBusiness)
+        texts << box->text();
+    return texts;
+}
+
+void click(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+}
+
+// Notes the order in which the windows of the loaded forms go away.
+class UnloadRecorder {
+public:
+    UnloadRecorder() {
+        for (int i = 0; i < Forms::Count(); ++i) {
+            Form& form = Forms::At(i);
+            const QString name = form.name();
+            QObject::connect(&form.window(), &QObject::destroyed, [this, name] { order << name; });
+        }
+    }
+    QStringList order;
+};
+
+// How far the user has gone before closing a window.
+enum class Route { Splash, MainMenu, ProfileForm, CustomerEntry, ProposalForm, SplashAgain };
+
+Form& walk(Route route, ProgramFixture& fx) {
+    if (route != Route::ProfileForm && route != Route::Splash) {
+        fx.writeFile(Options, "");
+        fx.writeFile(Profile, AceCo);
+    }
+    if (!Main())
+        qFatal("the program did not start");
+    if (route == Route::Splash)
+        return frmSplash;
+    click(frmSplash.cmdContinue);
+    if (route == Route::ProfileForm)
+        return frmSetup;
+    if (route == Route::MainMenu)
+        return frmStartup;
+    click(frmStartup.cmdGosub);
+    if (route == Route::CustomerEntry)
+        return frmShell;
+    if (route == Route::ProposalForm) {
+        click(frmShell.cmdSchedule);
+        return frmCreateProposal;
+    }
+    click(frmShell.cmdExit);
+    return frmSplash;
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        App::setInstanceLockPath(m_lockFolder.filePath(QStringLiteral("own.lock")));
+    }
+    void cleanupTestCase() { App::setInstanceLockPath(QString()); }
+
+    void firstStartInAnEmptyFolder();
+    void startRestoresTheProfileFromBackup();
+    void splashContinueChoosesTheWayOn_data();
+    void splashContinueChoosesTheWayOn();
+    void splashShownAgainStartsFromItsDesign();
+    void closingAnyWindowUnloadsEveryFormLastLoadedFirst_data();
+    void closingAnyWindowUnloadsEveryFormLastLoadedFirst();
+    void fileExitUnloadsEveryFormLastLoadedFirst();
+    void hidingOrUnloadingByCodeNeverEnds();
+    void enterOnTheMainMenuPressesGoto();
+    void createModifyShowsTheSavedProfile();
+    void mainMenuLoadSetsTheHelpFile();
+    void secondCopyIsRefused();
+    void staleLockOfACrashedCopyIsTakenOver();
+
+private:
+    QTemporaryDir m_lockFolder;
+};
+
+void StartupTest::firstStartInAnEmptyFolder() {
+    ProgramFixture fx;
+    // What the licence label shows each time it is painted.
+    QStringList paintedCaptions;
+    struct PaintSpy : QObject {
+        QStringList* captions;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint &&
+                watched->objectName() == QStringLiteral("lblLicenseTo"))
+                *captions << static_cast<Label*>(watched)->Caption();
+            return false;
+        }
+    } spy;
+    spy.captions = &paintedCaptions;
+    qApp->installEventFilter(&spy);
+    const bool started = Main();
+    QVERIFY(started);
+    QVERIFY(QTest::qWaitForWindowExposed(&frmSplash.window()));
+    settle();
+    qApp->removeEventFilter(&spy);
+
+    QCOMPARE(loadedForms(), (QStringList{"frmSplash", "frmSetup", "frmCreateProposal"}));
+    QVERIFY(frmSplash.IsVisible());
+    QVERIFY(!frmSetup.IsVisible());
+    QVERIFY(!frmCreateProposal.IsVisible());
+    QVERIFY(!frmStartup.IsLoaded());
+    QVERIFY(!frmShell.IsLoaded());
+    QCOMPARE(frmSplash.lblLicenseTo->Caption(), QStringLiteral("Licensed to "));
+    QCOMPARE(frmSplash.lblVersion->Caption(), QStringLiteral("Version 1.0.0"));
+    // The design caption never reaches the screen: the first paint already has the licensee.
+    QVERIFY(!paintedCaptions.isEmpty());
+    QCOMPARE(paintedCaptions.first(), QStringLiteral("Licensed to "));
+    QCOMPARE(boxTexts(), QStringList(8, QString()));
+    QCOMPARE(folderListing(fx.appFolder()), QStringList{});
+    QVERIFY(fx.desktop.messages.isEmpty());
+}
+
+void StartupTest::startRestoresTheProfileFromBackup() {
+    ProgramFixture fx;
+    fx.writeFile(QStringLiteral("\\Backup\\BusinessInfo.txt"), AceCo);
+
+    QVERIFY(Main());
+
+    QCOMPARE(fx.readFile(Profile), AceCo);
+    QCOMPARE(fx.readFile(QStringLiteral("\\Backup\\BusinessInfo.txt")), AceCo);
+    QCOMPARE(boxTexts(), (QStringList{"Ace Co", "", "", "", "NY", "", "", ""}));
+    QCOMPARE(frmSplash.lblLicenseTo->Caption(), QStringLiteral("Licensed to Ace Co"));
+}
+
+void StartupTest::splashContinueChoosesTheWayOn_data() {
+    QTest::addColumn<QString>("options"); // where ProposalOptions.txt is: "app", "backup" or ""
+    QTest::addColumn<QString>("profile"); // where BusinessInfo.txt is
+    QTest::addColumn<bool>("profileGoneAfterStart");
+    QTest::addColumn<bool>("toMainMenu");
+    QTest::addColumn<bool>("optionsAfter");
+    QTest::addColumn<bool>("profileAfter");
+
+    QTest::newRow("both present: main menu") << "app"
+                                             << "app" << false << true << true << true;
+    QTest::newRow("profile only: profile form") << ""
+                                                << "app" << false << false << false << true;
+    QTest::newRow("both only in Backup: both restored, main menu")
+        << "backup"
+        << "backup" << false << true << true << true;
+    QTest::newRow("no options, profile only in Backup at Continue: restored, profile form")
+        << ""
+        << "backup" << true << false << false << true;
+    QTest::newRow("options only in Backup, no profile: options restored, profile form")
+        << "backup"
+        << "" << false << false << true << false;
+    QTest::newRow("options present, no profile: profile form")
+        << "app"
+        << "" << false << false << true << false;
+}
+
+void StartupTest::splashContinueChoosesTheWayOn() {
+    QFETCH(QString, options);
+    QFETCH(QString, profile);
+    QFETCH(bool, profileGoneAfterStart);
+    QFETCH(bool, toMainMenu);
+    QFETCH(bool, optionsAfter);
+    QFETCH(bool, profileAfter);
+
+    ProgramFixture fx;
+    const auto place = [&](const QString& where, const QString& name, const QByteArray& bytes) {
+        if (where == QStringLiteral("app"))
+            fx.writeFile(name, bytes);
+        else if (where == QStringLiteral("backup"))
+            fx.writeFile(QStringLiteral("\\Backup") + name, bytes);
+    };
+    place(options, Options, "");
+    place(profile, Profile, AceCo);
+    QVERIFY(Main());
+    if (profileGoneAfterStart) {
+        QVERIFY(QFile::remove(fx.path(Profile)));
+        QVERIFY(!fx.exists(Profile));
+    }
+
+    click(frmSplash.cmdContinue);
+
+    QVERIFY(!frmSplash.IsLoaded());
+    QCOMPARE(frmStartup.IsVisible(), toMainMenu);
+    QCOMPARE(frmSetup.IsVisible(), !toMainMenu);
+    QCOMPARE(fx.exists(Options), optionsAfter);
+    QCOMPARE(fx.exists(Profile), profileAfter);
+    if (profileAfter)
+        QCOMPARE(fx.readFile(Profile), AceCo);
+    if (!toMainMenu) {
+        QVERIFY(!frmStartup.IsLoaded());
+        QCOMPARE(QApplication::focusWidget(), frmSetup.txtBusiness[0]);
+    }
+    QCOMPARE(fx.desktop.programEnds, 0);
+    QVERIFY(fx.desktop.messages.isEmpty());
+}
+
+void StartupTest::splashShownAgainStartsFromItsDesign() {
+    ProgramFixture fx;
+    walk(Route::SplashAgain, fx);
+
+    QVERIFY(frmSplash.IsVisible());
+    QVERIFY(!frmShell.IsVisible());
+    QCOMPARE(frmSplash.lblLicenseTo->Caption(), QStringLiteral("Licensed to"));
+    QCOMPARE(frmSplash.lblVersion->Caption(), QStringLiteral("Version No"));
+    QCOMPARE(loadedForms().last(), QStringLiteral("frmSplash"));
+
+    click(frmSplash.cmdContinue);
+    QVERIFY(!frmSplash.IsLoaded());
+    QVERIFY(frmStartup.IsVisible());
+    QCOMPARE(fx.desktop.programEnds, 0);
+}
+
+void StartupTest::closingAnyWindowUnloadsEveryFormLastLoadedFirst_data() {
+    QTest::addColumn<int>("route");
+    QTest::addColumn<QStringList>("unloadOrder");
+
+    QTest::newRow("splash") << int(Route::Splash)
+                            << QStringList{"frmCreateProposal", "frmSetup", "frmSplash"};
+    QTest::newRow("main menu") << int(Route::MainMenu)
+                               << QStringList{"frmStartup", "frmCreateProposal", "frmSetup"};
+    QTest::newRow("profile form") << int(Route::ProfileForm)
+                                  << QStringList{"frmCreateProposal", "frmSetup"};
+    QTest::newRow("customer entry")
+        << int(Route::CustomerEntry)
+        << QStringList{"frmShell", "frmStartup", "frmCreateProposal", "frmSetup"};
+    QTest::newRow("proposal form")
+        << int(Route::ProposalForm)
+        << QStringList{"frmShell", "frmStartup", "frmCreateProposal", "frmSetup"};
+    QTest::newRow("splash shown again")
+        << int(Route::SplashAgain)
+        << QStringList{"frmSplash", "frmShell", "frmStartup", "frmCreateProposal", "frmSetup"};
+}
+
+void StartupTest::closingAnyWindowUnloadsEveryFormLastLoadedFirst() {
+    QFETCH(int, route);
+    QFETCH(QStringList, unloadOrder);
+
+    ProgramFixture fx;
+    Form& shown = walk(Route(route), fx);
+    QVERIFY(shown.IsVisible());
+    if (Route(route) == Route::ProfileForm)
+        QTest::keyClicks(frmSetup.txtBusiness[0], "Not saved");
+    const QStringList filesBefore = folderListing(fx.appFolder());
+    UnloadRecorder recorder;
+
+    // A user's close: the close box, the system menu or Alt+F4.
+    QVERIFY(shown.window().close());
+    settle();
+
+    QCOMPARE(recorder.order, unloadOrder);
+    QCOMPARE(Forms::Count(), 0);
+    QCOMPARE(fx.desktop.programEnds, 1);
+    QVERIFY(fx.desktop.messages.isEmpty());
+    // Nothing is saved on the way out.
+    QCOMPARE(folderListing(fx.appFolder()), filesBefore);
+}
+
+void StartupTest::fileExitUnloadsEveryFormLastLoadedFirst() {
+    ProgramFixture fx;
+    walk(Route::CustomerEntry, fx);
+    click(frmShell.cmdExit);
+    click(frmSplash.cmdContinue);
+    QVERIFY(frmStartup.IsVisible());
+    UnloadRecorder recorder;
+
+    frmStartup.mnuExit->trigger();
+    settle();
+
+    QCOMPARE(recorder.order,
+             (QStringList{"frmShell", "frmStartup", "frmCreateProposal", "frmSetup"}));
+    QCOMPARE(Forms::Count(), 0);
+    QCOMPARE(fx.desktop.programEnds, 1);
+    QVERIFY(fx.desktop.messages.isEmpty());
+}
+
+void StartupTest::hidingOrUnloadingByCodeNeverEnds() {
+    ProgramFixture fx;
+    walk(Route::CustomerEntry, fx);
+    // Continue on the splash unloaded it by code already.
+    QVERIFY(!frmSplash.IsLoaded());
+
+    for (Form* form : {static_cast<Form*>(&frmShell), static_cast<Form*>(&frmStartup),
+                       static_cast<Form*>(&frmSetup), static_cast<Form*>(&frmCreateProposal)})
+        form->Hide();
+    settle();
+    QCOMPARE(loadedForms(),
+             (QStringList{"frmSetup", "frmCreateProposal", "frmStartup", "frmShell"}));
+
+    frmCreateProposal.Unload();
+    settle();
+    QCOMPARE(loadedForms(), (QStringList{"frmSetup", "frmStartup", "frmShell"}));
+    QCOMPARE(fx.desktop.programEnds, 0);
+}
+
+void StartupTest::enterOnTheMainMenuPressesGoto() {
+    ProgramFixture fx;
+    walk(Route::MainMenu, fx);
+    activate(&frmStartup.window());
+
+    QWidget* target =
+        QApplication::focusWidget() ? QApplication::focusWidget() : &frmStartup.window();
+    QTest::keyClick(target, Qt::Key_Return);
+    settle();
+
+    QVERIFY(frmStartup.IsLoaded());
+    QVERIFY(!frmStartup.IsVisible());
+    QVERIFY(frmShell.IsVisible());
+    QCOMPARE(fx.desktop.programEnds, 0);
+}
+
+void StartupTest::createModifyShowsTheSavedProfile() {
+    ProgramFixture fx;
+    walk(Route::MainMenu, fx);
+
+    frmStartup.mnuModify->trigger();
+    settle();
+    QVERIFY(frmSetup.IsVisible());
+    QVERIFY(frmStartup.IsLoaded());
+    QVERIFY(!frmStartup.IsVisible());
+    QCOMPARE(boxTexts(), (QStringList{"Ace Co", "", "", "", "NY", "", "", ""}));
+    QCOMPARE(QApplication::focusWidget(), frmSetup.txtBusiness[0]);
+
+    // The way back saves; the next visit shows what was saved.
+    activate(&frmSetup.window());
+    QTest::keyClick(frmSetup.txtBusiness[0], Qt::Key_End);
+    QTest::keyClicks(frmSetup.txtBusiness[0], " Roofing");
+    click(frmSetup.cmdMenu);
+    QVERIFY(frmStartup.IsVisible());
+    frmStartup.mnuModify->trigger();
+    settle();
+    QCOMPARE(frmSetup.txtBusiness[0]->text(), QStringLiteral("Ace Co Roofing"));
+    QVERIFY(fx.readFile(Profile).startsWith("\"Ace Co Roofing\","));
+}
+
+void StartupTest::mainMenuLoadSetsTheHelpFile() {
+    ProgramFixture fx;
+    QVERIFY(Main());
+    QVERIFY(!frmStartup.IsLoaded());
+
+    // Reaching the common dialog loads the main menu, hidden, and its Load sets the file.
+    QCOMPARE(frmStartup.dlgHelp().HelpFile, Settings::HelpFile);
+    QVERIFY(frmStartup.IsLoaded());
+    QVERIFY(!frmStartup.IsVisible());
+    QVERIFY(frmSplash.IsVisible());
+}
+
+void StartupTest::secondCopyIsRefused() {
+    ProgramFixture fx;
+    fx.writeFile(QStringLiteral("\\Backup\\BusinessInfo.txt"), AceCo);
+    QTemporaryDir lockFolder;
+    const QString lockPath = lockFolder.filePath(QStringLiteral("running.lock"));
+    QLockFile running(lockPath);
+    QVERIFY(running.tryLock(0));
+
+    App::setInstanceLockPath(lockPath);
+    const bool started = Main();
+    App::setInstanceLockPath(m_lockFolder.filePath(QStringLiteral("own.lock")));
+
+    QVERIFY(!started);
+    QCOMPARE(fx.desktop.messages.size(), 1);
+    QCOMPARE(fx.desktop.messages[0].text, QStringLiteral("Larkspan is already Running!"));
+    QCOMPARE(fx.desktop.messages[0].title, QStringLiteral("Larkspan"));
+    QCOMPARE(Forms::Count(), 0);
+    // No file is touched: the mirror is not even restored.
+    QCOMPARE(folderListing(fx.appFolder()), (QStringList{"Backup", "Backup/BusinessInfo.txt"}));
+    // The running copy keeps its lock.
+    QVERIFY(running.isLocked());
+    qint64 pid = 0;
+    QString host, application;
+    QVERIFY(running.getLockInfo(&pid, &host, &application));
+    QCOMPARE(pid, QCoreApplication::applicationPid());
+}
+
+void StartupTest::staleLockOfACrashedCopyIsTakenOver() {
+    ProgramFixture fx;
+    QTemporaryDir lockFolder;
+    const QString lockPath = lockFolder.filePath(QStringLiteral("crashed.lock"));
+
+    // A lock file as a copy leaves it when it crashes: its process is gone.
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    QVERIFY(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    QByteArray content;
+    {
+        QLockFile model(lockPath);
+        QVERIFY(model.tryLock(0));
+        QFile file(lockPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        content = file.readAll();
+    }
+    content = QByteArray::number(deadPid) + content.mid(content.indexOf('\n'));
+    QFile stale(lockPath);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write(content);
+    stale.close();
+
+    App::setInstanceLockPath(lockPath);
+    const bool started = Main();
+    qint64 pid = 0;
+    QString host, application;
+    const bool hasInfo = QLockFile(lockPath).getLockInfo(&pid, &host, &application);
+    App::setInstanceLockPath(m_lockFolder.filePath(QStringLiteral("own.lock")));
+
+    QVERIFY(started);
+    QVERIFY(fx.desktop.messages.isEmpty());
+    QVERIFY(frmSplash.IsVisible());
+    QVERIFY(hasInfo);
+    QCOMPARE(pid, QCoreApplication::applicationPid());
+}
+
+LARKSPAN_TEST_MAIN(StartupTest)
+#include "tst_startup.moc"
