@@ -34,19 +34,25 @@ QStringList ReadBusinessRecord(int fileNumber) {
     return fields;
 }
 
-void LoadBusinessInfo() {
-    if (AppFileExists(QStringLiteral("\\BusinessInfo.txt"))) {
-        OpenAppFileForInput(QStringLiteral("\\BusinessInfo.txt"));
-        QStringList fields;
-        try {
-            fields = ReadBusinessRecord(FileNum);
-        } catch (...) {
-            FileTable::Close(FileNum);
-            throw;
-        }
+std::optional<QStringList> ReadBusinessInfoFile() {
+    if (!AppFileExists(QStringLiteral("\\BusinessInfo.txt")))
+        return std::nullopt;
+    OpenAppFileForInput(QStringLiteral("\\BusinessInfo.txt"));
+    QStringList fields;
+    try {
+        fields = ReadBusinessRecord(FileNum);
+    } catch (...) {
         FileTable::Close(FileNum);
+        throw;
+    }
+    FileTable::Close(FileNum);
+    return fields;
+}
+
+void LoadBusinessInfo() {
+    if (const std::optional<QStringList> fields = ReadBusinessInfoFile()) {
         for (int i = 0; i < BusinessFieldCount; ++i)
-            *businessField(i) = fields[i];
+            *businessField(i) = (*fields)[i];
     }
     frmSetup.showProfile();
 }

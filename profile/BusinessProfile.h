@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The business profile: eight fields, empty when the program starts.
 inline QString BusinessName;
@@ -22,6 +23,9 @@ QStringList businessFields();
 // Reads the profile file into the fields (restoring it from Backup when needed) and
 // the fields into the boxes of frmSetup.
 void LoadBusinessInfo();
+// The eight fields of the profile file, restoring it from Backup when only the mirror
+// is there; nothing when there is no profile file.
+std::optional<QStringList> ReadBusinessInfoFile();
 // Reads up to eight fields from an open file; a damaged or short file gives what it
 // holds, and the missing fields are empty.
 QStringList ReadBusinessRecord(int fileNumber);

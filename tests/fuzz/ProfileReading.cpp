@@ -1,9 +1,7 @@
 #include "ProfileReading.h"
 
-#include "AppFiles.h"
 #include "AppInfo.h"
 #include "BusinessProfile.h"
-#include "FileTable.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -15,16 +13,8 @@ QStringList readProfileFileFrom(const QByteArray& bytes) {
         throw std::runtime_error("cannot write the profile file for the reader");
     file.close();
 
-    if (!AppFileExists(name))
+    const std::optional<QStringList> fields = ReadBusinessInfoFile();
+    if (!fields)
         throw std::runtime_error("the profile file just written is not found");
-    OpenAppFileForInput(name);
-    QStringList fields;
-    try {
-        fields = ReadBusinessRecord(FileNum);
-    } catch (...) {
-        FileTable::Close(FileNum);
-        throw;
-    }
-    FileTable::Close(FileNum);
-    return fields;
+    return *fields;
 }
