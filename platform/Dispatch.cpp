@@ -4,30 +4,40 @@
 #include "Desktop.h"
 #include "RuntimeError.h"
 
+#include <QThread>
+#include <vector>
+
 namespace Dispatch {
 
 namespace {
-int depth = 0;
+// The event-loop level of each handler under way. A handler raised by code inside
+// another one runs at the same level and passes its failure outwards; one raised by
+// a modal box's own event loop runs a level deeper and is an outermost handler there,
+// so no failure ever travels through an event loop.
+std::vector<int>& activeLevels() {
+    static std::vector<int> levels;
+    return levels;
 }
+} // namespace
 
 void run(const std::function<void()>& handler) {
-    if (depth > 0) {
-        ++depth;
-        struct Leave {
-            ~Leave() { --depth; }
-        } leave;
+    const int level = QThread::currentThread()->loopLevel();
+    std::vector<int>& levels = activeLevels();
+    const bool nested = !levels.empty() && levels.back() == level;
+    levels.push_back(level);
+    struct Leave {
+        std::vector<int>& levels;
+        ~Leave() { levels.pop_back(); }
+    } leave{levels};
+    if (nested) {
         handler();
         return;
     }
-    ++depth;
     try {
         handler();
     } catch (const RuntimeError& failure) {
-        depth = 0;
         MsgBox(failure.message(), App::Title());
-        return;
     }
-    --depth;
 }
 
 } // namespace Dispatch

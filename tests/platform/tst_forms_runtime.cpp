@@ -19,6 +19,8 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
+#include <QEventLoop>
 
 namespace {
 
@@ -339,6 +341,22 @@ void FormsRuntimeTest::runtimeFailureIsShownOnceAndTheProgramGoesOn() {
     bool ran = false;
     Dispatch::run([&] { ran = true; });
     QVERIFY(ran);
+
+    // A handler raised by a modal box's own event loop is outermost there: its failure
+    // is shown and never travels through the loop into the handler that opened the box.
+    bool boxClosedNormally = false;
+    Dispatch::run([&] {
+        QEventLoop modalLoop;
+        QTimer::singleShot(0, [&] {
+            Dispatch::run([] { throw RuntimeError(RuntimeError::DiskFull, QStringLiteral("/data/y.txt")); });
+            modalLoop.quit();
+        });
+        modalLoop.exec();
+        boxClosedNormally = true;
+    });
+    QVERIFY(boxClosedNormally);
+    QCOMPARE(desktop.messages.size(), 2);
+    QVERIFY(desktop.messages[1].text.startsWith(QStringLiteral("Run-time error '61':")));
 }
 
 LARKSPAN_TEST_MAIN(FormsRuntimeTest)
