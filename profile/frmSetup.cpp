@@ -80,6 +80,7 @@ void FrmSetup::txtBusiness_KeyPress(int& keyAscii) {
 void FrmSetup::Form_Activate() { txtBusiness[0]->setFocus(Qt::OtherFocusReason); }
 
 void FrmSetup::showProfile() {
+    window();
     for (int i = 0; i < BusinessFieldCount; ++i)
         txtBusiness[i]->setText(*businessField(i));
 }
