@@ -79,7 +79,7 @@ void FrmStartup::build(FormWindow& window) {
 
     place(new ImageBox(form, LogoPicture()), QStringLiteral("imgLogo(1)"), 3720, 1680, 585, 570);
 
-    window.setDesignSize(4635, 2505, FormWindow::Border::Fixed);
+    window.setDesignSize(4635, 2505, FormWindow::Border::Sizable);
 }
 
 void FrmStartup::Form_Load() { m_dlgHelp.HelpFile = Settings::HelpFile; }

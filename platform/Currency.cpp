@@ -140,12 +140,21 @@ Currency Currency::parse(const QString& text) {
     return Currency(decimal.negative ? -raw : raw);
 }
 
+Currency Currency::roundedToCents() const {
+    int64_t cents = m_raw / 100;
+    const int64_t rest = m_raw % 100;
+    if (rest >= 50)
+        ++cents;
+    else if (rest <= -50)
+        --cents;
+    return Currency(cents * 100);
+}
+
 QString Currency::format() const {
     const QLocale locale = moneyLocale();
     const bool negative = m_raw < 0;
-    // Whole cents, half a cent away from zero; computed on the magnitude.
-    const uint64_t magnitude = negative ? uint64_t(0) - uint64_t(m_raw) : uint64_t(m_raw);
-    const uint64_t cents = (magnitude + 50) / 100;
+    const int64_t rounded = roundedToCents().raw();
+    const uint64_t cents = (negative ? uint64_t(0) - uint64_t(rounded) : uint64_t(rounded)) / 100;
     const QString dollars = locale.toString(qulonglong(cents / 100));
     const QString number = dollars + locale.decimalPoint() +
                            QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));

@@ -22,6 +22,8 @@ public:
 
     int64_t raw() const { return m_raw; }
     double toDouble() const { return double(m_raw) / 10000.0; }
+    // To whole cents, half a cent away from zero: the amount the Currency format shows.
+    Currency roundedToCents() const;
     // The named format "Currency": symbol, separators, two decimals, half a cent
     // rounded away from zero, negatives in parentheses.
     QString format() const;

@@ -21,10 +21,11 @@ int TextBox::keyAsciiOf(const QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter: return 13;
     case Qt::Key_Escape: return 27;
+    case Qt::Key_Delete: return -1; // an editing key, like the arrows
     default: break;
     }
     const QString text = event->text();
-    if (text.size() != 1)
+    if (text.size() != 1 || text[0].unicode() == 0x7F)
         return -1;
     return text[0].unicode();
 }

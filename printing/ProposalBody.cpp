@@ -1,7 +1,6 @@
 #include "PrintRoutines.h"
 
 #include "AppFiles.h"
-#include "AppInfo.h"
 #include "BusinessProfile.h"
 #include "FileTable.h"
 #include "Integers.h"
@@ -29,8 +28,7 @@ const QString TermsParagraph = QStringLiteral(
 void printBody() {
     PrinterDevice& printer = Printer();
     printer.setCurrentY(4176);
-    FileNum = uint8_t(FileTable::FreeFile());
-    FileTable::OpenForInput(FileNum, App::AppPath(QStringLiteral("\\ProposalTemp.txt")));
+    OpenAppFileForInput(QStringLiteral("\\ProposalTemp.txt"));
     while (!FileTable::Eof(FileNum))
         PrintWrapped(1224, toInteger16(printer.CurrentY()), 9720, FileTable::LineInput(FileNum));
     FileTable::CloseAll();

@@ -28,3 +28,9 @@ void OpenAppFileForInput(const QString& name) {
     FileNum = uint8_t(FileTable::FreeFile());
     FileTable::OpenForInput(FileNum, App::AppPath(name));
 }
+
+void OpenAppFileForOutput(const QString& name) {
+    FileTable::CloseAll();
+    FileNum = uint8_t(FileTable::FreeFile());
+    FileTable::OpenForOutput(FileNum, App::AppPath(name));
+}

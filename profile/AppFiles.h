@@ -16,3 +16,6 @@ void DeleteAppFile(const QString& name);
 bool AppFileExists(const QString& name);
 // Takes the next free file number into FileNum and opens the file on it for input.
 void OpenAppFileForInput(const QString& name);
+// Closes every open file, takes the next free file number into FileNum and opens the
+// file on it for output. The new content replaces the file whole when it is closed.
+void OpenAppFileForOutput(const QString& name);

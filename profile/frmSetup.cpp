@@ -67,7 +67,7 @@ void FrmSetup::build(FormWindow& window) {
     cmdMenu->setToolTip(QStringLiteral("Returns to Main Menu"));
     QObject::connect(cmdMenu, &QPushButton::clicked, Dispatch::handler(this, &FrmSetup::cmdMenu_Click));
 
-    window.setDesignSize(5910, 4245, FormWindow::Border::Fixed);
+    window.setDesignSize(5910, 4245, FormWindow::Border::Sizable);
 }
 
 // The file format cannot carry a double quote, and a field is one line: both are
@@ -92,9 +92,7 @@ void FrmSetup::SaveBusiness() {
 
     // The new profile is written beside the old one and replaces it only when it is
     // complete, so a failure leaves the previous profile whole.
-    FileTable::CloseAll();
-    FileNum = uint8_t(FileTable::FreeFile());
-    FileTable::OpenForOutput(FileNum, App::AppPath(QStringLiteral("\\BusinessInfo.txt")));
+    OpenAppFileForOutput(QStringLiteral("\\BusinessInfo.txt"));
     FileTable::WriteFields(FileNum, businessFields());
     FileTable::Close(FileNum);
 

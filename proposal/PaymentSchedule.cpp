@@ -25,7 +25,7 @@ std::optional<Currency> shownAmount(const QString& text) {
     if (text.trimmed().isEmpty())
         return std::nullopt;
     try {
-        return Currency::parse(Currency::parse(text).format());
+        return Currency::parse(text).roundedToCents();
     } catch (const RuntimeError&) {
         return std::nullopt;
     }
@@ -88,6 +88,8 @@ void FrmCreateProposal::ResetSchedule() {
 
 void FrmCreateProposal::cmdClearSchedule_Click() {
     ResetSchedule();
+    // The total is recomputed from the boxes at each focus loss; zeroing it here only
+    // keeps it true while the boxes are empty.
     ScheduledTotal = Currency();
     NextPaymentSlot = 1;
 }

@@ -1,7 +1,6 @@
 #include "frmCreateProposal.h"
 
 #include "AppFiles.h"
-#include "AppInfo.h"
 #include "Controls.h"
 #include "Desktop.h"
 #include "Dispatch.h"
@@ -67,6 +66,7 @@ void FrmCreateProposal::build(FormWindow& window) {
     place(new ImageBox(form, LogoPicture()), QStringLiteral("imgLogo(1)"), 2760, 5160, 465, 390);
 
     setTabOrder();
+    window.setWindowFlag(Qt::WindowMaximizeButtonHint); // the one form that may be maximized
     window.setDesignSize(6135, 5655, FormWindow::Border::Sizable);
 }
 
@@ -222,7 +222,7 @@ void FrmCreateProposal::Form_Load() {
     cboPayments->setCurrentIndex(0);
     for (const char* days : {"10", "15", "20", "30", "45", "60"})
         cboDays->addItem(QString::fromLatin1(days));
-    cboDays->setEditText(QStringLiteral("30"));
+    cboDays->setCurrentIndex(cboDays->findText(QStringLiteral("30")));
 }
 
 void FrmCreateProposal::Form_Activate() {
@@ -310,9 +310,7 @@ void FrmCreateProposal::continueFromTerms() {
 
 void FrmCreateProposal::SaveProposalText() {
     // The working file is replaced whole; the new body is written beside the old one.
-    FileTable::CloseAll();
-    FileNum = uint8_t(FileTable::FreeFile());
-    FileTable::OpenForOutput(FileNum, App::AppPath(QStringLiteral("\\ProposalTemp.txt")));
+    OpenAppFileForOutput(QStringLiteral("\\ProposalTemp.txt"));
     FileTable::PrintLine(FileNum, txtBody->Text());
     FileTable::CloseAll();
 }

@@ -52,6 +52,7 @@ private slots:
     }
 
     void amountBoxKeepsDigitsAndOnePoint_data();
+    void deleteKeyEditsTheAmount();
     void amountBoxKeepsDigitsAndOnePoint();
     void leavingTheAmountShowsCurrency_data();
     void leavingTheAmountShowsCurrency();
@@ -139,6 +140,17 @@ void ProposalTermsTest::amountBoxKeepsDigitsAndOnePoint() {
     }
     QCOMPARE(frmCreateProposal.txtAmount->text(), text);
     QCOMPARE(fixture->desktop.beeps, 0); // refused keys make no sound
+}
+
+void ProposalTermsTest::deleteKeyEditsTheAmount() {
+    // Delete is an editing key, not a character the amount rules refuse.
+    openTermsStage();
+    click(frmCreateProposal.txtAmount);
+    typeKeys(QStringLiteral("123"));
+    pressKey(Qt::Key_Home);
+    // As X11 delivers it: the key with the DEL character as its text.
+    QTest::sendKeyEvent(QTest::Click, frmCreateProposal.txtAmount, Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier);
+    QCOMPARE(frmCreateProposal.txtAmount->text(), QStringLiteral("23"));
 }
 
 void ProposalTermsTest::leavingTheAmountShowsCurrency_data() {
