@@ -66,7 +66,7 @@ void FrmSplash::build(FormWindow& window) {
 
     lblVersion = new Label(form, QStringLiteral("Version No"), true);
     lblVersion->setFont(designFont(QStringLiteral("Arial"), 8.25, true));
-    lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblVersion->setAlignment(Qt::AlignRight | Qt::AlignTop);
     place(lblVersion, QStringLiteral("lblVersion"), 4500, 3420, 915, 210);
 
     window.setDesignSize(5490, 3720, FormWindow::Border::Fixed);

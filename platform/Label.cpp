@@ -5,6 +5,8 @@
 Label::Label(QWidget* parent, const QString& caption, bool autoSize)
     : QLabel(parent), m_autoSize(autoSize) {
     setTextFormat(Qt::PlainText);
+    // A caption starts at the top of its label, whatever the label's height.
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setText(caption);
 }
 

@@ -182,7 +182,7 @@ void FrmCreateProposal::buildPaymentStage(QWidget* form) {
     for (int i = 0; i < 8; ++i) {
         auto* date = new Label(fraPaymentSchedule, QStringLiteral("Date"), false);
         date->setFont(regular);
-        date->setAlignment(Qt::AlignCenter);
+        date->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         date->setToolTip(QStringLiteral("Displays %1 Payment Date").arg(QString::fromLatin1(ordinals[i])));
         lblPaymentDate[i] = i == 0 ? place(date, QStringLiteral("lblPaymentDate(0)"), 90, 705, 1035, 195)
                                    : place(date, QStringLiteral("lblPaymentDate(%1)").arg(i), 60, 1065 + 360 * (i - 1),
