@@ -64,14 +64,12 @@ void FormWindow::setDesignSize(int widthTwips, int heightTwips, Border border) {
         m_client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         resize(total);
     }
-    centreOnScreen();
+    centreOnScreen(*this);
 }
 
-void FormWindow::centreOnScreen() {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+void centreOnScreen(QWidget& window) {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - QPoint(window.width() / 2, window.height() / 2));
 }
 
 void FormWindow::setDefaultButton(QPushButton* button) {

@@ -6,6 +6,9 @@ class Form;
 class QMenuBar;
 class QPushButton;
 
+// Puts a top-level window in the middle of the primary screen's free area.
+void centreOnScreen(QWidget& window);
+
 // The top-level window of a loaded form. Controls go on client(); the menu bar, when
 // the form has one, sits above it. Enter presses the default button (or the button
 // that has the focus), Esc the cancel button.
@@ -23,7 +26,6 @@ public:
     void setDesignSize(int widthTwips, int heightTwips, Border border);
     void setDefaultButton(QPushButton* button);
     void setCancelButton(QPushButton* button);
-    void centreOnScreen();
 
 protected:
     bool event(QEvent* event) override;

@@ -1,13 +1,12 @@
 #include "HelpWindow.h"
 
 #include "AppInfo.h"
+#include "FormWindow.h"
 #include "TextDecoding.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -44,8 +43,7 @@ HelpWindow::HelpWindow() : m_browser(new QTextBrowser(this)) {
     connect(back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
     connect(m_browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
     resize(560, 480);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    centreOnScreen(*this);
 }
 
 bool HelpWindow::readBook(const QString& bookFile) {
