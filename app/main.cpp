@@ -1,20 +1,32 @@
+#include "CommandLine.h"
+#include "DataFolder.h"
 #include "Fonts.h"
 #include "Master.h"
+#include "StartCheck.h"
 #include "Twips.h"
 
 #include <QApplication>
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    if (commandLine.action != CommandLine::Action::Start)
+        return runConsoleAction(commandLine, argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Larkspan"));
+    // Ties the windows to the desktop entry, for the taskbar's icon and name.
+    QApplication::setDesktopFileName(QStringLiteral("example.quorvane.Larkspan"));
     // The program ends only through QuitApplication, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
     installDesignFonts();
     // Menus, message boxes and dialogs speak in the forms' own face.
     QApplication::setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    if (!useDataFolder())
+        return 1;
+    if (commandLine.checkStart)
+        quitAfterFirstWindow();
     if (!Main())
-        return 0;
+        return commandLine.checkStart ? 1 : 0;
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <memory>
@@ -59,12 +60,18 @@ QString AppPath(const QString& name) {
 QString instanceLockPath() {
     if (!lockPathSetting().isEmpty())
         return lockPathSetting();
+    // Beside the data, so that every copy of the program using this folder sees it.
+    const QString folder = AppFolder();
+    if (QFileInfo(folder).isWritable())
+        return folder + QStringLiteral("/.larkspan.lock");
+    // A data folder that cannot be written (a portable copy on a read-only medium) holds
+    // no lock; the runtime directory holds one named after the folder instead.
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
-    const QByteArray exe = QCoreApplication::applicationFilePath().toUtf8();
-    const QString key = QString::fromLatin1(QCryptographicHash::hash(exe, QCryptographicHash::Sha1).toHex().left(16));
-    return dir + QStringLiteral("/larkspan-") + key + QStringLiteral(".lock");
+    const QByteArray key = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1);
+    return dir + QStringLiteral("/larkspan-") + QString::fromLatin1(key.toHex().left(16)) +
+           QStringLiteral(".lock");
 }
 
 void setInstanceLockPath(const QString& path) {

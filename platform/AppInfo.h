@@ -10,20 +10,21 @@ int Major();
 int Minor();
 int Revision();
 
-// The folder of the executable, without a trailing separator. Tests point it elsewhere.
+// The data folder, without a trailing separator: the folder of the executable unless the
+// start-up (or a test) points it elsewhere.
 QString AppFolder();
 void setAppFolder(const QString& folder);
 
 // A data file named the program's way, "\Backup\BusinessInfo.txt", as a path under AppFolder.
 QString AppPath(const QString& name);
 
-// True when another copy of this executable runs for this user. The first call takes
-// the lock that later copies see; a crashed copy's lock is recognised as stale.
+// True when another copy of the program runs on the same data folder. The first call
+// takes the lock that later copies see; a crashed copy's lock is recognised as stale.
 bool PrevInstance();
 QString instanceLockPath();
 // Makes the check on another lock file, releasing the lock this process held and
 // forgetting the earlier answer (tests and the start-up benchmark run beside a real
-// copy). An empty path goes back to the per-user, per-executable lock.
+// copy). An empty path goes back to the lock beside the data folder.
 void setInstanceLockPath(const QString& path);
 
 } // namespace App

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks of the program. The console answers (--help, --data-folder,
+// a refused option) run before any window and without the single-instance lock; anything
+// else starts the program's windows. Qt's own options (-platform, -style ...) pass
+// through to QApplication.
+struct CommandLine {
+    enum class Action {
+        Start,          // the windows, as without options
+        ShowHelp,       // the usage text on standard output
+        ShowDataFolder, // the data folder this copy uses, on standard output
+        Refuse,         // an unknown option or a bad value: `error` on standard error
+    };
+    Action action = Action::Start;
+    // Start to the first window, report it on standard output, and quit.
+    bool checkStart = false;
+    QString error;
+};
+
+CommandLine parseCommandLine(const QStringList& arguments);
+CommandLine parseCommandLine(int argc, char* argv[]);
+
+// Carries out a console answer with a QCoreApplication of its own and returns the exit
+// code: 0 when done, 1 when refused.
+int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]);

@@ -1,0 +1,205 @@
+#include "CommandLine.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+
+namespace {
+
+using Action = CommandLine::Action;
+
+// The program as built, copied into a folder of the test's own so that it never meets the
+// developer's data or a running copy.
+QString copyProgram(const QString& folder) {
+    QDir().mkpath(folder);
+    const QString copy = folder + QStringLiteral("/larkspan");
+    if (!QFile::copy(QStringLiteral(LARKSPAN_EXECUTABLE), copy))
+        qFatal("cannot copy the program to %s", qPrintable(copy));
+    return copy;
+}
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program with no display at all, as on a server or over ssh; `gui` gives it the
+// offscreen platform instead.
+Run run(const QString& program, const QStringList& arguments, const QString& dataHome,
+        bool gui = false) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    if (gui)
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+} // namespace
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void parsing_data();
+    void parsing();
+    void consoleAnswersNeedNoDisplay_data();
+    void consoleAnswersNeedNoDisplay();
+    void dataFolderOfAnInstalledCopyIsTheUsersAndIsNotMadeByAsking();
+    void dataFolderIsAnsweredWhileAnotherCopyRuns();
+    void firstStartOfAnInstalledCopyMakesTheDataFolderAndShowsTheSplash();
+};
+
+void CommandLineTest::parsing_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("checkStart");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("none") << QStringList() << int(Action::Start) << false << QString();
+    QTest::newRow("--help") << QStringList{"--help"} << int(Action::ShowHelp) << false << QString();
+    QTest::newRow("-h") << QStringList{"-h"} << int(Action::ShowHelp) << false << QString();
+    QTest::newRow("--data-folder")
+        << QStringList{"--data-folder"} << int(Action::ShowDataFolder) << false << QString();
+    QTest::newRow("--check-start")
+        << QStringList{"--check-start"} << int(Action::Start) << true << QString();
+    QTest::newRow("Qt's own options pass")
+        << QStringList{"-platform", "offscreen", "-style", "fusion", "-reverse"}
+        << int(Action::Start) << false << QString();
+    QTest::newRow("Qt's options beside ours")
+        << QStringList{"-platform", "offscreen", "--data-folder"} << int(Action::ShowDataFolder)
+        << false << QString();
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << int(Action::Refuse) << false
+                                    << QStringLiteral("Unknown option 'bogus'.");
+    QTest::newRow("stray argument") << QStringList{"proposal.txt"} << int(Action::Refuse) << false
+                                    << QStringLiteral("Unexpected argument 'proposal.txt'.");
+    QTest::newRow("Qt option without its value")
+        << QStringList{"-platform"} << int(Action::Refuse) << false
+        << QStringLiteral("Missing value after '-platform'.");
+}
+
+void CommandLineTest::parsing() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, action);
+    QFETCH(bool, checkStart);
+    QFETCH(QString, error);
+
+    const CommandLine commandLine =
+        parseCommandLine(QStringList{QStringLiteral("larkspan")} + arguments);
+
+    QCOMPARE(int(commandLine.action), action);
+    QCOMPARE(commandLine.checkStart, checkStart);
+    QCOMPARE(commandLine.error, error);
+}
+
+void CommandLineTest::consoleAnswersNeedNoDisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << QStringLiteral("--data-folder")
+                            << QString();
+    // A portable copy in a folder it can write keeps its data there.
+    QTest::newRow("--data-folder")
+        << QStringList{"--data-folder"} << 0 << QStringLiteral("%1\n") << QString();
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 1 << QString()
+                                    << QStringLiteral("larkspan: Unknown option 'bogus'.\n");
+}
+
+void CommandLineTest::consoleAnswersNeedNoDisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    QTemporaryDir root;
+    const QString programFolder = root.filePath(QStringLiteral("portable"));
+    const QString program = copyProgram(programFolder);
+
+    const Run result = run(program, arguments, root.filePath(QStringLiteral("data")));
+
+    QCOMPARE(result.exitCode, exitCode);
+    if (out.contains(u'%'))
+        QCOMPARE(result.out, out.arg(programFolder));
+    else if (out.isEmpty())
+        QCOMPARE(result.out, QString());
+    else
+        QVERIFY2(result.out.contains(out), qPrintable(result.out));
+    if (err.isEmpty())
+        QCOMPARE(result.err, QString());
+    else
+        QVERIFY2(result.err.startsWith(err), qPrintable(result.err));
+    // No answer touches a folder: no lock, no data folder.
+    QCOMPARE(QDir(programFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"larkspan"});
+    QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("data"))));
+}
+
+void CommandLineTest::dataFolderOfAnInstalledCopyIsTheUsersAndIsNotMadeByAsking() {
+    QTemporaryDir root;
+    const QString program = copyProgram(root.filePath(QStringLiteral("usr/bin")));
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("usr/share/larkspan"))));
+    const QString dataHome = root.filePath(QStringLiteral("home/.local/share"));
+
+    const Run result = run(program, {QStringLiteral("--data-folder")}, dataHome);
+
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, dataHome + QStringLiteral("/Larkspan\n"));
+    QVERIFY(!QFileInfo::exists(dataHome));
+}
+
+void CommandLineTest::dataFolderIsAnsweredWhileAnotherCopyRuns() {
+    QTemporaryDir root;
+    const QString programFolder = root.filePath(QStringLiteral("portable"));
+    const QString program = copyProgram(programFolder);
+    QLockFile running(programFolder + QStringLiteral("/.larkspan.lock"));
+    QVERIFY(running.tryLock(0));
+
+    const Run result = run(program, {QStringLiteral("--data-folder")}, root.path());
+
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, programFolder + u'\n');
+    QVERIFY(running.isLocked());
+}
+
+void CommandLineTest::firstStartOfAnInstalledCopyMakesTheDataFolderAndShowsTheSplash() {
+    QTemporaryDir root;
+    const QString program = copyProgram(root.filePath(QStringLiteral("usr/bin")));
+    const QString share = root.filePath(QStringLiteral("usr/share/larkspan"));
+    QVERIFY(QDir().mkpath(share));
+    QFile options(share + QStringLiteral("/ProposalOptions.txt"));
+    QVERIFY(options.open(QIODevice::WriteOnly));
+    options.close();
+    const QString dataHome = root.filePath(QStringLiteral("home/.local/share"));
+
+    const Run result = run(program, {QStringLiteral("--check-start")}, dataHome, true);
+
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QStringLiteral("Larkspan started: Larkspan by Quorvane Co\n"));
+    const QString data = dataHome + QStringLiteral("/Larkspan");
+    QVERIFY(QFileInfo::exists(data + QStringLiteral("/ProposalOptions.txt")));
+    // The lock beside the data is let go when the program ends.
+    QVERIFY(!QFileInfo::exists(data + QStringLiteral("/.larkspan.lock")));
+    // Nothing was written beside the installed program.
+    QCOMPARE(QDir(root.filePath(QStringLiteral("usr/bin")))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"larkspan"});
+}
+
+LARKSPAN_TEST_MAIN(CommandLineTest)
+#include "tst_command_line.moc"
