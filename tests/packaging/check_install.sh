@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Installs the built program as a user or a package manager would, and checks the result.
+#   check_install.sh prefix BUILD    cmake --install into a scratch prefix
+#   check_install.sh package BUILD   cpack -G DEB; checks its dependencies, unpacks it with
+#                                    dpkg-deb -x into a scratch root
+# Either way the installed program is then started on the offscreen platform with
+# --check-start, which quits once its first window has been painted, and must have made
+# its data folder in the (scratch) user's data folder.
+set -euo pipefail
+mode=$1
+build=$(cd "$2" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+expected_files="bin/larkspan
+share/applications/example.quorvane.Larkspan.desktop
+share/doc/larkspan/LICENSE-Liberation.txt
+share/icons/hicolor/256x256/apps/example.quorvane.Larkspan.png
+share/icons/hicolor/48x48/apps/example.quorvane.Larkspan.png
+share/icons/hicolor/scalable/apps/example.quorvane.Larkspan.svg
+share/larkspan/ProposalOptions.txt
+share/metainfo/example.quorvane.Larkspan.metainfo.xml"
+
+check_files() {
+    local prefix=$1
+    local files
+    files=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+    [ "$files" = "$expected_files" ] || fail "installed files differ:
+$(diff <(echo "$expected_files") <(echo "$files"))"
+    for size in 48 256; do
+        file "$prefix/share/icons/hicolor/${size}x${size}/apps/example.quorvane.Larkspan.png" |
+            grep -q "PNG image data, $size x $size" || fail "the ${size}px icon is not ${size}x${size}"
+    done
+}
+
+check_start() {
+    local program=$1
+    local data_home=$scratch/home/.local/share
+    local output
+    output=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$data_home" \
+        timeout 120 "$program" --check-start) || fail "$program --check-start ended with $?"
+    [ "$output" = "Larkspan started: Larkspan by Quorvane Co" ] ||
+        fail "$program --check-start printed: $output"
+    [ -f "$data_home/Larkspan/ProposalOptions.txt" ] ||
+        fail "the first start did not make $data_home/Larkspan with ProposalOptions.txt"
+    output=$(env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$data_home" "$program" --data-folder)
+    [ "$output" = "$data_home/Larkspan" ] || fail "--data-folder printed: $output"
+}
+
+case "$mode" in
+prefix)
+    prefix=$scratch/prefix
+    cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" ||
+        fail "cmake --install: $(cat "$scratch/install.log")"
+    check_files "$prefix"
+    check_start "$prefix/bin/larkspan"
+    ;;
+package)
+    (cd "$build" && cpack -G DEB -B "$scratch/out") >"$scratch/cpack.log" 2>&1 ||
+        fail "cpack: $(cat "$scratch/cpack.log")"
+    debs=("$scratch"/out/larkspan_1.0.0_*.deb)
+    [ -f "${debs[0]}" ] || fail "no larkspan_1.0.0 package in: $(ls "$scratch/out")"
+    depends=$(dpkg-deb -f "${debs[0]}" Depends)
+    for package in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
+        grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+    done
+    root=$scratch/root
+    dpkg-deb -x "${debs[0]}" "$root"
+    check_files "$root/usr"
+    check_start "$root/usr/bin/larkspan"
+    ;;
+*)
+    fail "usage: $0 prefix|package BUILD"
+    ;;
+esac
+echo "ok: $mode"
