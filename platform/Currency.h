@@ -21,7 +21,6 @@ public:
     static Currency parse(const QString& text);
 
     int64_t raw() const { return m_raw; }
-    double toDouble() const { return double(m_raw) / 10000.0; }
     // To whole cents, half a cent away from zero: the amount the Currency format shows.
     Currency roundedToCents() const;
     // The named format "Currency": symbol, separators, two decimals, half a cent

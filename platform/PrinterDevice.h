@@ -56,21 +56,18 @@ public:
 
     virtual double ScaleWidth() const = 0;
     virtual double ScaleHeight() const = 0;
-    void setScaleMode(int mode) { m_scaleMode = mode; }
     void setDrawWidth(int dots) { m_drawWidth = dots; }
     int DrawWidth() const { return m_drawWidth; }
     virtual void setPaperSize(int paperSize) { m_paperSize = paperSize; }
     virtual void setOrientation(int orientation) { m_orientation = orientation; }
     void setColorMode(int mode) { m_colorMode = mode; }
     void setCopies(int copies) { m_copies = copies; }
-    void setTrackDefault(bool track) { m_trackDefault = track; }
     virtual void setPrintQuality(int quality) { m_printQuality = quality; }
     int PaperSize() const { return m_paperSize; }
     int Orientation() const { return m_orientation; }
     int ColorMode() const { return m_colorMode; }
     int Copies() const { return m_copies; }
     int PrintQuality() const { return m_printQuality; }
-    int ScaleMode() const { return m_scaleMode; }
     // The page being drawn: the program draws one page per document.
     virtual int Page() const { return 1; }
 
@@ -109,13 +106,11 @@ private:
     quint32 m_color = 0;
     double m_x = 0;
     double m_y = 0;
-    int m_scaleMode = 1;
     int m_drawWidth = 1;
     int m_paperSize = 1;
     int m_orientation = 1;
     int m_colorMode = 2;
     int m_copies = 1;
-    bool m_trackDefault = false;
     int m_printQuality = -4;
     QList<PrintedText> m_texts;
     QList<PrintedBox> m_boxes;

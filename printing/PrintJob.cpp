@@ -26,7 +26,6 @@ void PrintProposal() {
 }
 
 void ChoosePrinter() {
-    Printer().setTrackDefault(true);
     CommonDialog& dialog = frmStartup.dlgHelp();
     dialog.CancelError = true;
     dialog.Flags = CommonDialog::PD_HIDEPRINTTOFILE | CommonDialog::PD_COLLATE | CommonDialog::PD_NOPAGENUMS;
@@ -37,7 +36,6 @@ void ChoosePrinter() {
 void SetupPrinterPage() {
     PrinterDevice& printer = Printer();
     printer.setPaperSize(1);
-    printer.setScaleMode(1);
     printer.setOrientation(1);
     printer.setFontName(QStringLiteral("MS sans Serif"));
     printer.setForeColor(PageColours::Black);

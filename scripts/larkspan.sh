@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev)
-test_packages=(poppler-utils)
+test_packages=(poppler-utils desktop-file-utils appstream dpkg-dev file)
 
 install_missing() {
     local missing=()
@@ -21,19 +21,20 @@ install_missing() {
 }
 
 build() {
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     cmake --build build --parallel "$(nproc)"
 }
 
 case "${1:-}" in
 run)
     install_missing "${build_packages[@]}"
-    build
+    build -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF -DLARKSPAN_BUILD_BENCHES=OFF
     exec build/Larkspan/larkspan
     ;;
 test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    build
+    # Warnings fail the build here, and the benchmarks are built (not run).
+    build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DLARKSPAN_BUILD_BENCHES=ON
     cd build
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300
     ;;
