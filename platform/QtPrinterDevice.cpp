@@ -7,12 +7,33 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 
 namespace {
 QColor toQColor(quint32 color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
 bool printsToFile(const QPrinter& printer) { return !printer.outputFileName().isEmpty(); }
+
+// Qt's CUPS engine keeps the options of the printer dialog's CUPS pages under this key,
+// as a list of names and values.
+const auto CupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// The document is one page: a page range or an odd or even page set chosen in the
+// dialog would send a blank sheet, or nothing, in its place.
+void printEveryPage(QPrinter& printer) {
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPageRanges(QPageRanges());
+    QPrintEngine* engine = printer.printEngine();
+    const QStringList options = engine->property(CupsOptions).toStringList();
+    QStringList kept;
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+        if (options[i] != QLatin1String("page-set") && options[i] != QLatin1String("page-ranges"))
+            kept << options[i] << options[i + 1];
+    }
+    if (kept.size() != options.size())
+        engine->setProperty(CupsOptions, kept);
+}
 } // namespace
 
 int QtPrinterDevice::resolutionFor(int quality) { return quality == -2 ? 300 : 1200; }
@@ -79,6 +100,7 @@ void QtPrinterDevice::setPrintQuality(int quality) {
 void QtPrinterDevice::releasePage() {
     QPrinter& printer = dialogPrinter();
     printer.setCopyCount(Copies());
+    printEveryPage(printer);
     printer.setColorMode(ColorMode() == 1 ? QPrinter::GrayScale : QPrinter::Color);
     const double scale = dotsPerTwip();
 

@@ -27,7 +27,7 @@ void PrintAcceptanceBlock() {
     printer.setCurrentY(11952);
     printer.setCurrentX((printer.ScaleWidth() - printer.TextWidth(QStringLiteral("Acceptance of Proposal"))) / 2);
     printer.Print({QStringLiteral("Acceptance of Proposal")});
-    PrintWrapped(1224, 12240, 9720, AcceptanceParagraph);
+    PrintWrapped(FullLineLeft, 12240, FullLineWidth, AcceptanceParagraph);
     printer.Print();
     MoveToInches(3.5f, 0);
     printer.Print({signature});

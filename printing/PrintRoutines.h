@@ -14,6 +14,16 @@ void SetPrinterFont(int16_t size, bool bold, bool underline);
 void MoveToInches(float x, float y);
 void PrintWrapped(int16_t leftX, int16_t topY, int16_t width, const QString& text);
 
+// The width that PrintWrapped takes for lines that start at leftX and end by rightX.
+constexpr int16_t WrapWidth(int leftX, int rightX) {
+    return int16_t(rightX - leftX + 20);
+}
+
+// Paragraphs across frames 3 and 5 start 0.1 inch inside the frames' left edge (X 1080)
+// and end as far inside their right edge (X 10800).
+constexpr int16_t FullLineLeft = 1224;
+constexpr int16_t FullLineWidth = WrapWidth(FullLineLeft, 10800 - 144);
+
 // The page
 void PrintPageHeader();
 void DrawPageBoxes();

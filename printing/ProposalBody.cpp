@@ -30,23 +30,31 @@ void printBody() {
     printer.setCurrentY(4176);
     OpenAppFileForInput(QStringLiteral("\\ProposalTemp.txt"));
     while (!FileTable::Eof(FileNum))
-        PrintWrapped(1224, toInteger16(printer.CurrentY()), 9720, FileTable::LineInput(FileNum));
+        PrintWrapped(FullLineLeft, toInteger16(printer.CurrentY()), FullLineWidth,
+                     FileTable::LineInput(FileNum));
     FileTable::CloseAll();
+}
+
+// The right column: X 5904 to 10564, inside frame 3. Lines that hold what the user typed
+// wrap like the terms, so that a long business name or day count stays in the frame.
+constexpr int16_t ColumnLeft = 5904;
+constexpr int16_t ColumnWidth = 4680;
+
+void printColumnParagraph(const QString& text) {
+    PrintWrapped(ColumnLeft, toInteger16(Printer().CurrentY()), ColumnWidth, text);
 }
 
 void printSubmitterColumn() {
     PrinterDevice& printer = Printer();
     MoveToInches(4.1f, 6);
-    printer.Print({QStringLiteral("Submitted by ") + BusinessName});
+    printColumnParagraph(QStringLiteral("Submitted by ") + BusinessName);
     printer.Print();
     MoveToInches(4.1f, 0);
     printer.Print({QStringLiteral("Represented by ") + QString(30, u'_')});
-    MoveToInches(4.1f, 0);
-    printer.Print({QStringLiteral("Proposal may be withdrawn if not accepted in ") +
-                   frmCreateProposal.cboDays->currentText() + QStringLiteral(" Days")});
-    PrintWrapped(5904, toInteger16(printer.CurrentY()), 4680, TermsParagraph);
-    MoveToInches(4.1f, 0);
-    printer.Print({BusinessName});
+    printColumnParagraph(QStringLiteral("Proposal may be withdrawn if not accepted in ") +
+                         frmCreateProposal.cboDays->currentText() + QStringLiteral(" Days"));
+    printColumnParagraph(TermsParagraph);
+    printColumnParagraph(BusinessName);
 }
 
 void printPaymentTable() {

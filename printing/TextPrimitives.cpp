@@ -1,8 +1,11 @@
 #include "PrintRoutines.h"
 
-#include "Integers.h"
 #include "PrinterDevice.h"
-#include "RuntimeError.h"
+
+#include <QTextBoundaryFinder>
+#include <cmath>
+#include <functional>
+#include <vector>
 
 void SetPrinterFont(int16_t size, bool bold, bool underline) {
     PrinterDevice& printer = Printer();
@@ -20,39 +23,174 @@ void MoveToInches(float x, float y) {
         printer.setCurrentY(y * 1440.0f);
 }
 
-void PrintWrapped(int16_t leftX, int16_t topY, int16_t width, const QString& text) {
-    PrinterDevice& printer = Printer();
-    QString rest = text;
-    printer.setCurrentY(topY);
-    do {
-        // Take words while the line so far, the next word and its space fit.
-        qsizetype accepted = 0;
-        qsizetype spaceEnd = 0;
-        for (;;) {
-            const qsizetype space = rest.indexOf(u' ', accepted);
-            spaceEnd = space < 0 ? 0 : space + 1;
-            toInteger16(double(spaceEnd)); // a position past 16 bits is an overflow
-            const int16_t measured = toInteger16(printer.TextWidth(rest.left(spaceEnd)));
-            if (measured > width - 20 || spaceEnd == 0)
+namespace {
+
+// Positions in a text, found one after another as the search asks for them.
+class LazyPositions {
+public:
+    // `next` gives the position after the one it is handed, or -1 when there is none.
+    explicit LazyPositions(std::function<qsizetype(qsizetype)> next) : m_next(std::move(next)) {}
+
+    // Whether the position with this index exists.
+    bool has(qsizetype index) {
+        while (qsizetype(m_found.size()) <= index && !m_complete) {
+            const qsizetype position = m_next(m_found.empty() ? 0 : m_found.back());
+            if (position < 0)
+                m_complete = true;
+            else
+                m_found.push_back(position);
+        }
+        return index < qsizetype(m_found.size());
+    }
+    qsizetype operator[](qsizetype index) const { return m_found[size_t(index)]; }
+    qsizetype count() const { return qsizetype(m_found.size()); }
+
+private:
+    std::function<qsizetype(qsizetype)> m_next;
+    std::vector<qsizetype> m_found;
+    bool m_complete = false;
+};
+
+// The last index of `positions` whose prefix fits, or -1 when not even the first does.
+// Fitting is taken to hold up to some index and fail beyond it, as a prefix only grows
+// wider with more text. The search starts at `guess` and gallops away from it before
+// it bisects, so a good guess costs a few measurements and a long rest is never
+// measured far beyond the width.
+qsizetype lastFitting(LazyPositions& positions, qsizetype guess,
+                      const std::function<bool(qsizetype)>& fits) {
+    if (!positions.has(0))
+        return -1;
+    qsizetype start = guess > 0 ? guess : 0;
+    if (!positions.has(start))
+        start = positions.count() - 1;
+    qsizetype fitting = -1; // known to fit
+    qsizetype tooWide = -1; // known not to fit; -1 while none is known
+    if (fits(start)) {
+        fitting = start;
+        for (qsizetype step = 1;; step *= 2) {
+            qsizetype next = fitting + step;
+            if (!positions.has(next)) {
+                next = positions.count() - 1;
+                if (next == fitting)
+                    return fitting; // everything fits
+            }
+            if (!fits(next)) {
+                tooWide = next;
                 break;
-            accepted = spaceEnd;
+            }
+            fitting = next;
+        }
+    } else {
+        tooWide = start;
+        for (qsizetype step = 1;; step *= 2) {
+            const qsizetype next = tooWide - step;
+            if (next < 0)
+                break;
+            if (fits(next)) {
+                fitting = next;
+                break;
+            }
+            tooWide = next;
+        }
+    }
+    while (tooWide - fitting > 1) {
+        const qsizetype middle = fitting + (tooWide - fitting) / 2;
+        if (fits(middle))
+            fitting = middle;
+        else
+            tooWide = middle;
+    }
+    return fitting;
+}
+
+// Cuts a paragraph into lines of at most a given measured width.
+class LineBreaker {
+public:
+    LineBreaker(const PrinterDevice& printer, const QString& text, int16_t width)
+        : m_printer(printer), m_text(text), m_limit(width - 20) {}
+
+    bool atEnd() const { return m_start >= m_text.size(); }
+
+    // The next line. A line takes words while the line so far, the next word and the
+    // space after it measure at most the width less 20 twips; the paragraph's last word
+    // is measured without a space. A word wider than that on its own is broken between
+    // characters, so that no line ends past the width.
+    QString nextLine() {
+        const QStringView rest = QStringView(m_text).mid(m_start);
+        if (rest.isEmpty())
+            return QString(); // an empty paragraph is one blank line
+        // Where a line may end: after each space, and at the end of the paragraph.
+        LazyPositions ends([rest](qsizetype after) -> qsizetype {
+            if (after >= rest.size())
+                return -1;
+            const qsizetype space = rest.indexOf(u' ', after);
+            return space < 0 ? rest.size() : space + 1;
+        });
+        const qsizetype last = lastFitting(
+            ends, m_wordsOnLastLine, [&](qsizetype index) { return fits(rest.left(ends[index])); });
+
+        qsizetype cut = 0;
+        bool atSpace = true;
+        if (last >= 0) {
+            m_wordsOnLastLine = last;
+            cut = ends[last];
+        } else {
+            // Not even the first word and its space fit.
+            const qsizetype firstEnd = ends[0];
+            const bool spaceAfter = rest[firstEnd - 1] == u' ';
+            const QStringView word = rest.left(spaceAfter ? firstEnd - 1 : firstEnd);
+            if (!word.isEmpty() && fits(word)) {
+                cut = word.size(); // only its space passes the width
+            } else {
+                cut = breakWord(word.isEmpty() ? rest.left(firstEnd) : word);
+                atSpace = cut >= word.size();
+            }
         }
 
-        QString line;
-        if (spaceEnd == 0) {
-            // No further space: the paragraph's last word joins the line unmeasured.
-            line = rest;
-            rest.clear();
-        } else {
-            // A first word too wide for the width stands alone on its line.
-            const qsizetype cut = accepted > 0 ? accepted : spaceEnd;
-            line = rest.left(cut);
-            qsizetype next = cut;
-            while (next < rest.size() && rest[next] == u' ')
-                ++next;
-            rest = rest.mid(next);
+        const QString line = rest.left(cut).toString();
+        m_start += cut;
+        if (atSpace) {
+            while (m_start < m_text.size() && m_text[m_start] == u' ')
+                ++m_start;
         }
+        return line;
+    }
+
+private:
+    // Widths are compared in whole twips, a half going to the even neighbour.
+    bool fits(QStringView candidate) const {
+        return std::nearbyint(m_printer.TextWidth(candidate.toString())) <= m_limit;
+    }
+
+    // How much of a too-wide word fits the line: whole characters as the reader sees
+    // them, at least one so that every line takes something.
+    qsizetype breakWord(QStringView word) const {
+        const QString copy = word.toString();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, copy);
+        LazyPositions boundaries(
+            [&finder](qsizetype) -> qsizetype { return finder.toNextBoundary(); });
+        const qsizetype last = lastFitting(
+            boundaries, 0, [&](qsizetype index) { return fits(word.left(boundaries[index])); });
+        return boundaries[last < 0 ? 0 : last];
+    }
+
+    const PrinterDevice& m_printer;
+    const QString& m_text;
+    const double m_limit;
+    qsizetype m_start = 0;
+    // Lines of one paragraph are much alike: the next search starts where the last ended.
+    qsizetype m_wordsOnLastLine = 0;
+};
+
+} // namespace
+
+void PrintWrapped(int16_t leftX, int16_t topY, int16_t width, const QString& text) {
+    PrinterDevice& printer = Printer();
+    printer.setCurrentY(topY);
+    LineBreaker breaker(printer, text, width);
+    do {
+        const QString line = breaker.nextLine();
         printer.setCurrentX(leftX);
         printer.Print({line});
-    } while (!rest.isEmpty());
+    } while (!breaker.atEnd());
 }

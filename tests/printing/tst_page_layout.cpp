@@ -38,17 +38,32 @@ QList<Run> headerOfSample() {
     };
 }
 
-QList<Run> expectedRightColumn(const QString& days, const QString& businessName) {
-    QList<Run> runs{
-        {"Submitted by " + businessName, 5904, 8640, Black8Bold},
-        {"Represented by " + Underscores30, 5904, 9024, Black8Bold},
-        {"Proposal may be withdrawn if not accepted in " + days + " Days", 5904, 9216, Black8Bold},
+// The right column from Y 8640, one 8-point line after another, with a blank line after
+// the submitter; each list holds the lines that one paragraph wraps into.
+QList<Run> rightColumnOf(const QStringList& submitted, const QStringList& withdrawn,
+                         const QStringList& name) {
+    QList<Run> runs;
+    double y = 8640;
+    const auto add = [&](const QStringList& lines) {
+        for (const QString& line : lines) {
+            if (!line.isEmpty())
+                runs.append({line, 5904, y, Black8Bold});
+            y += 192;
+        }
     };
-    for (int i = 0; i < TermsLines.size(); ++i)
-        runs.append({TermsLines[i], 5904, 9408.0 + 192 * i, Black8Bold});
-    if (!businessName.isEmpty())
-        runs.append({businessName, 5904, 10944, Black8Bold});
+    add(submitted);
+    y += 192;
+    add({"Represented by " + Underscores30});
+    add(withdrawn);
+    add(TermsLines);
+    add(name);
     return runs;
+}
+
+QList<Run> expectedRightColumn(const QString& days, const QString& businessName) {
+    return rightColumnOf({"Submitted by " + businessName},
+                         {"Proposal may be withdrawn if not accepted in " + days + " Days"},
+                         {businessName});
 }
 
 QList<Run> leftColumnHead(const QString& amount) {
@@ -249,17 +264,26 @@ void PageLayoutTest::bodyParagraphsFromTheWorkingFile_data() {
     QTest::newRow("lines ended by CR alone")
         << QByteArray("One\rTwo\r")
         << QList<Run>{{"One", 1224, 4176, Black8Bold}, {"Two", 1224, 4368, Black8Bold}};
-    // 121 characters measure 9680 twips and fit the width of 9720 less 20.
-    const QString full = QString("abcd ").repeated(23) + "abcde ";
-    QTest::newRow("paragraph wraps at 9720") << (full + "yy zz\r\nNext.\r\n").toLatin1()
-                                             << QList<Run>{{full, 1224, 4176, Black8Bold},
-                                                           {"yy zz", 1224, 4368, Black8Bold},
-                                                           {"Next.", 1224, 4560, Black8Bold}};
-    // One character more, 122 measure 9760: the word goes to the next line.
+    // Lines end 0.1 inch inside frame 3, by X 10656: 117 characters measure 9360 twips and
+    // fit the 9432 from X 1224.
+    const QString full = QString("abcd ").repeated(23) + "a ";
+    QTest::newRow("paragraph wraps inside the frame")
+        << (full + "yy zz\r\nNext.\r\n").toLatin1()
+        << QList<Run>{{full, 1224, 4176, Black8Bold},
+                      {"yy zz", 1224, 4368, Black8Bold},
+                      {"Next.", 1224, 4560, Black8Bold}};
+    // One character more, 118 measure 9440: the word goes to the next line.
     const QString fits = QString("abcd ").repeated(23);
     QTest::newRow("one character more breaks earlier")
-        << (fits + "abcdef x\r\n").toLatin1()
-        << QList<Run>{{fits, 1224, 4176, Black8Bold}, {"abcdef x", 1224, 4368, Black8Bold}};
+        << (fits + "ab x\r\n").toLatin1()
+        << QList<Run>{{fits, 1224, 4176, Black8Bold}, {"ab x", 1224, 4368, Black8Bold}};
+    QTest::newRow("last word is measured")
+        << (fits + "abc\r\n").toLatin1()
+        << QList<Run>{{fits, 1224, 4176, Black8Bold}, {"abc", 1224, 4368, Black8Bold}};
+    QTest::newRow("word wider than the frame is broken")
+        << (QString(150, u'z') + "\r\n").toLatin1()
+        << QList<Run>{{QString(117, u'z'), 1224, 4176, Black8Bold},
+                      {QString(33, u'z'), 1224, 4368, Black8Bold}};
     QTest::newRow("body as the terms stage writes it")
         << QByteArray(
                "We hereby propose to furnish the materials and \r\nperform the labor.\r\n\r\nAll "
@@ -313,26 +337,40 @@ void PageLayoutTest::longBodyMovesNothingElse() {
 void PageLayoutTest::rightColumn_data() {
     QTest::addColumn<QString>("days");
     QTest::addColumn<QString>("businessName");
+    QTest::addColumn<QList<Run>>("lines");
 
-    QTest::newRow("days from the list") << "30"
-                                        << "Ace Roofing Co.";
-    QTest::newRow("typed days printed as typed") << "045"
-                                                 << "Ace Roofing Co.";
-    QTest::newRow("long day count is not wrapped") << "ninety (90) calendar"
-                                                   << "Ace Roofing Co.";
+    const QString ace = "Ace Roofing Co.";
+    QTest::newRow("days from the list") << "30" << ace << expectedRightColumn("30", ace);
+    QTest::newRow("typed days printed as typed") << "045" << ace << expectedRightColumn("045", ace);
     QTest::newRow("no business name") << "10"
-                                      << "";
+                                      << "" << expectedRightColumn("10", "");
+    // The column ends by X 10564: a candidate takes at most 58 characters.
+    QTest::newRow("long day count wraps inside the column")
+        << "ninety (90) calendar" << ace
+        << rightColumnOf(
+               {"Submitted by " + ace},
+               {"Proposal may be withdrawn if not accepted in ninety (90) ", "calendar Days"},
+               {ace});
+    const QString longName = "Ace Roofing, Siding and Gutter Installation Company of Springfield";
+    QTest::newRow("long business name wraps inside the column")
+        << "30" << longName
+        << rightColumnOf(
+               {"Submitted by Ace Roofing, Siding and Gutter Installation ",
+                "Company of Springfield"},
+               {"Proposal may be withdrawn if not accepted in 30 Days"},
+               {"Ace Roofing, Siding and Gutter Installation Company of ", "Springfield"});
 }
 
 void PageLayoutTest::rightColumn() {
     QFETCH(QString, days);
     QFETCH(QString, businessName);
+    QFETCH(QList<Run>, lines);
     ProposalSample sample;
     sample.days = days;
     sample.businessName = businessName;
     const auto page = print(sample);
 
-    QCOMPARE(runsWhere(page.texts, inRightColumn), expectedRightColumn(days, businessName));
+    QCOMPARE(runsWhere(page.texts, inRightColumn), lines);
 }
 
 void PageLayoutTest::leftColumnForEachPlan_data() {

@@ -111,6 +111,8 @@ private slots:
     void noFileWithoutAFinishedPage();
     void printerWithoutBorderGivesTheWholeSheet_data();
     void printerWithoutBorderGivesTheWholeSheet();
+    void noWordCrossesItsFrame();
+    void pageRangeOfTheDialogIsIgnored();
 
 private:
     void printToPdf(const ProposalSample& sample);
@@ -296,6 +298,75 @@ void PdfOutputTest::printerWithoutBorderGivesTheWholeSheet() {
 
     QCOMPARE(Printer().ScaleWidth(), 12240.0);
     QCOMPARE(Printer().ScaleHeight(), 15840.0);
+}
+
+// A full page of a long proposal: every word that starts inside a frame ends inside it.
+void PdfOutputTest::noWordCrossesItsFrame() {
+    ProposalSample sample = sampleFor(Plan::Down);
+    sample.businessName = "Ace Roofing, Siding and Gutter Installation Company of Springfield";
+    sample.days = "ninety (90) calendar";
+    sample.body =
+        "We hereby propose to furnish the materials and \r\n"
+        "perform the labor necessary for the completion of \r\n"
+        "a new roof on the detached garage and the rear porch: tear-off of the existing shingles "
+        "down to the deck, replacement of damaged decking at the going rate per sheet, ice and "
+        "water shield along the eaves and valleys, synthetic underlayment, drip edge, "
+        "architectural shingles in the colour chosen by the owner, ridge vent, new pipe boots "
+        "and step flashing where the porch roof meets the wall, and removal of all debris. "
+        "Gutters and downspouts are taken down, cleaned, rehung with hidden hangers at two-foot "
+        "spacing and sealed at every seam; the north downspout is extended to the dry well. The "
+        "fascia boards behind the gutters are inspected and rotten lengths are replaced with "
+        "primed pine, painted to match.\r\n"
+        "\r\n"
+        "Warranty terms: https://www.ace-roofing-siding-and-gutters.example/warranty/"
+        "residential-roofing-terms-and-conditions-2026-edition.html?source=printed-proposal&"
+        "customer=jane-customer-springfield-illinois\r\n"
+        "\r\n"
+        "All material is gauranteed to be as specified, and the work to be performed in "
+        "accordance with the drawings and specifications submitted for above work and completed "
+        "in substantial workmanlike manner\r\n";
+    printToPdf(sample);
+    QCOMPARE(fixture->desktop.messages.size(), 0);
+
+    // The frames in points (twips / 20).
+    const QList<QRectF> frames{
+        QRectF(QPointF(54, 108), QPointF(270, 180)), QRectF(QPointF(288, 108), QPointF(540, 180)),
+        QRectF(QPointF(54, 198), QPointF(540, 576)), QRectF(QPointF(432, 36), QPointF(540, 90)),
+        QRectF(QPointF(54, 594), QPointF(540, 684))};
+    const QList<Word> words = wordsOf(pdfPath);
+    QVERIFY(words.size() > 300);
+    int inFrames = 0;
+    for (const Word& word : words) {
+        for (const QRectF& frame : frames) {
+            if (!frame.contains(word.xMin, word.yMin))
+                continue;
+            ++inFrames;
+            QVERIFY2(word.xMax <= frame.right() && word.yMax <= frame.bottom(),
+                     qPrintable(QStringLiteral("\"%1\" ends at %2, %3 past the frame to %4, %5")
+                                    .arg(word.text)
+                                    .arg(word.xMax)
+                                    .arg(word.yMax)
+                                    .arg(frame.right())
+                                    .arg(frame.bottom())));
+        }
+    }
+    QVERIFY(inFrames > 300);
+}
+
+// A page range or page set left on the printer by the dialog would print nothing of a
+// one-page document: the job prints it whole.
+void PdfOutputTest::pageRangeOfTheDialogIsIgnored() {
+    QPrinter& printer = Printer().dialogPrinter();
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 2);
+
+    printToPdf(sampleFor(Plan::Down));
+
+    QCOMPARE(fixture->desktop.messages.size(), 0);
+    QCOMPARE(printer.printRange(), QPrinter::AllPages);
+    QVERIFY(printer.pageRanges().isEmpty());
+    const QString text = run(QStringLiteral("pdftotext"), {pdfPath, "-"});
+    QVERIFY2(text.contains(QStringLiteral("Acceptance of Proposal")), qPrintable(text));
 }
 
 LARKSPAN_TEST_MAIN(PdfOutputTest)

@@ -36,7 +36,6 @@ enum class Fault {
     MissingWorkingFile,
     PaymentCountNotANumber,
     BodyPastSixteenBits,
-    WordWiderThanSixteenBits,
     PageZero,
     PageSix,
     DeviceFailsOnTheTitle,
@@ -113,8 +112,6 @@ void PrintJobTest::failureShowsOneMessageAndReleasesNothing_data() {
     QTest::newRow("working file missing") << Fault::MissingWorkingFile << lastCustomerLine;
     QTest::newRow("number of payments not a number") << Fault::PaymentCountNotANumber << "Amount";
     QTest::newRow("body line below Y 32767") << Fault::BodyPastSixteenBits << "Line 149";
-    QTest::newRow("body word wider than 32767 twips")
-        << Fault::WordWiderThanSixteenBits << "Replace " + QString(500, u'w') + " ";
     QTest::newRow("page 0 has no copy label") << Fault::PageZero << signature;
     QTest::newRow("page 6 has no copy label") << Fault::PageSix << signature;
     QTest::newRow("device fails on the title") << Fault::DeviceFailsOnTheTitle << "Proposal";
@@ -137,9 +134,6 @@ void PrintJobTest::failureShowsOneMessageAndReleasesNothing() {
         sample.body.clear();
         for (int i = 1; i <= 150; ++i)
             sample.body += "Line " + QByteArray::number(i) + "\r\n";
-        break;
-    case Fault::WordWiderThanSixteenBits:
-        sample.body = "Replace " + QByteArray(500, 'w') + " the roof.\r\n";
         break;
     default:
         break;

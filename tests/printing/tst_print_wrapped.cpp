@@ -1,6 +1,5 @@
 #include "PageRuns.h"
 #include "RecordingPrinterDevice.h"
-#include "RuntimeError.h"
 #include "TestSupport.h"
 #include "printing/PrintRoutines.h"
 
@@ -45,8 +44,8 @@ private slots:
     void breaksIntoLines();
     void linesStackFromTopYAtLeftX();
     void emptyTextIsOneBlankLine();
-    void valuesBeyondSixteenBitsOverflow_data();
-    void valuesBeyondSixteenBitsOverflow();
+    void longParagraphBreaksGreedily_data();
+    void longParagraphBreaksGreedily();
     void setPrinterFont_data();
     void setPrinterFont();
     void moveToInches_data();
@@ -73,24 +72,36 @@ void PrintWrappedTest::breaksIntoLines_data() {
     QTest::newRow("run of spaces at a break: what fits stays, the rest goes")
         << "aaaa    bbbb cc" << 720 << QStringList{"aaaa   ", "bbbb cc"};
     QTest::newRow("run of spaces that all fit")
-        << "aa   bbbbbb cc" << 720 << QStringList{"aa   ", "bbbbbb cc"};
-    QTest::newRow("text without spaces is printed whole")
-        << "abcdefghijklmnopqrstuvwxyz" << 320 << QStringList{"abcdefghijklmnopqrstuvwxyz"};
-    QTest::newRow("last word joins its line unmeasured")
-        << "ab cdefghijklmnop" << 520 << QStringList{"ab cdefghijklmnop"};
-    QTest::newRow("last word after a break joins the line before it")
-        << "aa bb cc ddddddddddd" << 520 << QStringList{"aa ", "bb ", "cc ddddddddddd"};
-    QTest::newRow("too wide first word stands alone")
-        << "abcdefgh ij kl" << 520 << QStringList{"abcdefgh ", "ij kl"};
+        << "aa   bbbbbb cc" << 720 << QStringList{"aa   ", "bbbbbb ", "cc"};
+    QTest::newRow("word longer than the line is broken between characters")
+        << "abcdefghijklmnopqrstuvwxyz" << 320
+        << QStringList{"abc", "def", "ghi", "jkl", "mno", "pqr", "stu", "vwx", "yz"};
+    QTest::newRow("last word is measured too") << "aa bbb" << 520 << QStringList{"aa ", "bbb"};
+    QTest::newRow("last word of exactly width - 20 fits") << "aa bb" << 520 << QStringList{"aa bb"};
+    QTest::newRow("too long last word is broken on lines of its own")
+        << "ab cdefghijklmnop" << 520 << QStringList{"ab ", "cdefg", "hijkl", "mnop"};
+    QTest::newRow("too wide first word is broken, the rest fills on")
+        << "abcdefgh ij kl" << 520 << QStringList{"abcde", "fgh ", "ij kl"};
     QTest::newRow("too wide words one after another")
-        << "abcdefgh ijklmnop qr" << 520 << QStringList{"abcdefgh ", "ijklmnop ", "qr"};
+        << "abcdefgh ijklmnop qr" << 520 << QStringList{"abcde", "fgh ", "ijklm", "nop ", "qr"};
     QTest::newRow("too wide word with trailing space ends the paragraph")
-        << "abcdefgh " << 520 << QStringList{"abcdefgh "};
+        << "abcdefgh " << 520 << QStringList{"abcde", "fgh "};
+    QTest::newRow("word that fits only without its space ends its line")
+        << "abcde fg" << 520 << QStringList{"abcde", "fg"};
+    QTest::newRow("a character wider than the line takes a line")
+        << "abc" << 50 << QStringList{"a", "b", "c"};
+    QTest::newRow("accents stay with their letters")
+        << QString("e\u0301e\u0301e\u0301e\u0301") << 520
+        << QStringList{QString("e\u0301e\u0301"), QString("e\u0301e\u0301")};
     QTest::newRow("trailing spaces beyond the width are dropped")
         << "ab     " << 420 << QStringList{"ab  "};
     QTest::newRow("only spaces") << "     " << 320 << QStringList{"   "};
     QTest::newRow("tab and no-break space are no spaces")
-        << QString("ab\tcd\u00A0ef gh") << 420 << QStringList{QString("ab\tcd\u00A0ef "), "gh"};
+        << QString("ab\tcd\u00A0ef gh") << 420
+        << QStringList{QString("ab\tc"), QString("d\u00A0ef"), "gh"};
+    // Once far wider than the 16 bits of a twip position, now broken like any long word.
+    QTest::newRow("word of 40,000 twips") << QString(400, u'w') + " end" << 5020
+                                          << QStringList(8, QString(50, u'w')) + QStringList{"end"};
     QTest::newRow("wide width keeps one line")
         << "The quick brown fox jumps over the lazy dog" << 9720
         << QStringList{"The quick brown fox jumps over the lazy dog"};
@@ -137,33 +148,46 @@ void PrintWrappedTest::emptyTextIsOneBlankLine() {
     QCOMPARE(device->CurrentX(), 0.0);
 }
 
-void PrintWrappedTest::valuesBeyondSixteenBitsOverflow_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("size");
-    QTest::addColumn<int>("linesBefore");
-
-    // 328 characters at 10 points measure 32800 twips.
-    QTest::newRow("candidate wider than 32767 twips")
-        << QString(400, u'w') + QStringLiteral(" end") << 10.0 << 0;
-    QTest::newRow("first line fits, then a wide candidate")
-        << QStringLiteral("ab cdef ") + QString(400, u'w') + QStringLiteral(" end") << 10.0 << 1;
-    // At a hundredth of a point the text measures little; the space's position is what overflows.
-    QTest::newRow("space beyond character 32767")
-        << QString(32767, u'a') + QStringLiteral(" b") << 0.01 << 0;
+void PrintWrappedTest::longParagraphBreaksGreedily_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("body width") << 9720;
+    QTest::newRow("column width") << 4680;
+    QTest::newRow("a few words a line") << 2020;
+    QTest::newRow("narrower than many words") << 530;
 }
 
-void PrintWrappedTest::valuesBeyondSixteenBitsOverflow() {
-    QFETCH(QString, text);
-    QFETCH(double, size);
-    QFETCH(int, linesBefore);
-    device->setFontSize(size);
-    try {
-        PrintWrapped(LeftX, TopY, 520, text);
-        QFAIL("no overflow");
-    } catch (const RuntimeError& failure) {
-        QCOMPARE(failure.number(), int(RuntimeError::Overflow));
+// Every line fits, and none could have taken the next line's first word with its space:
+// the breaks are those of filling each line word by word, however they are searched.
+void PrintWrappedTest::longParagraphBreaksGreedily() {
+    QFETCH(int, width);
+    // Some 15,000 characters in words of 1 to 13 letters, with a 70-letter one now and then.
+    QStringList words;
+    int length = 0;
+    for (int i = 0; length < 15000; ++i) {
+        const QString word =
+            i % 97 == 0 ? QString(70, u'x') : QString((i * 7) % 13 + 1, QChar(u'a' + i % 26));
+        words << word;
+        length += int(word.size()) + 1;
     }
-    QCOMPARE(device->texts().size(), linesBefore);
+    const QString text = words.join(u' ');
+
+    PrintWrapped(LeftX, TopY, int16_t(width), text);
+
+    const QStringList lines = drawnTexts(*device);
+    // Nothing is lost or doubled; spaces go only at the breaks.
+    QCOMPARE(lines.join(QString()).remove(u' '), QString(text).remove(u' '));
+    const double limit = width - 20;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QVERIFY2(device->TextWidth(lines[i]) <= limit, qPrintable(lines[i]));
+        if (i + 1 < lines.size()) {
+            const QString& next = lines[i + 1];
+            QVERIFY(!next.startsWith(u' '));
+            const qsizetype space = next.indexOf(u' ');
+            const QString nextWord = space < 0 ? next : next.left(space + 1);
+            QVERIFY2(device->TextWidth(lines[i] + nextWord) > limit,
+                     qPrintable(lines[i] + u'|' + nextWord));
+        }
+    }
 }
 
 void PrintWrappedTest::setPrinterFont_data() {
