@@ -33,10 +33,16 @@ void run(const std::function<void()>& handler) {
         handler();
         return;
     }
+    runShowingFailure(handler);
+}
+
+bool runShowingFailure(const std::function<void()>& step) {
     try {
-        handler();
+        step();
+        return true;
     } catch (const RuntimeError& failure) {
         MsgBox(failure.message(), App::Title());
+        return false;
     }
 }
 

@@ -9,6 +9,10 @@ namespace Dispatch {
 
 void run(const std::function<void()>& handler);
 
+// Runs one step of a handler whose failure is shown at once and must not end the
+// handler around it; false when it failed.
+bool runShowingFailure(const std::function<void()>& step);
+
 // A handler for a Qt signal that takes no arguments from it.
 template <class Object>
 auto handler(Object* object, void (Object::*method)()) {

@@ -21,6 +21,8 @@ bool RecordingDesktop::choosePrinter(QPrinter& printer, QAbstractPrintDialog::Pr
     ++printerDialogs;
     lastPrintOptions = options;
     lastCollate = printer.collateCopies();
+    if (onPrinterDialog)
+        onPrinterDialog();
     if (printerAnswer == PrinterAnswer::Cancel)
         return false;
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -47,6 +47,8 @@ public:
     PrinterAnswer printerAnswer = PrinterAnswer::Cancel;
     QString pdfPath;
     int printerDialogs = 0;
+    // Runs while the printer dialog is "up", before it is answered.
+    std::function<void()> onPrinterDialog;
     QAbstractPrintDialog::PrintDialogOptions lastPrintOptions;
     bool lastCollate = false;
 

@@ -1,16 +1,13 @@
 #include "PrintRoutines.h"
 
 #include "DateText.h"
-#include "Desktop.h"
-#include "Label.h"
 #include "PrinterDevice.h"
-#include "proposal/frmCreateProposal.h"
 
-void PrintPageHeader() {
+void PrintPageHeader(const Proposal& proposal) {
     Printer().setPrintQuality(Printer().Page() < 2 ? -4 : -2);
     DrawPageBoxes();
-    PrintTitleAndDate();
-    PrintCustomerBlock();
+    PrintTitleAndDate(proposal.date);
+    PrintCustomerBlock(proposal.customer);
 }
 
 void DrawPageBoxes() {
@@ -24,7 +21,7 @@ void DrawPageBoxes() {
     printer.setDrawWidth(1);
 }
 
-void PrintTitleAndDate() {
+void PrintTitleAndDate(const QDate& date) {
     PrinterDevice& printer = Printer();
     printer.setForeColor(PageColours::PureBlue);
     SetPrinterFont(14, true, true);
@@ -33,19 +30,20 @@ void PrintTitleAndDate() {
     printer.Print({QStringLiteral("Proposal")});
     SetPrinterFont(8, false, false);
     MoveToInches(6.1f, 0);
-    printer.Print({QStringLiteral("Date: ") + shortDateText(Today())});
+    printer.Print({QStringLiteral("Date: ") + shortDateText(date)});
 }
 
-void PrintCustomerBlock() {
+void PrintCustomerBlock(const CustomerBlock& customer) {
     PrinterDevice& printer = Printer();
     printer.setForeColor(PageColours::Black);
     SetPrinterFont(8, true, false);
     MoveToInches(1, 1.2f);
     printer.Print({QStringLiteral("Proposal submitted to:")});
+    const QStringList lines = customer.lines();
     MoveToInches(1, 1.6f);
-    printer.Print({frmCreateProposal.lblCustomerInfo[0]->Caption()});
+    printer.Print({lines[0]});
     for (int i = 1; i < 4; ++i) {
         MoveToInches(1, 0);
-        printer.Print({frmCreateProposal.lblCustomerInfo[i]->Caption()});
+        printer.Print({lines[i]});
     }
 }

@@ -2,31 +2,37 @@
 
 #include "CommonDialog.h"
 #include "Desktop.h"
-#include "FileTable.h"
 #include "PrinterDevice.h"
 #include "RuntimeError.h"
-#include "app/frmStartup.h"
 
-void PrintProposal() {
+#include <QPrinter>
+
+PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog) {
     try {
-        ChoosePrinter();
+        ChoosePrinter(dialog);
         SetupPrinterPage();
-        PrintPageHeader();
-        PrintProposalBody();
-        PrintAcceptanceBlock();
+        // The printer's queue and a file printed from the dialog carry the proposal's title.
+        Printer().dialogPrinter().setDocName(proposal.title());
+        DrawProposalPage(proposal);
         Printer().EndDoc();
+        return PrintOutcome::Printed;
     } catch (const RuntimeError& failure) {
         // Nothing of a failed job reaches the printer.
         Printer().KillDoc();
-        FileTable::CloseAll();
         if (failure.number() == RuntimeError::CancelSelected)
-            return;
+            return PrintOutcome::Cancelled;
         MsgBox(QStringLiteral("A failure occurred while printing"), QStringLiteral("Printer Failure"));
+        return PrintOutcome::Failed;
     }
 }
 
-void ChoosePrinter() {
-    CommonDialog& dialog = frmStartup.dlgHelp();
+void DrawProposalPage(const Proposal& proposal) {
+    PrintPageHeader(proposal);
+    PrintProposalBody(proposal);
+    PrintAcceptanceBlock();
+}
+
+void ChoosePrinter(CommonDialog& dialog) {
     dialog.CancelError = true;
     dialog.Flags = CommonDialog::PD_HIDEPRINTTOFILE | CommonDialog::PD_COLLATE | CommonDialog::PD_NOPAGENUMS;
     dialog.ShowPrinter();

@@ -1,13 +1,24 @@
 #pragma once
 
+#include "Proposal.h"
+
 #include <QString>
 #include <cstdint>
 
-// The print job: printer dialog, page set-up, the page drawn, the document ended.
-// Returns on every path; a cancelled dialog is silent, any other failure is reported.
-void PrintProposal();
-void ChoosePrinter();
+class CommonDialog;
+
+// How a print job ended.
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
+// The print job: printer dialog, page set-up, the proposal's page drawn, the document
+// ended. Returns on every path; a cancelled dialog is silent, any other failure is
+// reported. The dialog keeps its settings for later use.
+PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog);
+void ChoosePrinter(CommonDialog& dialog);
 void SetupPrinterPage();
+// The whole page of the proposal on the printer device, which was set up; the caller
+// ends the document. The same page for the printer, a preview and a PDF file.
+void DrawProposalPage(const Proposal& proposal);
 
 // Text primitives
 void SetPrinterFont(int16_t size, bool bold, bool underline);
@@ -25,12 +36,14 @@ constexpr int16_t FullLineLeft = 1224;
 constexpr int16_t FullLineWidth = WrapWidth(FullLineLeft, 10800 - 144);
 
 // The page
-void PrintPageHeader();
+void PrintPageHeader(const Proposal& proposal);
 void DrawPageBoxes();
-void PrintTitleAndDate();
-void PrintCustomerBlock();
-void PrintProposalBody();
+void PrintTitleAndDate(const QDate& date);
+void PrintCustomerBlock(const CustomerBlock& customer);
+void PrintProposalBody(const Proposal& proposal);
 void PrintAcceptanceBlock();
+// The body's paragraphs: its lines, as a line break of CR LF, CR or LF ends them.
+QStringList BodyParagraphs(const QString& body);
 
 // Colours of the page.
 namespace PageColours {

@@ -1,16 +1,7 @@
 #include "PrintRoutines.h"
 
-#include "AppFiles.h"
-#include "BusinessProfile.h"
-#include "FileTable.h"
 #include "Integers.h"
-#include "Label.h"
-#include "OptionButton.h"
 #include "PrinterDevice.h"
-#include "TextBox.h"
-#include "proposal/frmCreateProposal.h"
-
-#include <QComboBox>
 
 namespace {
 
@@ -25,14 +16,11 @@ const QString TermsParagraph = QStringLiteral(
     "Workmen's Compensation and Public Liability Insurance "
     "on above work to be provided by:");
 
-void printBody() {
+void printBody(const QString& body) {
     PrinterDevice& printer = Printer();
     printer.setCurrentY(4176);
-    OpenAppFileForInput(QStringLiteral("\\ProposalTemp.txt"));
-    while (!FileTable::Eof(FileNum))
-        PrintWrapped(FullLineLeft, toInteger16(printer.CurrentY()), FullLineWidth,
-                     FileTable::LineInput(FileNum));
-    FileTable::CloseAll();
+    for (const QString& paragraph : BodyParagraphs(body))
+        PrintWrapped(FullLineLeft, toInteger16(printer.CurrentY()), FullLineWidth, paragraph);
 }
 
 // The right column: X 5904 to 10564, inside frame 3. Lines that hold what the user typed
@@ -44,22 +32,22 @@ void printColumnParagraph(const QString& text) {
     PrintWrapped(ColumnLeft, toInteger16(Printer().CurrentY()), ColumnWidth, text);
 }
 
-void printSubmitterColumn() {
+void printSubmitterColumn(const Proposal& proposal) {
+    const QString& businessName = proposal.business.name;
     PrinterDevice& printer = Printer();
     MoveToInches(4.1f, 6);
-    printColumnParagraph(QStringLiteral("Submitted by ") + BusinessName);
+    printColumnParagraph(QStringLiteral("Submitted by ") + businessName);
     printer.Print();
     MoveToInches(4.1f, 0);
     printer.Print({QStringLiteral("Represented by ") + QString(30, u'_')});
-    printColumnParagraph(QStringLiteral("Proposal may be withdrawn if not accepted in ") +
-                         frmCreateProposal.cboDays->currentText() + QStringLiteral(" Days"));
+    printColumnParagraph(QStringLiteral("Proposal may be withdrawn if not accepted in ") + proposal.validityDays +
+                         QStringLiteral(" Days"));
     printColumnParagraph(TermsParagraph);
-    printColumnParagraph(BusinessName);
+    printColumnParagraph(businessName);
 }
 
-void printPaymentTable() {
+void printPaymentTable(const QList<Payment>& payments) {
     PrinterDevice& printer = Printer();
-    const FrmCreateProposal& form = frmCreateProposal;
     SetPrinterFont(0, true, true);
     MoveToInches(0.85f, 0);
     printer.Print({QStringLiteral("Payment Due Date")}, false);
@@ -67,10 +55,9 @@ void printPaymentTable() {
     printer.Print({QStringLiteral("Amount")});
     SetPrinterFont(0, false, false);
     printer.Print();
-    const int count = form.NumberOfPayments();
-    for (int i = 0; i < count; ++i) {
-        const QString date = form.lblPaymentDate[i]->Caption();
-        const QString amount = form.txtPayment[i]->text();
+    for (const Payment& payment : payments) {
+        const QString& date = payment.date;
+        const QString& amount = payment.amount;
         printer.setCurrentX(2160 - printer.TextWidth(date));
         printer.Print({date}, false);
         printer.setCurrentX(5040 - printer.TextWidth(amount));
@@ -78,36 +65,59 @@ void printPaymentTable() {
     }
 }
 
-void printPriceColumn() {
+void printPriceColumn(const Proposal& proposal) {
     PrinterDevice& printer = Printer();
-    const FrmCreateProposal& form = frmCreateProposal;
     printer.setForeColor(PageColours::PureBlue);
     printer.setFontSize(12);
     MoveToInches(0.85f, 6);
-    printer.Print({QStringLiteral("Proposed Price: ") + form.txtAmount->text()});
+    printer.Print({QStringLiteral("Proposed Price: ") + proposal.price});
     printer.setFontSize(8);
     MoveToInches(0.85f, 0);
     printer.Print({QStringLiteral("With Payments to be made as follows:")});
     MoveToInches(0.85f, 0);
     const auto payment = [&](const QString& kind, int slot) {
-        printer.Print({kind, form.txtPayment[slot]->text(), QStringLiteral(" on or before "),
-                       form.lblPaymentDate[slot]->Caption()});
+        const Payment shown = proposal.payments.value(slot);
+        printer.Print({kind, shown.amount, QStringLiteral(" on or before "), shown.date});
     };
-    if (form.optDown->Value()) {
+    switch (proposal.plan) {
+    case PaymentPlan::DownAndFinal:
         payment(QStringLiteral("Down Payment of "), 0);
         MoveToInches(0.85f, 0);
         payment(QStringLiteral("Final Payment of "), 1);
-    }
-    if (form.optInFull->Value())
+        break;
+    case PaymentPlan::InFull:
         payment(QStringLiteral("Final Payment of "), 0);
-    if (form.optPayments->Value())
-        printPaymentTable();
+        break;
+    case PaymentPlan::Schedule:
+        printPaymentTable(proposal.payments);
+        break;
+    }
 }
 
 } // namespace
 
-void PrintProposalBody() {
-    printBody();
-    printSubmitterColumn();
-    printPriceColumn();
+void PrintProposalBody(const Proposal& proposal) {
+    printBody(proposal.body);
+    printSubmitterColumn(proposal);
+    printPriceColumn(proposal);
+}
+
+QStringList BodyParagraphs(const QString& body) {
+    // The body as the working file holds it, ended by one line break that starts no
+    // paragraph of its own.
+    const QString text = body + QStringLiteral("\r\n");
+    QStringList paragraphs;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        paragraphs.append(text.mid(start, end - start));
+        if (end < text.size() && text[end] == u'\r')
+            ++end;
+        if (end < text.size() && text[end] == u'\n')
+            ++end;
+        start = end;
+    }
+    return paragraphs;
 }

@@ -1,6 +1,7 @@
 #include "frmCreateProposal.h"
 
 #include "AppFiles.h"
+#include "BusinessProfile.h"
 #include "Controls.h"
 #include "Desktop.h"
 #include "Dispatch.h"
@@ -13,6 +14,8 @@
 #include "Shape.h"
 #include "TextBox.h"
 #include "ControlEvents.h"
+#include "ProposalBook.h"
+#include "RuntimeError.h"
 #include "app/Master.h"
 #include "app/frmStartup.h"
 #include "frmShell.h"
@@ -229,11 +232,11 @@ void FrmCreateProposal::Form_Activate() {
     frmShell.window(); // the customer's boxes, loading customer entry if need be
     fraStart->show();
     fraPayments->hide();
-    lblCustomerInfo[0]->setCaption(frmShell.txtName->Text());
-    lblCustomerInfo[1]->setCaption(frmShell.txtStreet->text());
-    lblCustomerInfo[2]->setCaption(frmShell.txtCity->text() + QStringLiteral(", ") + frmShell.txtST->text() +
-                                   QStringLiteral(" ") + frmShell.txtZip->text());
-    lblCustomerInfo[3]->setCaption(frmShell.txtTel->text());
+    m_customer = {frmShell.txtName->Text(), frmShell.txtStreet->text(), frmShell.txtCity->text(),
+                  frmShell.txtST->text(),   frmShell.txtZip->text(),    frmShell.txtTel->text()};
+    const QStringList lines = m_customer.lines();
+    for (int i = 0; i < 4; ++i)
+        lblCustomerInfo[i]->setCaption(lines[i]);
     txtAmount->setText(QString());
     Calendar1->setValue(Today());
     txtBody->setFocus(Qt::OtherFocusReason);
@@ -327,4 +330,50 @@ void FrmCreateProposal::continueFromPayments() {
     Unload();
     frmStartup.Show();
     frmStartup.Refresh();
+}
+
+Proposal FrmCreateProposal::BuildProposal() const {
+    Proposal proposal;
+    proposal.date = Today();
+    proposal.business = {BusinessName, BusinessAddress1, BusinessAddress2, BusinessCity,
+                         BusinessState, BusinessZip,      BusinessPhone,    BusinessFax};
+    proposal.customer = m_customer;
+    proposal.body = txtBody->Text();
+    proposal.price = txtAmount->text();
+    proposal.validityDays = cboDays->currentText();
+    int paymentCount = 2;
+    if (optInFull->Value()) {
+        proposal.plan = PaymentPlan::InFull;
+        paymentCount = 1;
+    } else if (optPayments->Value()) {
+        proposal.plan = PaymentPlan::Schedule;
+        paymentCount = NumberOfPayments();
+    }
+    for (int i = 0; i < paymentCount; ++i)
+        proposal.payments.append({lblPaymentDate[i]->Caption(), txtPayment[i]->text()});
+    return proposal;
+}
+
+// The proposal is kept in the book under the next number before the printer dialog
+// opens, so that nothing typed is lost to Cancel or a failed print; what the job
+// came to is then written as its status. A book that cannot keep it is reported and
+// the proposal prints all the same.
+void FrmCreateProposal::PrintProposal() {
+    Proposal proposal = BuildProposal();
+    ProposalBook* book = nullptr;
+    Dispatch::runShowingFailure([&] {
+        book = &TheBook();
+        const QString notice = book->takeOpeningNotice();
+        if (!notice.isEmpty())
+            MsgBox(notice, QStringLiteral("Proposal Book"));
+        book->save(proposal);
+    });
+    const PrintOutcome outcome = ::PrintProposal(proposal, frmStartup.dlgHelp());
+    if (!book || proposal.number == 0)
+        return;
+    const ProposalStatus status = outcome == PrintOutcome::Printed ? ProposalStatus::Printed
+                                  : outcome == PrintOutcome::Failed ? ProposalStatus::PrintFailed
+                                                                    : ProposalStatus::NotPrinted;
+    if (status != proposal.status)
+        Dispatch::runShowingFailure([&] { book->setStatus(proposal.number, status); });
 }

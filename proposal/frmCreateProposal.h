@@ -2,6 +2,7 @@
 
 #include "Currency.h"
 #include "LarkspanForm.h"
+#include "Proposal.h"
 
 #include <array>
 #include <cstdint>
@@ -56,6 +57,10 @@ public:
     // The number of payments, N: the text of cboPayments as a number.
     int NumberOfPayments() const;
 
+    // The proposal as the form shows it: the customer of the last activation, the body,
+    // amount and days of the terms stage, the plan with its dates and amounts, dated today.
+    Proposal BuildProposal() const;
+
 protected:
     void build(FormWindow& window) override;
     void Form_Load() override;
@@ -80,6 +85,7 @@ private:
     void txtAmount_KeyUp();
     void txtAmount_LostFocus();
     void SaveProposalText();
+    void PrintProposal();
 
     // Payment stage
     void optDown_Click();
@@ -95,6 +101,9 @@ private:
     void ResetSchedule();
     void selectPlanCount(const QString& count);
     Currency shownAmountsTotal() const;
+
+    // The customer whose block the form shows, taken at its activation.
+    CustomerBlock m_customer;
 };
 
 extern FrmCreateProposal frmCreateProposal;

@@ -8,17 +8,14 @@
 // Without a DISPLAY it runs on the offscreen platform.
 
 #include "AppInfo.h"
-#include "BusinessProfile.h"
+#include "CommonDialog.h"
+#include "Desktop.h"
 #include "Fonts.h"
-#include "Label.h"
-#include "OptionButton.h"
+#include "PrintRoutines.h"
+#include "Proposal.h"
 #include "RecordingDesktop.h"
-#include "TextBox.h"
-#include "printing/PrintRoutines.h"
-#include "proposal/frmCreateProposal.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,8 +29,6 @@
 
 namespace {
 
-enum class Plan { Down, InFull, Multiple };
-
 long peakResidentKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -46,8 +41,8 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// The body as the terms stage writes it: the opening, the user's text, the standard clause.
-QByteArray typicalBody() {
+// The body as the terms stage leaves it: the opening, the user's text, the standard clause.
+QString typicalBody() {
     return "We hereby propose to furnish the materials and \r\n"
            "perform the labor necessary for the completion of \r\n"
            "a new roof on the detached garage: tear-off of the existing shingles down to the deck, "
@@ -62,74 +57,58 @@ QByteArray typicalBody() {
            "accordance "
            "with the drawings and specifications submitted for above work and completed in "
            "substantial "
-           "workmanlike manner\r\n";
+           "workmanlike manner";
 }
 
 // About 30,000 characters of prose in paragraphs of some 500 characters.
-QByteArray proseBody(int characters) {
-    const QByteArray sentence =
+QString proseBody(int characters) {
+    const QString sentence =
         "The crew replaces the worn boards and seals each joint before the next coat. ";
-    QByteArray body;
-    while (body.size() < characters) {
-        QByteArray paragraph;
+    QStringList paragraphs;
+    for (qsizetype size = 0; size < characters;) {
+        QString paragraph;
         while (paragraph.size() < 500)
             paragraph += sentence;
-        body += paragraph + "\r\n";
+        size += paragraph.size() + 2;
+        paragraphs << paragraph;
     }
-    return body;
+    return paragraphs.join(QStringLiteral("\r\n"));
 }
 
 // 30,000 characters that stay within the page's 16-bit positions: 150 lines of 200
 // characters without a space, each printed whole on its own line.
-QByteArray unbrokenBody() {
-    QByteArray body;
+QString unbrokenBody() {
+    QStringList lines;
     for (int line = 0; line < 150; ++line)
-        body += QByteArray("PartNo-4711/").repeated(17).left(200) + "\r\n";
-    return body;
+        lines << QStringLiteral("PartNo-4711/").repeated(17).left(200);
+    return lines.join(QStringLiteral("\r\n"));
 }
 
-void writeWorkingFile(const QByteArray& body) {
-    QFile file(App::AppPath(QStringLiteral("\\ProposalTemp.txt")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
-        qFatal("cannot write the working file");
-}
-
-void putOnForm(Plan plan, const QByteArray& body) {
-    FrmCreateProposal& form = frmCreateProposal;
-    form.Load();
-    BusinessName = QStringLiteral("Ace Roofing Co.");
-    const QStringList customer{"Jane Customer", "12 Elm Street", "Springfield, IL 62701",
-                               "(217) 555-0100"};
-    for (int i = 0; i < 4; ++i)
-        form.lblCustomerInfo[i]->setCaption(customer[i]);
-    form.txtAmount->setText(QStringLiteral("$12,000.00"));
-    form.cboDays->setEditText(QStringLiteral("30"));
-    QStringList dates, amounts;
+Proposal proposalFor(PaymentPlan plan, const QString& body) {
+    Proposal proposal;
+    proposal.number = 7;
+    proposal.date = Today();
+    proposal.business.name = QStringLiteral("Ace Roofing Co.");
+    proposal.customer = {"Jane Customer", "12 Elm Street", "Springfield", "IL",
+                         "62701",         "(217) 555-0100"};
+    proposal.body = body;
+    proposal.price = QStringLiteral("$12,000.00");
+    proposal.validityDays = QStringLiteral("30");
+    proposal.plan = plan;
     switch (plan) {
-    case Plan::Down:
-        form.optDown->setValue(true);
-        dates = {"12/20/2026", "1/15/2027"};
-        amounts = {"$4,000.00", "$8,000.00"};
+    case PaymentPlan::DownAndFinal:
+        proposal.payments = {{"12/20/2026", "$4,000.00"}, {"1/15/2027", "$8,000.00"}};
         break;
-    case Plan::InFull:
-        form.optInFull->setValue(true);
-        dates = {"1/15/2027"};
-        amounts = {"$12,000.00"};
+    case PaymentPlan::InFull:
+        proposal.payments = {{"1/15/2027", "$12,000.00"}};
         break;
-    case Plan::Multiple:
-        form.optPayments->setValue(true);
-        form.cboPayments->setCurrentIndex(form.cboPayments->findText(QStringLiteral("8")));
-        for (int i = 0; i < 8; ++i) {
-            dates << QStringLiteral("%1/1/2027").arg(i + 1);
-            amounts << QStringLiteral("$1,500.00");
-        }
+    case PaymentPlan::Schedule:
+        for (int i = 0; i < 8; ++i)
+            proposal.payments.append(
+                {QStringLiteral("%1/1/2027").arg(i + 1), QStringLiteral("$1,500.00")});
         break;
     }
-    for (int i = 0; i < 8; ++i) {
-        form.lblPaymentDate[i]->setCaption(dates.value(i));
-        form.txtPayment[i]->setText(amounts.value(i));
-    }
-    writeWorkingFile(body);
+    return proposal;
 }
 
 struct Outcome {
@@ -141,15 +120,16 @@ struct Outcome {
     qint64 pdfBytes = 0;
 };
 
-Outcome timeJob(RecordingDesktop& desktop, int runs) {
+Outcome timeJob(RecordingDesktop& desktop, const Proposal& proposal, int runs) {
     std::vector<double> times;
     Outcome outcome;
     for (int run = 0; run <= runs; ++run) { // run 0 warms up and is not counted
         QFile::remove(desktop.pdfPath);
         desktop.messages.clear();
+        CommonDialog dialog;
         QElapsedTimer timer;
         timer.start();
-        PrintProposal();
+        PrintProposal(proposal, dialog);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         if (run > 0)
             times.push_back(ms);
@@ -206,28 +186,28 @@ int main(int argc, char* argv[]) {
     const long before = peakResidentKilobytes();
     std::printf("runs per case: %d; peak memory before the first job: %ld KiB\n", runs, before);
 
-    putOnForm(Plan::Down, typicalBody());
-    report("full proposal, down payment", timeJob(desktop, runs), 50);
-    putOnForm(Plan::Multiple, typicalBody());
-    report("full proposal, eight payments", timeJob(desktop, runs), 50);
-    putOnForm(Plan::Down, unbrokenBody());
-    report("30,000-character body, 150 unbroken lines", timeJob(desktop, runs), 200);
-    putOnForm(Plan::Down, proseBody(30000));
-    report("30,000-character body of prose", timeJob(desktop, runs), 200);
+    report("full proposal, down payment",
+           timeJob(desktop, proposalFor(PaymentPlan::DownAndFinal, typicalBody()), runs), 50);
+    report("full proposal, eight payments",
+           timeJob(desktop, proposalFor(PaymentPlan::Schedule, typicalBody()), runs), 50);
+    report("30,000-character body, 150 unbroken lines",
+           timeJob(desktop, proposalFor(PaymentPlan::DownAndFinal, unbrokenBody()), runs), 200);
+    report("30,000-character body of prose",
+           timeJob(desktop, proposalFor(PaymentPlan::DownAndFinal, proseBody(30000)), runs), 200);
     std::printf("peak memory: %ld KiB\n", peakResidentKilobytes());
 
     if (!pdfFolder.isEmpty()) {
         QDir().mkpath(pdfFolder);
-        const std::pair<Plan, const char*> plans[] = {{Plan::Down, "down.pdf"},
-                                                      {Plan::InFull, "infull.pdf"},
-                                                      {Plan::Multiple, "multiple.pdf"}};
+        const std::pair<PaymentPlan, const char*> plans[] = {
+            {PaymentPlan::DownAndFinal, "down.pdf"},
+            {PaymentPlan::InFull, "infull.pdf"},
+            {PaymentPlan::Schedule, "multiple.pdf"}};
         for (const auto& [plan, name] : plans) {
             desktop.pdfPath = QDir(pdfFolder).filePath(QLatin1String(name));
-            putOnForm(plan, typicalBody());
-            PrintProposal();
+            CommonDialog dialog;
+            PrintProposal(proposalFor(plan, typicalBody()), dialog);
             std::printf("wrote %s\n", qPrintable(desktop.pdfPath));
         }
     }
-    frmCreateProposal.Unload();
     return 0;
 }

@@ -1,42 +1,56 @@
 #include "ProposalSample.h"
 
-#include "BusinessProfile.h"
-#include "Label.h"
-#include "OptionButton.h"
-#include "TestSupport.h"
-#include "TextBox.h"
-#include "proposal/frmCreateProposal.h"
+#include "Desktop.h"
 
-#include <QComboBox>
+namespace {
 
-void putOnForm(const ProgramFixture& fixture, const ProposalSample& sample) {
-    FrmCreateProposal& form = frmCreateProposal;
-    form.Load();
-    BusinessName = sample.businessName;
-    for (int i = 0; i < 4; ++i)
-        form.lblCustomerInfo[i]->setCaption(sample.customer.value(i));
-    form.txtAmount->setText(sample.amount);
-    form.cboDays->setEditText(sample.days);
+// "Springfield, IL 62701" back into city, state and zip.
+void splitTownLine(const QString& line, CustomerBlock& customer) {
+    const qsizetype comma = line.indexOf(QStringLiteral(", "));
+    customer.city = comma < 0 ? line : line.left(comma);
+    const QString rest = comma < 0 ? QString() : line.mid(comma + 2);
+    const qsizetype space = rest.indexOf(u' ');
+    customer.state = space < 0 ? rest : rest.left(space);
+    customer.zip = space < 0 ? QString() : rest.mid(space + 1);
+}
 
-    // Selecting a plan resets the schedule, so the plan comes before its entries.
+// The body box's text: the working file without the line break that ends it.
+QString bodyText(const QByteArray& file) {
+    QString text = QString::fromUtf8(file);
+    if (text.endsWith(QStringLiteral("\r\n")))
+        text.chop(2);
+    else if (text.endsWith(u'\r') || text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+Proposal proposalOf(const ProposalSample& sample) {
+    Proposal proposal;
+    proposal.date = Today();
+    proposal.business.name = sample.businessName;
+    proposal.customer.name = sample.customer.value(0);
+    proposal.customer.street = sample.customer.value(1);
+    splitTownLine(sample.customer.value(2), proposal.customer);
+    proposal.customer.telephone = sample.customer.value(3);
+    proposal.body = bodyText(sample.body);
+    proposal.price = sample.amount;
+    proposal.validityDays = sample.days;
     switch (sample.plan) {
     case Plan::Down:
-        form.optDown->setValue(true);
+        proposal.plan = PaymentPlan::DownAndFinal;
         break;
     case Plan::InFull:
-        form.optInFull->setValue(true);
+        proposal.plan = PaymentPlan::InFull;
         break;
     case Plan::Multiple:
-        form.optPayments->setValue(true);
-        form.cboPayments->setCurrentIndex(
-            form.cboPayments->findText(QString::number(sample.dates.size())));
+        proposal.plan = PaymentPlan::Schedule;
         break;
     }
-    for (int i = 0; i < 8; ++i) {
-        form.lblPaymentDate[i]->setCaption(sample.dates.value(i));
-        form.txtPayment[i]->setText(sample.amounts.value(i));
-    }
-    fixture.writeFile(QStringLiteral("\\ProposalTemp.txt"), sample.body);
+    for (qsizetype i = 0; i < sample.dates.size(); ++i)
+        proposal.payments.append({sample.dates[i], sample.amounts.value(i)});
+    return proposal;
 }
 
 ProposalSample sampleFor(Plan plan) {

@@ -1,6 +1,7 @@
 #include "PageRuns.h"
 #include "ProposalSample.h"
 #include "RecordingPrinterDevice.h"
+#include "CommonDialog.h"
 #include "TestSupport.h"
 #include "printing/PrintRoutines.h"
 
@@ -159,8 +160,8 @@ void PageLayoutTest::cleanup() {
 }
 
 RecordingPrinterDevice::ReleasedPage PageLayoutTest::print(const ProposalSample& sample) {
-    putOnForm(*fixture, sample);
-    PrintProposal();
+    CommonDialog dialog;
+    PrintProposal(proposalOf(sample), dialog);
     const auto& messages = fixture->desktop.messages;
     QTest::qVerify(messages.isEmpty(), "no message", qPrintable(messages.value(0).text), __FILE__,
                    __LINE__);
@@ -222,8 +223,9 @@ void PageLayoutTest::customerBlockKeepsFourLines_data() {
                                                << QList<Run>{{street, 1440, 2496, Black8Bold},
                                                              {town, 1440, 2688, Black8Bold},
                                                              {phone, 1440, 2880, Black8Bold}};
-    QTest::newRow("nothing but the telephone")
-        << QStringList{"", "", "", phone} << QList<Run>{{phone, 1440, 2880, Black8Bold}};
+    QTest::newRow("nothing but the telephone; the town line keeps its comma")
+        << QStringList{"", "", "", phone}
+        << QList<Run>{{",  ", 1440, 2688, Black8Bold}, {phone, 1440, 2880, Black8Bold}};
     QTest::newRow("name over two lines pushes the rest down")
         << QStringList{"Jane\r\nCustomer", street, town, phone}
         << QList<Run>{{"Jane", 1440, 2304, Black8Bold},

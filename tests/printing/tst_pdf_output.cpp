@@ -1,8 +1,8 @@
 #include "PrinterDevice.h"
 #include "ProposalSample.h"
 #include "TestSupport.h"
+#include "CommonDialog.h"
 #include "printing/PrintRoutines.h"
-#include "proposal/frmCreateProposal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -142,8 +142,8 @@ void PdfOutputTest::cleanup() {
 }
 
 void PdfOutputTest::printToPdf(const ProposalSample& sample) {
-    putOnForm(*fixture, sample);
-    PrintProposal();
+    CommonDialog dialog;
+    PrintProposal(proposalOf(sample), dialog);
 }
 
 void PdfOutputTest::onePortraitLetterPage_data() {
@@ -226,7 +226,6 @@ void PdfOutputTest::phrasesWhereTheLayoutPutsThem() {
 void PdfOutputTest::noFileWithoutAFinishedPage_data() {
     QTest::addColumn<RecordingDesktop::PrinterAnswer>("answer");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QString>("paymentCount");
     QTest::addColumn<bool>("folderMissing");
     QTest::addColumn<int>("messages");
 
@@ -235,18 +234,14 @@ void PdfOutputTest::noFileWithoutAFinishedPage_data() {
     for (int i = 0; i < 4000; ++i)
         longBody += "Line\r\n";
     const QByteArray body("Body.\r\n");
-    QTest::newRow("cancelled") << RecordingDesktop::PrinterAnswer::Cancel << body << "3" << false
-                               << 0;
-    QTest::newRow("working file missing") << pdf << QByteArray() << "3" << false << 1;
-    QTest::newRow("number of payments not a number") << pdf << body << "x" << false << 1;
-    QTest::newRow("body past 16 bits") << pdf << longBody << "3" << false << 1;
-    QTest::newRow("file cannot be written") << pdf << body << "3" << true << 1;
+    QTest::newRow("cancelled") << RecordingDesktop::PrinterAnswer::Cancel << body << false << 0;
+    QTest::newRow("body past 16 bits") << pdf << longBody << false << 1;
+    QTest::newRow("file cannot be written") << pdf << body << true << 1;
 }
 
 void PdfOutputTest::noFileWithoutAFinishedPage() {
     QFETCH(RecordingDesktop::PrinterAnswer, answer);
     QFETCH(QByteArray, body);
-    QFETCH(QString, paymentCount);
     QFETCH(bool, folderMissing);
     QFETCH(int, messages);
     fixture->desktop.printerAnswer = answer;
@@ -254,15 +249,8 @@ void PdfOutputTest::noFileWithoutAFinishedPage() {
         fixture->desktop.pdfPath = outputFolder->filePath(QStringLiteral("missing/proposal.pdf"));
     ProposalSample sample = sampleFor(Plan::Multiple);
     sample.body = body;
-    putOnForm(*fixture, sample);
-    if (body.isEmpty())
-        QVERIFY(QFile::remove(fixture->path(QStringLiteral("\\ProposalTemp.txt"))));
-    QComboBox* count = frmCreateProposal.cboPayments;
-    if (count->findText(paymentCount) < 0)
-        count->addItem(paymentCount);
-    count->setCurrentIndex(count->findText(paymentCount));
 
-    PrintProposal();
+    printToPdf(sample);
 
     QCOMPARE(fixture->desktop.messages.size(), messages);
     if (messages > 0)

@@ -1,5 +1,6 @@
 #include "Label.h"
 #include "PageRuns.h"
+#include "ProposalBook.h"
 #include "ProposalSample.h"
 #include "ProposalSteps.h"
 #include "RecordingPrinterDevice.h"
@@ -33,8 +34,6 @@ public:
 };
 
 enum class Fault {
-    MissingWorkingFile,
-    PaymentCountNotANumber,
     BodyPastSixteenBits,
     PageZero,
     PageSix,
@@ -44,16 +43,14 @@ enum class Fault {
     DeviceFailsOnTheCopyLabel,
 };
 
-void selectPaymentCount(const QString& text) {
-    QComboBox* list = frmCreateProposal.cboPayments;
-    if (list->findText(text) < 0)
-        list->addItem(text);
-    list->setCurrentIndex(list->findText(text));
+PrintOutcome print(const ProposalSample& sample) {
+    return PrintProposal(proposalOf(sample), frmStartup.dlgHelp());
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(ProposalStatus)
 
 class PrintJobTest : public QObject {
     Q_OBJECT
@@ -64,8 +61,6 @@ private slots:
     void cancelIsSilentAndDrawsNothing();
     void failureShowsOneMessageAndReleasesNothing_data();
     void failureShowsOneMessageAndReleasesNothing();
-    void paymentCountIsReadOnlyForTheTable_data();
-    void paymentCountIsReadOnlyForTheTable();
     void aFailedJobLeavesNothingForTheNext();
     void dialogOffersFileAndCollateWithoutPageRange();
     void everyJobSetsItsOwnFontsAndColours();
@@ -90,10 +85,9 @@ void PrintJobTest::cleanup() {
 }
 
 void PrintJobTest::cancelIsSilentAndDrawsNothing() {
-    putOnForm(*fixture, sampleFor(Plan::Down));
     fixture->desktop.printerAnswer = RecordingDesktop::PrinterAnswer::Cancel;
 
-    PrintProposal();
+    QCOMPARE(print(sampleFor(Plan::Down)), PrintOutcome::Cancelled);
 
     QCOMPARE(fixture->desktop.printerDialogs, 1);
     QCOMPARE(fixture->desktop.messages.size(), 0);
@@ -107,10 +101,7 @@ void PrintJobTest::failureShowsOneMessageAndReleasesNothing_data() {
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<QString>("lastMeasured");
 
-    const QString lastCustomerLine = sampleFor(Plan::Down).customer.last();
     const QString signature = QStringLiteral("Signature") + QString(30, u'_');
-    QTest::newRow("working file missing") << Fault::MissingWorkingFile << lastCustomerLine;
-    QTest::newRow("number of payments not a number") << Fault::PaymentCountNotANumber << "Amount";
     QTest::newRow("body line below Y 32767") << Fault::BodyPastSixteenBits << "Line 149";
     QTest::newRow("page 0 has no copy label") << Fault::PageZero << signature;
     QTest::newRow("page 6 has no copy label") << Fault::PageSix << signature;
@@ -138,14 +129,7 @@ void PrintJobTest::failureShowsOneMessageAndReleasesNothing() {
     default:
         break;
     }
-    putOnForm(*fixture, sample);
     switch (fault) {
-    case Fault::MissingWorkingFile:
-        QVERIFY(QFile::remove(fixture->path(QStringLiteral("\\ProposalTemp.txt"))));
-        break;
-    case Fault::PaymentCountNotANumber:
-        selectPaymentCount(QStringLiteral("x"));
-        break;
     case Fault::PageZero:
         device->page = 0;
         break;
@@ -172,7 +156,7 @@ void PrintJobTest::failureShowsOneMessageAndReleasesNothing() {
         pendingWhileTheBoxIsUp = device->texts().size() + device->boxes().size();
     };
 
-    PrintProposal();
+    QCOMPARE(print(sample), PrintOutcome::Failed);
 
     QCOMPARE(fixture->desktop.messages.size(), 1);
     QCOMPARE(fixture->desktop.messages[0].text, FailureText);
@@ -185,37 +169,17 @@ void PrintJobTest::failureShowsOneMessageAndReleasesNothing() {
     QVERIFY(device->releasedPages.isEmpty());
 }
 
-void PrintJobTest::paymentCountIsReadOnlyForTheTable_data() {
-    QTest::addColumn<Plan>("plan");
-    QTest::addColumn<bool>("prints");
-    QTest::newRow("down payment") << Plan::Down << true;
-    QTest::newRow("in full") << Plan::InFull << true;
-    QTest::newRow("multiple payments") << Plan::Multiple << false;
-}
-
-void PrintJobTest::paymentCountIsReadOnlyForTheTable() {
-    QFETCH(Plan, plan);
-    QFETCH(bool, prints);
-    putOnForm(*fixture, sampleFor(plan));
-    selectPaymentCount(QStringLiteral("two"));
-
-    PrintProposal();
-
-    QCOMPARE(device->releasedPages.size(), prints ? 1 : 0);
-    QCOMPARE(fixture->desktop.messages.size(), prints ? 0 : 1);
-}
-
 void PrintJobTest::aFailedJobLeavesNothingForTheNext() {
-    putOnForm(*fixture, sampleFor(Plan::Down));
-    PrintProposal();
+    const ProposalSample sample = sampleFor(Plan::Down);
+    QCOMPARE(print(sample), PrintOutcome::Printed);
     QCOMPARE(device->releasedPages.size(), 1);
     const auto reference = device->releasedPages.takeFirst();
 
     device->failOnText = QStringLiteral("Acceptance of Proposal");
-    PrintProposal();
+    print(sample);
     QCOMPARE(fixture->desktop.messages.size(), 1);
     device->failOnText.clear();
-    PrintProposal();
+    print(sample);
 
     QCOMPARE(fixture->desktop.messages.size(), 1);
     QCOMPARE(device->releasedPages.size(), 1);
@@ -224,11 +188,10 @@ void PrintJobTest::aFailedJobLeavesNothingForTheNext() {
 }
 
 void PrintJobTest::dialogOffersFileAndCollateWithoutPageRange() {
-    putOnForm(*fixture, sampleFor(Plan::Down));
     device->dialogPrinter().setCollateCopies(false);
     device->setCopies(3);
 
-    PrintProposal();
+    print(sampleFor(Plan::Down));
 
     const auto options = fixture->desktop.lastPrintOptions;
     QVERIFY(options.testFlag(QAbstractPrintDialog::PrintToFile));
@@ -245,8 +208,8 @@ void PrintJobTest::dialogOffersFileAndCollateWithoutPageRange() {
 }
 
 void PrintJobTest::everyJobSetsItsOwnFontsAndColours() {
-    putOnForm(*fixture, sampleFor(Plan::Multiple));
-    PrintProposal();
+    const ProposalSample sample = sampleFor(Plan::Multiple);
+    print(sample);
     // What the first job and anything else left in the device must not reach the second.
     device->setFontName(QStringLiteral("Courier"));
     device->setFontSize(30);
@@ -256,7 +219,7 @@ void PrintJobTest::everyJobSetsItsOwnFontsAndColours() {
     device->setDrawWidth(9);
     device->setCurrentX(7777);
     device->setCurrentY(7777);
-    PrintProposal();
+    print(sample);
 
     QCOMPARE(fixture->desktop.printerDialogs, 2);
     QCOMPARE(device->releasedPages.size(), 2);
@@ -272,21 +235,29 @@ void PrintJobTest::everyJobSetsItsOwnFontsAndColours() {
 
 void PrintJobTest::continueOnThePaymentStageEndsTheProposal_data() {
     QTest::addColumn<RecordingDesktop::PrinterAnswer>("answer");
-    QTest::addColumn<bool>("removeWorkingFile");
+    QTest::addColumn<QString>("failOnText");
     QTest::addColumn<int>("messages");
     QTest::addColumn<int>("pages");
+    QTest::addColumn<ProposalStatus>("status");
 
-    QTest::newRow("printed") << RecordingDesktop::PrinterAnswer::PrintToPdf << false << 0 << 1;
-    QTest::newRow("cancelled") << RecordingDesktop::PrinterAnswer::Cancel << false << 0 << 0;
-    QTest::newRow("failed") << RecordingDesktop::PrinterAnswer::PrintToPdf << true << 1 << 0;
+    const auto pdf = RecordingDesktop::PrinterAnswer::PrintToPdf;
+    QTest::newRow("printed") << pdf << QString() << 0 << 1 << ProposalStatus::Printed;
+    QTest::newRow("cancelled") << RecordingDesktop::PrinterAnswer::Cancel << QString() << 0 << 0
+                               << ProposalStatus::NotPrinted;
+    QTest::newRow("failed") << pdf << QStringLiteral("Acceptance of Proposal") << 1 << 0
+                            << ProposalStatus::PrintFailed;
 }
 
+// Whatever the job comes to, the proposal is in the book under number 1, with what was
+// typed, and its status says how the job ended.
 void PrintJobTest::continueOnThePaymentStageEndsTheProposal() {
     QFETCH(RecordingDesktop::PrinterAnswer, answer);
-    QFETCH(bool, removeWorkingFile);
+    QFETCH(QString, failOnText);
     QFETCH(int, messages);
     QFETCH(int, pages);
+    QFETCH(ProposalStatus, status);
     fixture->desktop.printerAnswer = answer;
+    device->failOnText = failOnText;
     FrmCreateProposal& form = frmCreateProposal;
 
     openPaymentStage(QStringLiteral("1500"));
@@ -297,11 +268,12 @@ void PrintJobTest::continueOnThePaymentStageEndsTheProposal() {
     typeInPaymentBox(1, QStringLiteral("1000"));
     pressTab();
     QCOMPARE(fixture->desktop.messages.size(), 0);
-    if (removeWorkingFile)
-        QVERIFY(QFile::remove(fixture->path(QStringLiteral("\\ProposalTemp.txt"))));
+    int bookedWhenTheDialogOpened = -1;
+    fixture->desktop.onPrinterDialog = [&] { bookedWhenTheDialogOpened = TheBook().list().size(); };
     click(form.cmdContinue);
 
     QCOMPARE(fixture->desktop.printerDialogs, 1);
+    QCOMPARE(bookedWhenTheDialogOpened, 1);
     QCOMPARE(fixture->desktop.messages.size(), messages);
     if (messages > 0) {
         QCOMPARE(fixture->desktop.messages[0].text, FailureText);
@@ -310,6 +282,16 @@ void PrintJobTest::continueOnThePaymentStageEndsTheProposal() {
     QCOMPARE(device->releasedPages.size(), pages);
     QVERIFY(!form.IsLoaded());
     QVERIFY(frmStartup.IsVisible());
+
+    const std::optional<Proposal> kept = TheBook().load(1);
+    QVERIFY(kept.has_value());
+    QCOMPARE(kept->status, status);
+    QCOMPARE(kept->date, fixture->desktop.todayDate);
+    QCOMPARE(kept->price, QStringLiteral("$1,500.00"));
+    QCOMPARE(kept->plan, PaymentPlan::DownAndFinal);
+    QCOMPARE(kept->payments, (QList<Payment>{{"12/16/2026", "$500.00"}, {"1/4/2027", "$1,000.00"}}));
+    QVERIFY(kept->body.endsWith(frmCreateProposal.StandardClause));
+    QCOMPARE(TheBook().nextNumber(), 2);
     if (pages == 0)
         return;
     const QList<Run> plan = runsWhere(device->releasedPages[0].texts, [](const Run& run) {

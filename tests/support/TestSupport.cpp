@@ -5,6 +5,7 @@
 #include "FileTable.h"
 #include "Fonts.h"
 #include "Form.h"
+#include "ProposalBook.h"
 #include "proposal/frmCreateProposal.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ void resetProgram() {
     for (int i = Forms::Count() - 1; i >= 0; --i)
         Forms::At(i).Unload();
     FileTable::CloseAll();
+    closeTheBook();
     for (int i = 0; i < BusinessFieldCount; ++i)
         businessField(i)->clear();
     frmCreateProposal.NextPaymentSlot = 0;
