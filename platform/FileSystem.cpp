@@ -1,11 +1,11 @@
 #include "FileSystem.h"
 
+#include "FileReplacement.h"
 #include "RuntimeError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 
 bool FileExists(const QString& path) {
@@ -26,21 +26,19 @@ void CopyFile(const QString& from, const QString& to) {
     errno = 0;
     if (!source.open(QIODevice::ReadOnly))
         throw RuntimeError::fromErrno(errno, from, RuntimeError::FileNotFound);
-    QSaveFile target(to);
-    errno = 0;
-    if (!target.open(QIODevice::WriteOnly))
-        throw RuntimeError::fromErrno(errno, to, RuntimeError::PathFileAccessError);
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(64 * 1024);
+    // The copy is written beside the destination and checked before it replaces it, so a
+    // full disk never leaves a torn copy.
+    FileReplacement target(to);
+    for (;;) {
         errno = 0;
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+        const QByteArray chunk = source.read(64 * 1024);
+        if (source.error() != QFileDevice::NoError)
             throw RuntimeError::fromErrno(errno, from, RuntimeError::PathFileAccessError);
-        if (target.write(chunk) != chunk.size())
-            throw RuntimeError::fromErrno(errno, to, RuntimeError::DiskFull);
+        if (chunk.isEmpty())
+            break;
+        target.write(chunk);
     }
-    errno = 0;
-    if (!target.commit())
-        throw RuntimeError::fromErrno(errno, to, RuntimeError::PathFileAccessError);
+    target.commit();
 }
 
 void DeleteFile(const QString& path) {

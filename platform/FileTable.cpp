@@ -1,10 +1,10 @@
 #include "FileTable.h"
 
+#include "FileReplacement.h"
 #include "RuntimeError.h"
 #include "TextDecoding.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -23,7 +23,7 @@ struct OpenFile {
     QString text;
     qsizetype position = 0;
     // Output
-    std::unique_ptr<QSaveFile> output;
+    std::unique_ptr<FileReplacement> output;
 };
 
 std::array<std::unique_ptr<OpenFile>, MaxFileNumber + 1>& table() {
@@ -55,13 +55,12 @@ void write(int fileNumber, const QString& text) {
     OpenFile& file = openFile(fileNumber);
     if (!file.output)
         throw RuntimeError(RuntimeError::BadFileNameOrNumber, file.path);
-    const QByteArray bytes = text.toUtf8();
-    errno = 0;
-    if (file.output->write(bytes) != bytes.size()) {
-        const RuntimeError failure = RuntimeError::fromErrno(errno, file.path, RuntimeError::DiskFull);
+    try {
+        file.output->write(text.toUtf8());
+    } catch (const RuntimeError&) {
         // The half-written content is dropped; the file it was to replace stays as it was.
         table()[fileNumber].reset();
-        throw failure;
+        throw;
     }
 }
 
@@ -117,10 +116,7 @@ void OpenForOutput(int fileNumber, const QString& path) {
     reserve(fileNumber, path);
     auto file = std::make_unique<OpenFile>();
     file->path = path;
-    file->output = std::make_unique<QSaveFile>(path);
-    errno = 0;
-    if (!file->output->open(QIODevice::WriteOnly))
-        throw RuntimeError::fromErrno(errno, path, RuntimeError::PathFileAccessError);
+    file->output = std::make_unique<FileReplacement>(path);
     table()[fileNumber] = std::move(file);
 }
 
@@ -189,9 +185,8 @@ void Close(int fileNumber) {
     std::unique_ptr<OpenFile> file = std::move(table()[fileNumber]);
     if (!file || !file->output)
         return;
-    errno = 0;
-    if (!file->output->commit())
-        throw RuntimeError::fromErrno(errno, file->path, RuntimeError::DiskFull);
+    // A failed commit has dropped the new content; the old file is whole.
+    file->output->commit();
 }
 
 void CloseAll() {

@@ -24,6 +24,7 @@ QString RuntimeError::standardDescription(int number) {
     case BadFileNameOrNumber: return QStringLiteral("Bad file name or number");
     case FileNotFound: return QStringLiteral("File not found");
     case FileAlreadyOpen: return QStringLiteral("File already open");
+    case DeviceIOError: return QStringLiteral("Device I/O error");
     case DiskFull: return QStringLiteral("Disk full");
     case InputPastEndOfFile: return QStringLiteral("Input past end of file");
     case TooManyFiles: return QStringLiteral("Too many files");
@@ -46,6 +47,7 @@ RuntimeError RuntimeError::fromErrno(int savedErrno, const QString& path, int fa
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return RuntimeError(DiskFull, path);
+    case EIO: return RuntimeError(DeviceIOError, path);
     case EISDIR:
     case ENOTDIR:
     case ENAMETOOLONG: return RuntimeError(PathFileAccessError, path);

@@ -14,6 +14,7 @@ public:
         BadFileNameOrNumber = 52,
         FileNotFound = 53,
         FileAlreadyOpen = 55,
+        DeviceIOError = 57,
         DiskFull = 61,
         InputPastEndOfFile = 62,
         TooManyFiles = 67,

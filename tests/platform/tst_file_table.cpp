@@ -1,6 +1,9 @@
+#include "FailDevice.h"
+#include "FileReplacement.h"
 #include "FileSystem.h"
 #include "FileTable.h"
 #include "RuntimeError.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 #include "TextDecoding.h"
 
@@ -8,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 QByteArray bytesOf(const QString& path) {
@@ -44,6 +49,10 @@ private slots:
     void decodesUtf8AndFallsBackToWindows1252_data();
     void decodesUtf8AndFallsBackToWindows1252();
     void outputReplacesTheFileOnlyWhenClosed();
+    void writerReportsADeviceThatFails_data();
+    void writerReportsADeviceThatFails();
+    void failedWriteKeepsTheOldFileWhole_data();
+    void failedWriteKeepsTheOldFileWhole();
     void misuseIsAFailure();
     void fileSystemRules();
 };
@@ -147,6 +156,156 @@ void FileTableTest::outputReplacesTheFileOnlyWhenClosed() {
     QCOMPARE(bytesOf(path), QByteArray("old\r\n"));
     FileTable::CloseAll();
     QCOMPARE(bytesOf(path), QByteArray("new\r\n"));
+}
+
+void FileTableTest::writerReportsADeviceThatFails_data() {
+    QTest::addColumn<qint64>("capacity");
+    QTest::addColumn<qint64>("chunk");
+    QTest::addColumn<int>("failureErrno");
+    QTest::addColumn<int>("number"); // 0: everything was written
+
+    QTest::newRow("room for all of it") << qint64(100) << qint64(0) << ENOSPC << 0;
+    QTest::newRow("room for all of it, a few bytes at a time") << qint64(100) << qint64(3) << ENOSPC << 0;
+    QTest::newRow("full at once: disk full") << qint64(0) << qint64(0) << ENOSPC << 61;
+    QTest::newRow("full after 10 bytes: disk full") << qint64(10) << qint64(0) << ENOSPC << 61;
+    QTest::newRow("full after 10 bytes, short writes: disk full") << qint64(10) << qint64(4) << ENOSPC << 61;
+    QTest::newRow("one byte short: disk full") << qint64(32) << qint64(0) << ENOSPC << 61;
+    QTest::newRow("quota exceeded: disk full") << qint64(10) << qint64(0) << EDQUOT << 61;
+    QTest::newRow("an I/O error") << qint64(10) << qint64(0) << EIO << 57;
+    QTest::newRow("a failure that says nothing more") << qint64(10) << qint64(0) << 0 << 57;
+}
+
+void FileTableTest::writerReportsADeviceThatFails() {
+    QFETCH(qint64, capacity);
+    QFETCH(qint64, chunk);
+    QFETCH(int, failureErrno);
+    QFETCH(int, number);
+
+    const QByteArray bytes("\"Ace Co\",\"\",\"\",\"\",\"NY\",\"\",\"\",\"\"\r\n");
+    QCOMPARE(bytes.size(), 33);
+    FailDevice device(capacity, failureErrno, chunk);
+    const QString path = QStringLiteral("/data/BusinessInfo.txt");
+    try {
+        writeChecked(device, bytes, path);
+        QCOMPARE(number, 0);
+        QCOMPARE(device.buffer(), bytes);
+    } catch (const RuntimeError& failure) {
+        QCOMPARE(failure.number(), number);
+        QCOMPARE(failure.path(), path);
+        QVERIFY2(failure.message().contains(path), qPrintable(failure.message()));
+        QCOMPARE(device.buffer(), bytes.left(capacity));
+    }
+}
+
+namespace {
+enum class Writer { FileTableOutput, Copy, Replacement };
+enum class Fault { FullDisk, AlmostFullDisk, FileSizeLimit };
+} // namespace
+
+void FileTableTest::failedWriteKeepsTheOldFileWhole_data() {
+    QTest::addColumn<int>("writer");
+    QTest::addColumn<int>("fault");
+
+    QTest::newRow("file table output, full disk") << int(Writer::FileTableOutput) << int(Fault::FullDisk);
+    QTest::newRow("file table output, one page free") << int(Writer::FileTableOutput) << int(Fault::AlmostFullDisk);
+    QTest::newRow("file table output, file size limit") << int(Writer::FileTableOutput) << int(Fault::FileSizeLimit);
+    QTest::newRow("copy, full disk") << int(Writer::Copy) << int(Fault::FullDisk);
+    QTest::newRow("copy, one page free") << int(Writer::Copy) << int(Fault::AlmostFullDisk);
+    QTest::newRow("copy, file size limit") << int(Writer::Copy) << int(Fault::FileSizeLimit);
+    QTest::newRow("replacement, one page free") << int(Writer::Replacement) << int(Fault::AlmostFullDisk);
+}
+
+// The old file stays whole, nothing is left beside it, and the failure names the file and
+// says "Disk full". A real full disk where a tmpfs can be mounted; everywhere, the file size
+// limit, which fails a write past it the way a full disk does (EFBIG).
+void FileTableTest::failedWriteKeepsTheOldFileWhole() {
+    QFETCH(int, writer);
+    QFETCH(int, fault);
+
+    QTemporaryDir dir;
+    std::unique_ptr<SmallDisk> disk;
+    if (Fault(fault) != Fault::FileSizeLimit) {
+        disk = std::make_unique<SmallDisk>(dir.path());
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->reason()));
+    }
+    const QString target = dir.filePath("BusinessInfo.txt");
+    const QString source = dir.filePath("source.txt");
+    const QByteArray old("\"Old Co\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+    // Longer than a page, so that one free page takes only part of it.
+    const QString newName(6000, u'N');
+    const QByteArray fresh = "\"" + newName.toUtf8() + "\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+    writeBytes(target, old);
+    if (Writer(writer) == Writer::Copy)
+        writeBytes(source, fresh);
+
+    struct rlimit oldLimit {};
+    getrlimit(RLIMIT_FSIZE, &oldLimit);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    switch (Fault(fault)) {
+    case Fault::FullDisk:
+        disk->fill(0);
+        break;
+    case Fault::AlmostFullDisk:
+        disk->fill(SmallDisk::PageSize);
+        break;
+    case Fault::FileSizeLimit: {
+        struct rlimit limit = oldLimit;
+        limit.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        break;
+    }
+    }
+
+    int number = 0;
+    QString failedPath;
+    try {
+        switch (Writer(writer)) {
+        case Writer::FileTableOutput:
+            FileTable::OpenForOutput(3, target);
+            FileTable::WriteFields(3, {newName, "", "", "", "", "", "", ""});
+            FileTable::Close(3);
+            break;
+        case Writer::Copy:
+            CopyFile(source, target);
+            break;
+        case Writer::Replacement: {
+            FileReplacement replacement(target);
+            replacement.write(fresh.left(100));
+            replacement.write(fresh.mid(100));
+            replacement.commit();
+            break;
+        }
+        }
+    } catch (const RuntimeError& failure) {
+        number = failure.number();
+        failedPath = failure.path();
+    }
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldSignal);
+
+    QCOMPARE(number, int(RuntimeError::DiskFull));
+    QCOMPARE(failedPath, target);
+    QCOMPARE(RuntimeError(number, failedPath).message(),
+             QStringLiteral("Run-time error '61':\n\nDisk full\n\n") + target);
+    QCOMPARE(bytesOf(target), old);
+    QVERIFY(!FileTable::IsOpen(3));
+    QStringList expected{"BusinessInfo.txt"};
+    if (Writer(writer) == Writer::Copy)
+        expected << "source.txt";
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), expected);
+
+    // With room again, the same write goes through.
+    if (disk)
+        disk->empty();
+    if (Writer(writer) == Writer::Copy) {
+        CopyFile(source, target);
+    } else {
+        FileTable::OpenForOutput(3, target);
+        FileTable::WriteFields(3, {newName, "", "", "", "", "", "", ""});
+        FileTable::Close(3);
+    }
+    QCOMPARE(bytesOf(target), fresh);
 }
 
 void FileTableTest::misuseIsAFailure() {
