@@ -14,6 +14,19 @@ void Label::setCaption(const QString& caption) {
     setText(caption);
     if (m_autoSize)
         sizeToCaption();
+    updateSpokenName();
+}
+
+void Label::setSpokenName(const QString& name) {
+    m_spokenName = name;
+    updateSpokenName();
+}
+
+void Label::updateSpokenName() {
+    if (m_spokenName.isEmpty())
+        return;
+    setAccessibleName(text().isEmpty() ? m_spokenName
+                                       : m_spokenName + QStringLiteral(", ") + text());
 }
 
 void Label::sizeToCaption() {

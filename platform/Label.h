@@ -14,8 +14,14 @@ public:
     // Sizes an auto-sizing label to its caption and widens a fixed one that is too
     // narrow for it, so that no caption is cut off.
     void fitCaption();
+    // What a screen reader calls the label: this name, followed by the caption when it
+    // has one ("Payment 1 date, 12/20/2026"), so that a caption which is only a value
+    // is never heard without what it is.
+    void setSpokenName(const QString& name);
 
 private:
     void sizeToCaption();
+    void updateSpokenName();
     bool m_autoSize;
+    QString m_spokenName;
 };

@@ -17,6 +17,12 @@ void MonthCalendar::setValue(const QDate& date) {
     setCurrentPage(date.year(), date.month());
 }
 
+void MonthCalendar::setSpokenName(const QString& name) {
+    setAccessibleName(name);
+    if (auto* view = findChild<QTableView*>())
+        view->setAccessibleName(name);
+}
+
 bool MonthCalendar::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

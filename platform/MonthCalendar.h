@@ -10,6 +10,8 @@ public:
     explicit MonthCalendar(QWidget* parent);
     QDate Value() const { return selectedDate(); }
     void setValue(const QDate& date);
+    // What a screen reader calls the calendar, and its grid of days that takes the focus.
+    void setSpokenName(const QString& name);
 
 signals:
     void DateClick();

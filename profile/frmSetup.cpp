@@ -31,9 +31,13 @@ void FrmSetup::build(FormWindow& window) {
     static constexpr BoxPlace boxes[8] = {{1320, 360, 3675},  {1320, 864, 3675},  {1320, 1368, 3675},
                                           {1320, 1872, 1815}, {3240, 1872, 435},  {3780, 1872, 1215},
                                           {1320, 2376, 1815}, {1320, 2880, 1815}};
+    // What a screen reader calls each box; the one caption "City, St, Zip" covers three.
+    static const char* const spokenNames[8] = {"Name",  "Address 1", "Address 2", "City",
+                                               "State", "Zip",       "Telephone", "Fax"};
     for (int i = 0; i < 8; ++i) {
         txtBusiness[i] = place(new TextBox(form), QStringLiteral("txtBusiness(%1)").arg(i), boxes[i].left,
                                boxes[i].top, boxes[i].width, 315);
+        txtBusiness[i]->setAccessibleName(QString::fromLatin1(spokenNames[i]));
         txtBusiness[i]->setKeyPress(&FrmSetup::txtBusiness_KeyPress);
         // The boxes have no length limit; a line edit would stop at 32767 characters and
         // a save would then cut a longer field short.

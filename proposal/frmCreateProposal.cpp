@@ -69,6 +69,7 @@ void FrmCreateProposal::build(FormWindow& window) {
     place(new ImageBox(form, LogoPicture()), QStringLiteral("imgLogo(1)"), 2760, 5160, 465, 390);
 
     setTabOrder();
+    nameForScreenReaders();
     window.setWindowFlag(Qt::WindowMaximizeButtonHint); // the one form that may be maximized
     window.setDesignSize(6135, 5655, FormWindow::Border::Sizable);
 }
@@ -214,6 +215,23 @@ void FrmCreateProposal::setTabOrder() {
           << optDown << cboPayments << ckAllEqual;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+// The boxes sit in frames, whose titles a screen reader would give them otherwise. A
+// combo box is announced by the label it is tied to (its name is its value on Linux).
+void FrmCreateProposal::nameForScreenReaders() {
+    txtBody->setAccessibleName(QStringLiteral("Proposal text"));
+    txtAmount->setAccessibleName(QStringLiteral("Proposed Amount"));
+    fraStart->findChild<Label*>(QStringLiteral("Label2(0)"))->setBuddy(txtAmount);
+    cboDays->setAccessibleName(QStringLiteral("Effective for days"));
+    fraStart->findChild<Label*>(QStringLiteral("Label2(1)"))->setBuddy(cboDays);
+    cboPayments->setAccessibleName(QStringLiteral("Number of Payments"));
+    fraPayments->findChild<Label*>(QStringLiteral("Label2(3)"))->setBuddy(cboPayments);
+    Calendar1->setSpokenName(QStringLiteral("Payment date calendar"));
+    for (int i = 0; i < 8; ++i) {
+        txtPayment[i]->setAccessibleName(QStringLiteral("Payment %1 amount").arg(i + 1));
+        lblPaymentDate[i]->setSpokenName(QStringLiteral("Payment %1 date").arg(i + 1));
+    }
 }
 
 void FrmCreateProposal::Form_Load() {

@@ -70,6 +70,7 @@ private:
     void buildTermsStage(QWidget* form);
     void buildPaymentStage(QWidget* form);
     void setTabOrder();
+    void nameForScreenReaders();
 
     // Both stages
     void cmdContinue_Click();

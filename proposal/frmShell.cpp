@@ -66,6 +66,14 @@ void FrmShell::build(FormWindow& window) {
     window.setCancelButton(cmdExit);
     QObject::connect(cmdExit, &QPushButton::clicked, Dispatch::handler(this, &FrmShell::cmdExit_Click));
 
+    // A screen reader names each box after its own caption, not after the frame around it.
+    txtName->setAccessibleName(QStringLiteral("Name"));
+    txtStreet->setAccessibleName(QStringLiteral("Street"));
+    txtCity->setAccessibleName(QStringLiteral("City"));
+    txtST->setAccessibleName(QStringLiteral("State"));
+    txtZip->setAccessibleName(QStringLiteral("Zip code"));
+    txtTel->setAccessibleName(QStringLiteral("Telephone Number"));
+
     QWidget::setTabOrder(txtName, txtStreet);
     QWidget::setTabOrder(txtStreet, txtCity);
     QWidget::setTabOrder(txtCity, txtST);
