@@ -8,4 +8,11 @@ void LarkspanForm::Form_QueryUnload(int& cancel, int unloadMode) {
         QuitApplication();
 }
 
+void LarkspanForm::showHelp() {
+    if (HelpContextID != 0)
+        ShowHelpTopic(QString::number(HelpContextID));
+    else
+        ShowHelpContents();
+}
+
 QPixmap LogoPicture() { return QPixmap(QStringLiteral(":/images/logo.png")); }

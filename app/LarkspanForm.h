@@ -4,14 +4,15 @@
 
 #include <QPixmap>
 
-// What every form of the program shares: closing its window ends the program, and
-// the same logo picture.
+// What every form of the program shares: closing its window ends the program, F1 opens
+// the help book at the form's topic, and the same logo picture.
 class LarkspanForm : public Form {
 public:
     using Form::Form;
 
 protected:
     void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void showHelp() override;
 };
 
 QPixmap LogoPicture();

@@ -18,6 +18,12 @@ void ShowHelpTopic(const QString& topic) {
     dialog.ShowHelp();
 }
 
+void ShowHelpContents() {
+    CommonDialog& dialog = frmStartup.dlgHelp();
+    dialog.HelpCommand = CommonDialog::HELP_FINDER;
+    dialog.ShowHelp();
+}
+
 void OpenWebPage(const QString& address) {
     const QString shortcut = App::AppPath(QStringLiteral("\\Temp.url"));
     constexpr int shortcutFile = 1;

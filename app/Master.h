@@ -10,6 +10,8 @@ void QuitApplication();
 
 // Opens the help book at the topic with this context number ("400").
 void ShowHelpTopic(const QString& topic);
+// Opens the help book at its contents.
+void ShowHelpContents();
 // Opens a web page in the user's browser through an internet shortcut.
 void OpenWebPage(const QString& address);
 

@@ -97,8 +97,7 @@ void FrmStartup::mnuModify_Click() {
 void FrmStartup::mnuExit_Click() { QuitApplication(); }
 
 void FrmStartup::mnuIndex_Click() {
-    dlgHelp().HelpCommand = CommonDialog::HELP_FINDER;
-    dlgHelp().ShowHelp();
+    ShowHelpContents();
 }
 
 void FrmStartup::mnuSupplies_Click() { OpenWebPage(Settings::SuppliesPage); }

@@ -65,6 +65,10 @@ void Form::windowActivated() {
         raiseActivate();
 }
 
+void Form::helpKeyPressed() {
+    Dispatch::run([this] { showHelp(); });
+}
+
 void Form::Hide() {
     if (m_window)
         m_window->hide();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class FormWindow;
 
@@ -33,17 +34,23 @@ public:
     // The window; loads the form first, as any reference to a control does.
     FormWindow& window();
 
+    // The help topic that F1 opens on this form; 0 stands for the help book's contents.
+    qint32 HelpContextID = 0;
+
 protected:
     // Creates the controls with their design values.
     virtual void build(FormWindow& window) = 0;
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
     virtual void Form_QueryUnload(int& cancel, int unloadMode) = 0;
+    // F1 on the form: the program opens its help book at HelpContextID.
+    virtual void showHelp() {}
 
 private:
     friend class FormWindow;
     void raiseActivate();
     void windowActivated();
+    void helpKeyPressed();
     bool userClosing();
     void destroyWindow();
 

@@ -3,15 +3,17 @@
 #include "Form.h"
 #include "Twips.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <algorithm>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 
 FormWindow::FormWindow(Form& form)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -23,6 +25,11 @@ FormWindow::FormWindow(Form& form)
     layout->setSpacing(0);
     layout->addWidget(m_client);
     m_client->setObjectName(QStringLiteral("client"));
+    // Shortcuts, so that they reach the form whichever control has the focus.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [this] { m_form.helpKeyPressed(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            &FormWindow::openMenuBar);
 }
 
 QMenuBar* FormWindow::menuBar() {
@@ -30,8 +37,59 @@ QMenuBar* FormWindow::menuBar() {
         m_menuBar = new QMenuBar(this);
         m_menuBar->setNativeMenuBar(false);
         static_cast<QVBoxLayout*>(layout())->setMenuBar(m_menuBar);
+        m_menuBar->installEventFilter(this);
     }
     return m_menuBar;
+}
+
+// F10 opens the menu bar: its first menu drops down, or a first entry without a menu
+// is lit and takes the keys (Enter chooses it, Esc or F10 goes back). F10 on a lit bar
+// is its Esc.
+void FormWindow::openMenuBar() {
+    if (!m_menuBar || m_menuBar->actions().isEmpty())
+        return;
+    if (m_menuBar->hasFocus()) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_menuBar, &escape);
+        return;
+    }
+    QAction* first = m_menuBar->actions().constFirst();
+    if (!first->menu()) {
+        m_menuBarLit = true;
+        m_focusBeforeMenuBar = focusWidget();
+        m_menuBar->setFocus(Qt::MenuBarFocusReason);
+    }
+    m_menuBar->setActiveAction(first);
+}
+
+void FormWindow::leaveMenuBar() {
+    m_menuBarLit = false;
+    m_menuBar->setActiveAction(nullptr);
+    if (m_focusBeforeMenuBar)
+        m_focusBeforeMenuBar->setFocus(Qt::MenuBarFocusReason);
+    m_focusBeforeMenuBar = nullptr;
+}
+
+// The keys of a bar that F10 lit. A bar that Qt lit (after Esc in one of its menus)
+// handles its keys itself.
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_menuBar && event->type() == QEvent::FocusOut)
+        m_menuBarLit = false;
+    if (watched == m_menuBar && event->type() == QEvent::KeyPress && m_menuBarLit) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QAction* lit = m_menuBar->activeAction();
+        if (key == Qt::Key_Escape) {
+            leaveMenuBar();
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && lit &&
+            !lit->menu()) {
+            leaveMenuBar();
+            lit->trigger();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FormWindow::setDesignSize(int widthTwips, int heightTwips, Border border) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class Form;
@@ -11,7 +12,8 @@ void centreOnScreen(QWidget& window);
 
 // The top-level window of a loaded form. Controls go on client(); the menu bar, when
 // the form has one, sits above it. Enter presses the default button (or the button
-// that has the focus), Esc the cancel button.
+// that has the focus), Esc the cancel button, F1 opens the form's help and F10 its
+// menu bar.
 class FormWindow : public QWidget {
     Q_OBJECT
 public:
@@ -31,11 +33,17 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void openMenuBar();
+    void leaveMenuBar();
+
     Form& m_form;
     QWidget* m_client;
     QMenuBar* m_menuBar = nullptr;
     QPushButton* m_defaultButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
+    bool m_menuBarLit = false;
+    QPointer<QWidget> m_focusBeforeMenuBar;
 };

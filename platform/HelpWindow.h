@@ -6,7 +6,7 @@
 class QTextBrowser;
 
 // The help viewer: a modeless window showing a help book, a folder of HTML pages with a
-// map file that numbers its topics ("400 proposal.html Creating a proposal").
+// map file that numbers its topics ("400 proposal.html Creating a proposal"). Esc closes it.
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:

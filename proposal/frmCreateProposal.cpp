@@ -43,7 +43,9 @@ Label* boldLabel(QWidget* parent, const QString& name, const QString& caption, b
 }
 } // namespace
 
-FrmCreateProposal::FrmCreateProposal() : LarkspanForm(QStringLiteral("frmCreateProposal")) {}
+FrmCreateProposal::FrmCreateProposal() : LarkspanForm(QStringLiteral("frmCreateProposal")) {
+    HelpContextID = 400;
+}
 
 void FrmCreateProposal::build(FormWindow& window) {
     window.setWindowTitle(QStringLiteral("Proposal Creation Form"));
@@ -260,7 +262,9 @@ void FrmCreateProposal::Form_Activate() {
     txtBody->setFocus(Qt::OtherFocusReason);
 }
 
-void FrmCreateProposal::mnuHelp_Click() { ShowHelpTopic(QStringLiteral("400")); }
+void FrmCreateProposal::mnuHelp_Click() {
+    ShowHelpTopic(QString::number(HelpContextID));
+}
 
 void FrmCreateProposal::cmdMenu_Click() {
     Hide();
