@@ -2,8 +2,11 @@
 
 #include <QCalendarWidget>
 
+class QTableView;
+
 // A month calendar. DateClick is raised when the user picks a date with the mouse or
-// with Enter or Space; setting Value from code raises nothing.
+// with Enter or Space; setting Value from code raises nothing. Its weeks start on the
+// program's locale's first day, and a frame around it shows when it has the focus.
 class MonthCalendar : public QCalendarWidget {
     Q_OBJECT
 public:
@@ -18,4 +21,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTableView* m_grid = nullptr;
 };

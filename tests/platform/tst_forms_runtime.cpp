@@ -17,10 +17,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QEventLoop>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
-#include <QEventLoop>
 
 namespace {
 
@@ -89,6 +90,9 @@ private slots:
     void enterAndEscPressButtons();
     void optionButtonClickRules();
     void calendarRaisesDateClickOnlyForTheUser();
+    void calendarWeekStartsOnTheLocalesFirstDay_data();
+    void calendarWeekStartsOnTheLocalesFirstDay();
+    void calendarShowsWhenItHasTheFocus();
     void textBoxKeyPressFiltersTypingAndPasting();
     void multiLineBoxHoldsCrLfAndCountsItTwice();
     void runtimeFailureIsShownOnceAndTheProgramGoesOn();
@@ -279,6 +283,71 @@ void FormsRuntimeTest::calendarRaisesDateClickOnlyForTheUser() {
     QTest::keyClick(view, Qt::Key_Space);
     QCOMPARE(clicks, 3);
     QCOMPARE(clicked, QDate(2026, 12, 21));
+}
+
+void FormsRuntimeTest::calendarWeekStartsOnTheLocalesFirstDay_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<Qt::DayOfWeek>("firstDay");
+    QTest::addColumn<QString>("firstColumn");
+
+    QTest::newRow("US English: Sunday")
+        << QLocale(QLocale::English, QLocale::UnitedStates) << Qt::Sunday << "S";
+    QTest::newRow("German: Monday")
+        << QLocale(QLocale::German, QLocale::Germany) << Qt::Monday << "M";
+    QTest::newRow("C/POSIX reads as US English") << QLocale::c() << Qt::Sunday << "S";
+}
+
+void FormsRuntimeTest::calendarWeekStartsOnTheLocalesFirstDay() {
+    QFETCH(QLocale, locale);
+    QFETCH(Qt::DayOfWeek, firstDay);
+    QFETCH(QString, firstColumn);
+
+    struct RestoreLocale {
+        QLocale saved;
+        ~RestoreLocale() { QLocale::setDefault(saved); }
+    } restore{QLocale()};
+    QLocale::setDefault(locale);
+    MonthCalendar calendar(nullptr);
+
+    QCOMPARE(calendar.firstDayOfWeek(), firstDay);
+    // The heading over the first column, and the first column of a week: 7 December 2026
+    // is a Monday, the 6th a Sunday.
+    auto* grid = calendar.findChild<QTableView*>();
+    QVERIFY(grid);
+    calendar.setValue(QDate(2026, 12, 15));
+    QCOMPARE(grid->model()->index(0, 0).data().toString(), firstColumn);
+    QString firstOfWeek;
+    for (int row = 1; row < grid->model()->rowCount(); ++row)
+        for (int column = 0; column < 7; ++column)
+            if (grid->model()->index(row, column).data().toString() == QStringLiteral("15"))
+                firstOfWeek = grid->model()->index(row, 0).data().toString();
+    QCOMPARE(firstOfWeek, firstDay == Qt::Sunday ? QStringLiteral("13") : QStringLiteral("14"));
+}
+
+void FormsRuntimeTest::calendarShowsWhenItHasTheFocus() {
+    QWidget window;
+    auto* before = new TextBox(&window);
+    before->setGeometry(0, 0, 100, 24);
+    auto* calendar = new MonthCalendar(&window);
+    calendar->setGeometry(0, 30, 240, 200);
+    calendar->setValue(QDate(2026, 12, 15));
+    activate(&window);
+    before->setFocus();
+
+    // The middle of the calendar's left edge, where the frame is drawn.
+    const auto edge = [&] {
+        return calendar->grab().toImage().pixelColor(0, calendar->height() / 2);
+    };
+    const QColor highlight = calendar->palette().color(QPalette::Highlight);
+    QVERIFY(edge() != highlight);
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(calendar->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(edge(), highlight);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), before);
+    QVERIFY(edge() != highlight);
 }
 
 void FormsRuntimeTest::textBoxKeyPressFiltersTypingAndPasting() {
