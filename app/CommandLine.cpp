@@ -10,6 +10,7 @@
 
 namespace {
 
+const QString HelpOption = QStringLiteral("help");
 const QString DataFolderOption = QStringLiteral("data-folder");
 const QString CheckStartOption = QStringLiteral("check-start");
 
@@ -27,7 +28,9 @@ void describe(QCommandLineParser& parser) {
                        "them.\nWithout options, starts the program's windows."));
     // Qt's options are written with one dash ("-platform offscreen").
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addHelpOption();
+    // Not addHelpOption(): its --help-all would list Qt's options, which are hidden here.
+    parser.addOption(QCommandLineOption({HelpOption, QStringLiteral("h"), QStringLiteral("?")},
+                                        QStringLiteral("Print this help, and quit.")));
     parser.addOption(QCommandLineOption(
         DataFolderOption, QStringLiteral("Print the folder that holds the profile and the "
                                          "other data files, and quit.")));
@@ -59,7 +62,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         result.action = CommandLine::Action::Refuse;
         result.error =
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
-    } else if (parser.isSet(QStringLiteral("help"))) {
+    } else if (parser.isSet(HelpOption)) {
         result.action = CommandLine::Action::ShowHelp;
     } else if (parser.isSet(DataFolderOption)) {
         result.action = CommandLine::Action::ShowDataFolder;

@@ -73,6 +73,7 @@ void CommandLineTest::parsing_data() {
     QTest::newRow("none") << QStringList() << int(Action::Start) << false << QString();
     QTest::newRow("--help") << QStringList{"--help"} << int(Action::ShowHelp) << false << QString();
     QTest::newRow("-h") << QStringList{"-h"} << int(Action::ShowHelp) << false << QString();
+    QTest::newRow("-?") << QStringList{"-?"} << int(Action::ShowHelp) << false << QString();
     QTest::newRow("--data-folder")
         << QStringList{"--data-folder"} << int(Action::ShowDataFolder) << false << QString();
     QTest::newRow("--check-start")
@@ -85,6 +86,9 @@ void CommandLineTest::parsing_data() {
         << false << QString();
     QTest::newRow("unknown option") << QStringList{"--bogus"} << int(Action::Refuse) << false
                                     << QStringLiteral("Unknown option 'bogus'.");
+    // Qt's options are not listed, so neither is the option that would list them.
+    QTest::newRow("--help-all") << QStringList{"--help-all"} << int(Action::Refuse) << false
+                                << QStringLiteral("Unknown option 'help-all'.");
     QTest::newRow("stray argument") << QStringList{"proposal.txt"} << int(Action::Refuse) << false
                                     << QStringLiteral("Unexpected argument 'proposal.txt'.");
     QTest::newRow("Qt option without its value")

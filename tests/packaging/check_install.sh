@@ -58,6 +58,9 @@ prefix)
     cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" ||
         fail "cmake --install: $(cat "$scratch/install.log")"
     check_files "$prefix"
+    # The metadata, its desktop entry and icons as a software centre finds them installed.
+    appstreamcli validate-tree --no-net "$prefix" >"$scratch/tree.log" 2>&1 ||
+        fail "appstreamcli validate-tree: $(cat "$scratch/tree.log")"
     check_start "$prefix/bin/larkspan"
     ;;
 package)
