@@ -15,7 +15,8 @@
 namespace {
 
 // Files whose presence beside the program shows that the user's data lives there.
-const char* const UserDataFiles[] = {"BusinessInfo.txt", "Backup/BusinessInfo.txt", "Proposals.db"};
+const char* const UserDataFiles[] = {"BusinessInfo.txt", "Backup/BusinessInfo.txt", "Proposals.db",
+                                     "Backup/Proposals.db"};
 // Files copied from beside the program into a new user data folder; Backup goes whole.
 const char* const CopiedFiles[] = {"BusinessInfo.txt", "ProposalOptions.txt", "Proposals.db"};
 const char* const BackupFolder = "Backup";

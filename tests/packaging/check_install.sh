@@ -69,7 +69,7 @@ package)
     debs=("$scratch"/out/larkspan_1.0.0_*.deb)
     [ -f "${debs[0]}" ] || fail "no larkspan_1.0.0 package in: $(ls "$scratch/out")"
     depends=$(dpkg-deb -f "${debs[0]}" Depends)
-    for package in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
+    for package in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6sql6-sqlite; do
         grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
     done
     root=$scratch/root
