@@ -2,6 +2,7 @@
 
 #include "Dispatch.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -46,7 +47,33 @@ private:
     std::function<void()> m_handler;
 };
 
+// The control or a part of it (the text field of an editable list) has the focus.
+bool holdsFocus(const QWidget* control) {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == control || control->isAncestorOf(focused));
+}
+
+class WheelGate : public QObject {
+public:
+    explicit WheelGate(QWidget* control) : QObject(control) { control->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel && watched == parent() &&
+            !holdsFocus(static_cast<QWidget*>(watched))) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void wheelOnlyWithFocus(QWidget* control) {
+    control->setFocusPolicy(Qt::StrongFocus); // the wheel gives no focus either
+    new WheelGate(control);
+}
 
 void onLostFocus(QWidget* control, std::function<void()> handler) {
     new EventHook(control, QEvent::FocusOut, std::move(handler));

@@ -14,4 +14,8 @@ void onLostFocus(QWidget* control, std::function<void()> handler);
 // A key was released while `control` had the focus.
 void onKeyUp(QWidget* control, std::function<void()> handler);
 
+// The mouse wheel turns `control` (a list or a spin box) only while it has the focus;
+// a wheel turned over it on the way elsewhere changes nothing.
+void wheelOnlyWithFocus(QWidget* control);
+
 } // namespace ControlEvents

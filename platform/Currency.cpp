@@ -2,6 +2,7 @@
 
 #include "RuntimeError.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -48,6 +49,58 @@ QString stripBlanks(const QString& text) {
     return text.mid(first, last - first);
 }
 
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool allDigits(QStringView text) {
+    return std::all_of(text.begin(), text.end(), isDigit);
+}
+
+// The locale's group separator, where a space of one kind stands for all kinds.
+bool isGroupSeparator(QChar c, const QString& group) {
+    if (group.size() != 1)
+        return false;
+    return c == group[0] || (isBlank(group[0]) && isBlank(c));
+}
+
+// The digits of a number without sign or symbol. The decimal mark is the locale's, or a
+// lone point (the keypad's) where the text has none of the locale's; group separators
+// stand only between groups of three digits, before the decimal mark.
+void readDigits(const QString& text, const QLocale& locale, DecimalText& result) {
+    const QString point = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    qsizetype mark = text.indexOf(point);
+    if (mark >= 0 && text.indexOf(point, mark + point.size()) >= 0)
+        throw RuntimeError(RuntimeError::TypeMismatch);
+    qsizetype markSize = point.size();
+    if (mark < 0 && point != QLatin1String(".") && text.count(u'.') == 1) {
+        mark = text.indexOf(u'.');
+        markSize = 1;
+    }
+    const QString integer = mark < 0 ? text : text.left(mark);
+    const QString fraction = mark < 0 ? QString() : text.mid(mark + markSize);
+    if (!allDigits(fraction))
+        throw RuntimeError(RuntimeError::TypeMismatch);
+
+    qsizetype groups = 0;
+    qsizetype run = 0;
+    for (QChar c : integer) {
+        if (isDigit(c)) {
+            result.integerDigits += c;
+            ++run;
+        } else if (isGroupSeparator(c, group) && (groups == 0 ? run >= 1 && run <= 3 : run == 3)) {
+            ++groups;
+            run = 0;
+        } else {
+            throw RuntimeError(RuntimeError::TypeMismatch);
+        }
+    }
+    if (groups > 0 && run != 3)
+        throw RuntimeError(RuntimeError::TypeMismatch);
+    result.fractionDigits = fraction;
+}
+
 DecimalText readDecimal(const QString& original) {
     const QLocale locale = moneyLocale();
     QString text = stripBlanks(original);
@@ -76,23 +129,7 @@ DecimalText readDecimal(const QString& original) {
         text = stripBlanks(text.left(text.size() - suffix.size()));
     takeSign();
 
-    const QString point = locale.decimalPoint();
-    const QString group = locale.groupSeparator();
-    bool seenPoint = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c >= u'0' && c <= u'9') {
-            (seenPoint ? result.fractionDigits : result.integerDigits) += c;
-        } else if (!seenPoint && text.mid(i, point.size()) == point) {
-            seenPoint = true;
-            i += point.size() - 1;
-        } else if (!seenPoint && !group.isEmpty() && text.mid(i, group.size()) == group &&
-                   !result.integerDigits.isEmpty()) {
-            i += group.size() - 1;
-        } else {
-            throw RuntimeError(RuntimeError::TypeMismatch);
-        }
-    }
+    readDigits(text, locale, result);
     if (result.integerDigits.isEmpty() && result.fractionDigits.isEmpty())
         throw RuntimeError(RuntimeError::TypeMismatch);
     return result;
@@ -115,8 +152,11 @@ Currency Currency::fromDouble(double value) {
     return Currency(static_cast<int64_t>(std::nearbyint(scaled)));
 }
 
-Currency Currency::parse(const QString& text) {
-    const DecimalText decimal = readDecimal(text);
+namespace {
+
+// The value of a decimal text in ten-thousandths, rounded once at `places` decimals:
+// halves to even at four places, away from zero at fewer (as the Currency format does).
+int64_t tenThousandthsOf(const DecimalText& decimal, int places) {
     int64_t raw = 0;
     const auto addDigit = [&raw](int digit) {
         if (__builtin_mul_overflow(raw, int64_t(10), &raw) || __builtin_add_overflow(raw, int64_t(digit), &raw))
@@ -124,20 +164,33 @@ Currency Currency::parse(const QString& text) {
     };
     for (QChar c : decimal.integerDigits)
         addDigit(c.digitValue());
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < places; ++i)
         addDigit(i < decimal.fractionDigits.size() ? decimal.fractionDigits[i].digitValue() : 0);
 
-    // Digits past the fourth decimal round half to even, exactly.
-    const QString rest = decimal.fractionDigits.mid(4);
+    const QString rest = decimal.fractionDigits.mid(places);
     if (!rest.isEmpty()) {
         const int first = rest[0].digitValue();
-        bool tailNonZero = false;
-        for (QChar c : rest.mid(1))
-            tailNonZero = tailNonZero || c != u'0';
-        if (first > 5 || (first == 5 && (tailNonZero || raw % 2 != 0)))
-            raw = checkedAdd(raw, 1);
+        const bool tailNonZero =
+            std::any_of(rest.begin() + 1, rest.end(), [](QChar c) { return c != u'0'; });
+        const bool halfToEven = places == 4;
+        if (first > 5 || (first == 5 && (!halfToEven || tailNonZero || raw % 2 != 0))) {
+            if (__builtin_add_overflow(raw, int64_t(1), &raw))
+                throw RuntimeError(RuntimeError::Overflow);
+        }
     }
-    return Currency(decimal.negative ? -raw : raw);
+    for (int i = places; i < 4; ++i)
+        addDigit(0);
+    return decimal.negative ? -raw : raw;
+}
+
+} // namespace
+
+Currency Currency::parse(const QString& text) {
+    return Currency(tenThousandthsOf(readDecimal(text), 4));
+}
+
+Currency Currency::parseCents(const QString& text) {
+    return Currency(tenThousandthsOf(readDecimal(text), 2));
 }
 
 Currency Currency::roundedToCents() const {
@@ -152,8 +205,8 @@ Currency Currency::roundedToCents() const {
 
 QString Currency::format() const {
     const QLocale locale = moneyLocale();
-    const bool negative = m_raw < 0;
     const int64_t rounded = roundedToCents().raw();
+    const bool negative = rounded < 0; // what rounds to no cent at all has no sign
     const uint64_t cents = (negative ? uint64_t(0) - uint64_t(rounded) : uint64_t(rounded)) / 100;
     const QString dollars = locale.toString(qulonglong(cents / 100));
     const QString number = dollars + locale.decimalPoint() +

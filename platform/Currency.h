@@ -17,8 +17,12 @@ public:
     // Nearest ten-thousandth, halves to even; beyond the range is an overflow failure.
     static Currency fromDouble(double value);
     // Plain decimals (500, 12.5, .5) and the Currency format's own text ($1,000.00,
-    // ($5.00)); anything else is a type-mismatch failure.
+    // ($5.00)); anything else is a type-mismatch failure. The decimal mark is the
+    // locale's, or a point; group separators only between groups of three digits.
     static Currency parse(const QString& text);
+    // The amount a text shows in the Currency format: read as parse does, but rounded
+    // once, straight to whole cents, half a cent away from zero.
+    static Currency parseCents(const QString& text);
 
     int64_t raw() const { return m_raw; }
     // To whole cents, half a cent away from zero: the amount the Currency format shows.
@@ -42,4 +46,6 @@ private:
 // Text to a double by the same parser as Currency::parse.
 double parseNumber(const QString& text);
 // Text formatted with "Currency", as the program writes amounts into boxes.
-inline QString formatCurrency(const QString& numberText) { return Currency::parse(numberText).format(); }
+inline QString formatCurrency(const QString& numberText) {
+    return Currency::parseCents(numberText).format();
+}

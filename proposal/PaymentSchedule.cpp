@@ -2,11 +2,13 @@
 // the calendar and the amounts, which must add up to the proposed amount.
 #include "frmCreateProposal.h"
 
+#include "AmountBox.h"
 #include "DateText.h"
 #include "Desktop.h"
 #include "Label.h"
 #include "MonthCalendar.h"
 #include "OptionButton.h"
+#include "PaymentPlan.h"
 #include "RuntimeError.h"
 #include "TextBox.h"
 #include "app/Master.h"
@@ -17,20 +19,6 @@
 #include <QPushButton>
 #include <algorithm>
 #include <optional>
-
-namespace {
-// The amount a box shows, to the cent as the Currency format writes it; nothing for
-// an empty box or a text that is not an amount.
-std::optional<Currency> shownAmount(const QString& text) {
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    try {
-        return Currency::parse(text).roundedToCents();
-    } catch (const RuntimeError&) {
-        return std::nullopt;
-    }
-}
-} // namespace
 
 int FrmCreateProposal::NumberOfPayments() const {
     bool isNumber = false;
@@ -128,8 +116,10 @@ void FrmCreateProposal::ckAllEqual_Click() {
         return;
     }
     const int count = NumberOfPayments();
+    // Half a cent less, so that the format rounds the share down; never below zero.
     const Currency share =
-        Currency::fromDouble(parseNumber(txtAmount->text()) / double(count)) - Currency::fromTenThousandths(50);
+        std::max(Currency(), Currency::fromDouble(parseNumber(txtAmount->text()) / double(count)) -
+                                 Currency::fromTenThousandths(50));
     Currency sum;
     for (int i = 0; i < count; ++i) {
         txtPayment[i]->setText(share.format());
@@ -150,27 +140,54 @@ Currency FrmCreateProposal::shownAmountsTotal() const {
     return total;
 }
 
+QStringList FrmCreateProposal::plannedAmounts() const {
+    QStringList amounts;
+    const int count = NumberOfPayments();
+    for (int i = 0; i < count; ++i)
+        amounts << txtPayment[i]->text();
+    return amounts;
+}
+
+void FrmCreateProposal::ShowSchedulingError() {
+    Beep();
+    MsgBox(QStringLiteral("Your Payments do not match your \r\nProposed Amount of ") +
+               txtAmount->text(),
+           QStringLiteral("Scheduling Error"));
+}
+
+bool FrmCreateProposal::planIsComplete() {
+    const std::optional<int> wrong =
+        firstWrongPayment(plannedAmounts(), Currency::parseCents(txtAmount->text()));
+    if (!wrong)
+        return true;
+    ShowSchedulingError();
+    txtPayment[*wrong]->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void FrmCreateProposal::txtPayment_KeyPress(int index, int& keyAscii) {
+    FilterAmountKey(*txtPayment[index], keyAscii);
+}
+
 void FrmCreateProposal::txtPayment_LostFocus(int index) {
     TextBox* box = txtPayment[index];
-    const std::optional<Currency> amount = shownAmount(box->text());
-    if (!amount) {
-        // Empty, or not an amount: the user mends it; nothing is counted.
-        Beep();
+    if (box->text().trimmed().isEmpty()) {
+        Beep(); // the user fills it in; nothing is counted
         return;
     }
-    box->setText(amount->format());
+    if (!AmountBoxIsReadable(*box))
+        return;
+    box->setText(shownAmount(box->text())->format());
     // The total is what the boxes show, so a box left twice counts once and the check
     // compares the amounts that will be printed.
     ScheduledTotal = shownAmountsTotal();
     if (index + 1 != NumberOfPayments())
         return;
-    if (Currency::parse(txtAmount->text()) == ScheduledTotal) {
+    if (!firstWrongPayment(plannedAmounts(), Currency::parseCents(txtAmount->text()))) {
         cmdContinue->setFocus(Qt::OtherFocusReason);
         return;
     }
-    Beep();
-    MsgBox(QStringLiteral("Your Payments do not match your \r\nProposed Amount of ") + txtAmount->text(),
-           QStringLiteral("Scheduling Error"));
+    ShowSchedulingError();
     ClearPaymentAmounts();
     ScheduledTotal = Currency();
     txtPayment[0]->setFocus(Qt::OtherFocusReason);

@@ -1,7 +1,9 @@
 #include "frmCreateProposal.h"
 
+#include "AmountBox.h"
 #include "AppFiles.h"
 #include "BusinessProfile.h"
+#include "ControlEvents.h"
 #include "Controls.h"
 #include "Desktop.h"
 #include "Dispatch.h"
@@ -11,9 +13,9 @@
 #include "MonthCalendar.h"
 #include "MultiLineTextBox.h"
 #include "OptionButton.h"
+#include "PaymentPlan.h"
 #include "Shape.h"
 #include "TextBox.h"
-#include "ControlEvents.h"
 #include "ProposalBook.h"
 #include "RuntimeError.h"
 #include "app/Master.h"
@@ -118,6 +120,7 @@ void FrmCreateProposal::buildTermsStage(QWidget* form) {
     cboDays->setEditable(true);
     cboDays->setInsertPolicy(QComboBox::NoInsert);
     cboDays->setToolTip(QStringLiteral("The number of days the Customer has to accept"));
+    ControlEvents::wheelOnlyWithFocus(cboDays);
     boldLabel(fraStart, QStringLiteral("Label2(2)"), QStringLiteral("Days"), false, 4800, 4320, 435, 255);
 }
 
@@ -154,6 +157,7 @@ void FrmCreateProposal::buildPaymentStage(QWidget* form) {
     cboPayments = place(new QComboBox(fraPayments), QStringLiteral("cboPayments"), 2400, 1680, 615, 315);
     cboPayments->setFont(regular);
     cboPayments->setToolTip(QStringLiteral("Select the number of payments that will be scheduled"));
+    ControlEvents::wheelOnlyWithFocus(cboPayments); // a stray wheel would wipe the schedule
     QObject::connect(cboPayments, &QComboBox::activated,
                      Dispatch::handler(this, &FrmCreateProposal::cboPayments_Click));
 
@@ -200,6 +204,7 @@ void FrmCreateProposal::buildPaymentStage(QWidget* form) {
         txtPayment[i]->setAlignment(Qt::AlignRight);
         txtPayment[i]->setToolTip(QString::fromLatin1(amountTips[i]));
         txtPayment[i]->setVisible(i == 0);
+        txtPayment[i]->setKeyPress([this, i](int& keyAscii) { txtPayment_KeyPress(i, keyAscii); });
         ControlEvents::onLostFocus(txtPayment[i], [this, i] { txtPayment_LostFocus(i); });
     }
     cmdClearSchedule = place(new QPushButton(QStringLiteral("Clear"), fraPaymentSchedule),
@@ -285,17 +290,7 @@ void FrmCreateProposal::txtBody_KeyUp() { cmdContinue->setEnabled(true); }
 void FrmCreateProposal::txtBody_LostFocus() { txtAmount->setFocus(Qt::OtherFocusReason); }
 
 void FrmCreateProposal::txtAmount_KeyPress(int& keyAscii) {
-    if (keyAscii == 8)
-        return;
-    if (txtAmount->text() == QStringLiteral("00"))
-        txtAmount->setText(QString());
-    if (keyAscii == '.') {
-        if (txtAmount->text().contains(u'.'))
-            keyAscii = 0;
-        return;
-    }
-    if (keyAscii < '0' || keyAscii > '9')
-        keyAscii = 0;
+    FilterAmountKey(*txtAmount, keyAscii);
 }
 
 void FrmCreateProposal::txtAmount_KeyUp() { cmdContinue->setEnabled(true); }
@@ -303,9 +298,9 @@ void FrmCreateProposal::txtAmount_KeyUp() { cmdContinue->setEnabled(true); }
 void FrmCreateProposal::txtAmount_LostFocus() {
     if (txtAmount->text().isEmpty())
         return;
-    // A lone point is no amount at all: it stands for zero.
-    const QString typed = txtAmount->text() == QStringLiteral(".") ? QStringLiteral("0") : txtAmount->text();
-    txtAmount->setText(formatCurrency(typed));
+    if (!AmountBoxIsReadable(*txtAmount))
+        return;
+    txtAmount->setText(formatCurrency(txtAmount->text()));
     cmdContinue->setEnabled(true);
     cmdContinue->setFocus(Qt::OtherFocusReason);
 }
@@ -313,6 +308,11 @@ void FrmCreateProposal::txtAmount_LostFocus() {
 void FrmCreateProposal::continueFromTerms() {
     if (txtAmount->text().isEmpty()) {
         Beep();
+        txtAmount->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Leaving the box has told the user what to type; nothing unreadable goes on.
+    if (!shownAmount(txtAmount->text())) {
         txtAmount->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -348,6 +348,8 @@ void FrmCreateProposal::continueFromPayments() {
             return;
         }
     }
+    if (!planIsComplete())
+        return;
     PrintProposal();
     Unload();
     frmStartup.Show();

@@ -96,7 +96,11 @@ private:
     void cmdClearSchedule_Click();
     void Calendar1_DateClick();
     void ckAllEqual_Click();
+    void txtPayment_KeyPress(int index, int& keyAscii);
     void txtPayment_LostFocus(int index);
+    void ShowSchedulingError();
+    // The texts of boxes 0 to N - 1.
+    QStringList plannedAmounts() const;
     void ClearPaymentAmounts();
     void ClearPaymentDates();
     void ResetSchedule();
@@ -105,6 +109,7 @@ private:
 
     // The customer whose block the form shows, taken at its activation.
     CustomerBlock m_customer;
+    bool planIsComplete();
 };
 
 extern FrmCreateProposal frmCreateProposal;

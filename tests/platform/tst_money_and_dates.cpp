@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 class MoneyAndDatesTest : public QObject {
     Q_OBJECT
@@ -17,6 +18,10 @@ private slots:
     void formatsFromTheInteger();
     void doublesRoundHalfToEven_data();
     void doublesRoundHalfToEven();
+    void parsesInTheDesktopLocale_data();
+    void parsesInTheDesktopLocale();
+    void roundsOnceToCents_data();
+    void roundsOnceToCents();
     void formattedTextReadsBack();
     void arithmeticOverflowIsAFailure();
     void parseNumberGivesTheDouble();
@@ -63,6 +68,10 @@ void MoneyAndDatesTest::refusesTextThatIsNotANumber_data() {
     QTest::newRow("symbol alone") << "$";
     QTest::newRow("double minus") << "--5";
     QTest::newRow("minus in parentheses") << "(-5)";
+    QTest::newRow("group without digits before it") << "$,234.00";
+    QTest::newRow("group of two") << "1,23";
+    QTest::newRow("group after the point") << "1.234,5";
+    QTest::newRow("groups of one") << "1,0,0";
 }
 
 void MoneyAndDatesTest::refusesTextThatIsNotANumber() {
@@ -87,6 +96,8 @@ void MoneyAndDatesTest::formatsFromTheInteger_data() {
     QTest::newRow("negative in parentheses") << qint64(-50000) << "($5.00)";
     QTest::newRow("negative half cent away from zero") << qint64(-250050) << "($25.01)";
     QTest::newRow("split share 33.3283") << qint64(333283) << "$33.33";
+    QTest::newRow("rounds to no cent: no sign") << qint64(-49) << "$0.00";
+    QTest::newRow("rounds to a cent: sign") << qint64(-50) << "($0.01)";
 }
 
 void MoneyAndDatesTest::formatsFromTheInteger() {
@@ -109,6 +120,77 @@ void MoneyAndDatesTest::doublesRoundHalfToEven() {
     QFETCH(double, value);
     QFETCH(qint64, raw);
     QCOMPARE(Currency::fromDouble(value).raw(), raw);
+}
+
+void MoneyAndDatesTest::parsesInTheDesktopLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("raw"); // -1: not a number
+    QTest::newRow("US point") << "en_US"
+                              << "12.5" << qint64(125000);
+    QTest::newRow("US groups") << "en_US"
+                               << "1,234,567.5" << qint64(12345675000);
+    QTest::newRow("US comma is no decimal mark") << "en_US"
+                                                 << "12,5" << qint64(-1);
+    QTest::newRow("German comma") << "de_DE"
+                                  << "12,5" << qint64(125000);
+    QTest::newRow("German keypad point") << "de_DE"
+                                         << "12.5" << qint64(125000);
+    QTest::newRow("German format") << "de_DE"
+                                   << "1.234,56 \u20AC" << qint64(12345600);
+    QTest::newRow("German groups without cents") << "de_DE"
+                                                 << "1.234.567" << qint64(12345670000);
+    QTest::newRow("German group of two") << "de_DE"
+                                         << "1.23,4" << qint64(-1);
+    QTest::newRow("German point and comma mixed") << "de_DE"
+                                                  << "12,5.3" << qint64(-1);
+    QTest::newRow("French comma") << "fr_FR"
+                                  << "12,5" << qint64(125000);
+    QTest::newRow("French keypad point") << "fr_FR"
+                                         << "12.5" << qint64(125000);
+    QTest::newRow("French format")
+        << "fr_FR" << QString("1\u202F234,56\u00A0\u20AC") << qint64(12345600);
+    QTest::newRow("French groups in plain spaces") << "fr_FR"
+                                                   << "1 234,56" << qint64(12345600);
+}
+
+void MoneyAndDatesTest::parsesInTheDesktopLocale() {
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(qint64, raw);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore =
+        qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    if (raw < 0) {
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, Currency::parse(text));
+        return;
+    }
+    QCOMPARE(Currency::parse(text).raw(), raw);
+    // What the format writes in this locale reads back.
+    const Currency amount = Currency::fromTenThousandths(raw);
+    QCOMPARE(Currency::parse(amount.format()), amount.roundedToCents());
+}
+
+void MoneyAndDatesTest::roundsOnceToCents_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("below half a cent, however close") << "1.00499"
+                                                      << "$1.00";
+    QTest::newRow("half a cent away from zero") << "1.005"
+                                                << "$1.01";
+    QTest::newRow("negative half a cent") << "-1.005"
+                                          << "($1.01)";
+    QTest::newRow("less than a cent below zero") << "-0.004"
+                                                 << "$0.00";
+    QTest::newRow("formatted") << "$1,234.56"
+                               << "$1,234.56";
+}
+
+void MoneyAndDatesTest::roundsOnceToCents() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(Currency::parseCents(text).format(), shown);
+    QCOMPARE(formatCurrency(text), shown);
 }
 
 void MoneyAndDatesTest::formattedTextReadsBack() {

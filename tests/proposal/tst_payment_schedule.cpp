@@ -7,12 +7,14 @@
 #include "app/frmStartup.h"
 #include "proposal/frmCreateProposal.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QWheelEvent>
 #include <memory>
 
 namespace {
@@ -72,9 +74,13 @@ private slots:
     void boxLeftTwiceCountsOnce_data();
     void boxLeftTwiceCountsOnce();
     void inFullPlanPassesWithItsOwnBox();
-    void textThatIsNoAmountCountsNothing_data();
-    void textThatIsNoAmountCountsNothing();
+    void paymentBoxesTakeOnlyAmountKeys_data();
+    void paymentBoxesTakeOnlyAmountKeys();
+    void amountLeftUnreadableKeepsItsBox();
+    void continueChecksThePlan_data();
+    void continueChecksThePlan();
     void emptyBoxBeepsAndIsNotChecked();
+    void wheelOverTheNumberNeedsTheFocus();
     void secondEntryStartsFromTheDownPaymentPlan_data();
     void secondEntryStartsFromTheDownPaymentPlan();
 
@@ -328,6 +334,7 @@ void PaymentScheduleTest::equalSplitWritesTheBoxes_data() {
     QTest::newRow("$0.01 in 2") << ".01" << repeated("$0.00", 1, "$0.01");
     QTest::newRow("$1,000.00 in 2") << "1000" << repeated("$500.00", 1, "$500.00");
     QTest::newRow("$1,234.56 in 1") << "1234.56" << QStringList{"$1,234.56"};
+    QTest::newRow("$0.00 in 3: never below zero") << "0" << repeated("$0.00", 2, "$0.00");
 }
 
 void PaymentScheduleTest::equalSplitWritesTheBoxes() {
@@ -389,6 +396,10 @@ void PaymentScheduleTest::amountsMustMatchTheProposedAmount_data() {
                                         << QStringList{"$33.33", "$33.33", "$33.34"};
     QTest::newRow("formatted amounts typed")
         << "1000" << QStringList{"$250.00", "$750.00"} << "" << QStringList{"$250.00", "$750.00"};
+    QTest::newRow("blank first box is no zero")
+        << "1000" << QStringList{"", "1000"} << "$1,000.00" << emptyTexts(2);
+    QTest::newRow("rounded once to the cent")
+        << "2" << QStringList{"1.00499", "1"} << "" << QStringList{"$1.00", "$1.00"};
 }
 
 void PaymentScheduleTest::amountsMustMatchTheProposedAmount() {
@@ -417,7 +428,8 @@ void PaymentScheduleTest::amountsMustMatchTheProposedAmount() {
     QCOMPARE(fixture->desktop.messages.size(), 1);
     QCOMPARE(fixture->desktop.messages[0].text, MismatchText + shownProposed);
     QCOMPARE(fixture->desktop.messages[0].title, QStringLiteral("Scheduling Error"));
-    QCOMPARE(fixture->desktop.beeps, beeps + 1);
+    // One beep for the mismatch, and one for each box left blank.
+    QCOMPARE(fixture->desktop.beeps, beeps + 1 + int(typed.count(QString())));
     QVERIFY2(hasFocus(form.txtPayment[0]), qPrintable(focusName()));
 
     // Typed again so that they match, the amounts pass.
@@ -469,31 +481,104 @@ void PaymentScheduleTest::inFullPlanPassesWithItsOwnBox() {
     QVERIFY2(hasFocus(form.cmdContinue), qPrintable(focusName()));
 }
 
-void PaymentScheduleTest::textThatIsNoAmountCountsNothing_data() {
-    QTest::addColumn<QString>("text");
-    QTest::newRow("letters") << "abc";
-    QTest::newRow("two points") << "1.2.3";
-    QTest::newRow("digits then letters") << "12a";
-    QTest::newRow("lone point") << ".";
+void PaymentScheduleTest::paymentBoxesTakeOnlyAmountKeys_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // after leaving the box
+    QTest::newRow("letters") << "abc"
+                             << ""
+                             << "";
+    QTest::newRow("minus") << "-500"
+                           << "500"
+                           << "$500.00";
+    QTest::newRow("two points") << "1.2.3"
+                                << "1.23"
+                                << "$1.23";
+    QTest::newRow("digits then letters") << "12a"
+                                         << "12"
+                                         << "$12.00";
+    QTest::newRow("comma is no US decimal mark") << "1,5"
+                                                 << "15"
+                                                 << "$15.00";
+    QTest::newRow("lone point is zero") << "."
+                                        << "."
+                                        << "$0.00";
+    QTest::newRow("more digits than the currency holds") << "12345678901234567890"
+                                                         << "123456789012345"
+                                                         << "$123,456,789,012,345.00";
 }
 
-void PaymentScheduleTest::textThatIsNoAmountCountsNothing() {
-    QFETCH(QString, text);
+void PaymentScheduleTest::paymentBoxesTakeOnlyAmountKeys() {
+    QFETCH(QString, keys);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
     openPaymentStage(QStringLiteral("1000"));
     pickDates(2);
     const int beeps = fixture->desktop.beeps;
-    typeInPaymentBox(0, text);
+    typeInPaymentBox(0, keys);
+    QCOMPARE(form.txtPayment[0]->text(), typed);
     pressTab();
-    QCOMPARE(fixture->desktop.beeps, beeps + 1);
-    QCOMPARE(form.txtPayment[0]->text(), text);
+    QCOMPARE(form.txtPayment[0]->text(), shown);
+    QCOMPARE(fixture->desktop.beeps, beeps + (shown.isEmpty() ? 1 : 0));
     QCOMPARE(fixture->desktop.messages.size(), 0);
     QVERIFY(hasFocus(form.txtPayment[1]));
+}
 
-    typeInPaymentBox(1, QStringLiteral("1000"));
+void PaymentScheduleTest::amountLeftUnreadableKeepsItsBox() {
+    openPaymentStage(QStringLiteral("1000"));
+    pickDates(2);
+    typeInPaymentBox(0, QStringLiteral("1234"));
     pressTab();
-    QCOMPARE(fixture->desktop.messages.size(), 0);
-    QCOMPARE(form.txtPayment[1]->text(), QStringLiteral("$1,000.00"));
-    QVERIFY2(hasFocus(form.cmdContinue), qPrintable(focusName()));
+    QCOMPARE(form.txtPayment[0]->text(), QStringLiteral("$1,234.00"));
+    // Editing leaves "$,234.00": no amount, and no zero either.
+    click(form.txtPayment[0]);
+    pressKey(Qt::Key_Home);
+    pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Delete);
+    QCOMPARE(form.txtPayment[0]->text(), QStringLiteral("$,234.00"));
+    pressTab();
+    QCOMPARE(fixture->desktop.messages.size(), 1);
+    QCOMPARE(fixture->desktop.messages[0].title, QStringLiteral("Amount Error"));
+    QVERIFY2(fixture->desktop.messages[0].text.contains(QStringLiteral("1250.50")),
+             qPrintable(fixture->desktop.messages[0].text));
+    QVERIFY2(hasFocus(form.txtPayment[0]), qPrintable(focusName()));
+    QCOMPARE(form.txtPayment[0]->text(), QStringLiteral("$,234.00"));
+}
+
+void PaymentScheduleTest::continueChecksThePlan_data() {
+    QTest::addColumn<QStringList>("typed"); // typed into the boxes, each left with Tab
+    QTest::addColumn<QString>("editFirst"); // typed over box 0 afterwards, then Continue
+    QTest::addColumn<int>("wrongBox");      // -1: the plan passes and is printed
+    QTest::newRow("amounts that add up") << QStringList{"500", "500"} << "" << -1;
+    QTest::newRow("edited after the check passed") << QStringList{"500", "500"} << "700" << 0;
+    QTest::newRow("second box left blank") << QStringList{"1000"} << "" << 1;
+    QTest::newRow("first box emptied") << QStringList{"500", "500"} << "\b" << 0;
+}
+
+void PaymentScheduleTest::continueChecksThePlan() {
+    QFETCH(QStringList, typed);
+    QFETCH(QString, editFirst);
+    QFETCH(int, wrongBox);
+    fixture->desktop.printerAnswer = RecordingDesktop::PrinterAnswer::Cancel;
+    openPaymentStage(QStringLiteral("1000"));
+    pickDates(2);
+    typeAmounts(typed);
+    if (!editFirst.isEmpty())
+        typeInPaymentBox(0, editFirst);
+    const qsizetype messages = fixture->desktop.messages.size();
+    click(form.cmdContinue);
+
+    if (wrongBox < 0) {
+        QCOMPARE(fixture->desktop.printerDialogs, 1);
+        QCOMPARE(fixture->desktop.messages.size(), messages);
+        return;
+    }
+    QCOMPARE(fixture->desktop.printerDialogs, 0);
+    QCOMPARE(fixture->desktop.messages.size(), messages + 1);
+    QCOMPARE(fixture->desktop.messages.last().title, QStringLiteral("Scheduling Error"));
+    QCOMPARE(fixture->desktop.messages.last().text, MismatchText + "$1,000.00");
+    QVERIFY(form.fraPayments->isVisible());
+    QVERIFY2(hasFocus(form.txtPayment[wrongBox]), qPrintable(focusName()));
 }
 
 void PaymentScheduleTest::emptyBoxBeepsAndIsNotChecked() {
@@ -549,6 +634,36 @@ void PaymentScheduleTest::secondEntryStartsFromTheDownPaymentPlan() {
     typeAmounts({"500", "500"});
     QCOMPARE(fixture->desktop.messages.size(), messages);
     QVERIFY2(hasFocus(form.cmdContinue), qPrintable(focusName()));
+}
+
+namespace {
+void turnWheel(QWidget* control) {
+    const QPointF centre = control->rect().center();
+    QWheelEvent wheel(centre, control->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(control, &wheel);
+}
+} // namespace
+
+void PaymentScheduleTest::wheelOverTheNumberNeedsTheFocus() {
+    openPaymentStage(QStringLiteral("1000"));
+    pickDates(2);
+    typeInPaymentBox(0, QStringLiteral("400"));
+    turnWheel(form.cboPayments);
+    QCOMPARE(form.cboPayments->currentText(), QStringLiteral("2"));
+    QCOMPARE(dateCaptions().mid(0, 2), shownDates(2));
+    QCOMPARE(form.txtPayment[0]->text(), QStringLiteral("400"));
+    QVERIFY(hasFocus(form.txtPayment[0]));
+
+    // Once the list has the focus, the wheel picks the number, and the schedule starts over.
+    click(form.cboPayments);
+    QTRY_VERIFY(form.cboPayments->view()->isVisible());
+    QTest::keyClick(form.cboPayments->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!form.cboPayments->view()->isVisible());
+    QVERIFY(hasFocus(form.cboPayments));
+    turnWheel(form.cboPayments);
+    QCOMPARE(form.cboPayments->currentText(), QStringLiteral("3"));
+    QCOMPARE(dateCaptions(), emptyTexts(8));
 }
 
 LARKSPAN_TEST_MAIN(PaymentScheduleTest)

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <memory>
 
 namespace {
@@ -56,6 +57,9 @@ private slots:
     void amountBoxKeepsDigitsAndOnePoint();
     void leavingTheAmountShowsCurrency_data();
     void leavingTheAmountShowsCurrency();
+    void amountInTheDesktopLocale_data();
+    void amountInTheDesktopLocale();
+    void unreadableAmountIsNotPassedOn();
     void leavingAnEmptyAmountChangesNothing();
     void leavingTheBodyGoesToTheAmount_data();
     void leavingTheBodyGoesToTheAmount();
@@ -170,6 +174,74 @@ void ProposalTermsTest::leavingTheAmountShowsCurrency_data() {
                                          << "$2.35";
     QTest::newRow("millions") << "1000000"
                               << "$1,000,000.00";
+    QTest::newRow("rounded once") << "1.00499"
+                                  << "$1.00";
+    QTest::newRow("digits stop where the currency ends") << "12345678901234567890"
+                                                         << "$123,456,789,012,345.00";
+}
+
+void ProposalTermsTest::amountInTheDesktopLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shownText");
+    QTest::newRow("US comma refused") << "en_US"
+                                      << "12,5"
+                                      << "$125.00";
+    QTest::newRow("German comma") << "de_DE"
+                                  << "12,5"
+                                  << "12,50\u00A0\u20AC";
+    QTest::newRow("German keypad point") << "de_DE"
+                                         << "12.5"
+                                         << "12,50\u00A0\u20AC";
+    QTest::newRow("German second mark refused") << "de_DE"
+                                                << "1.2,5"
+                                                << "1,25\u00A0\u20AC";
+    QTest::newRow("German thousands") << "de_DE"
+                                      << "1234,5"
+                                      << "1.234,50\u00A0\u20AC";
+    QTest::newRow("French comma") << "fr_FR"
+                                  << "12,5"
+                                  << "12,50\u00A0\u20AC";
+    QTest::newRow("French keypad point") << "fr_FR"
+                                         << "1234.5"
+                                         << "1\u202F234,50\u00A0\u20AC";
+}
+
+void ProposalTermsTest::amountInTheDesktopLocale() {
+    QFETCH(QString, locale);
+    QFETCH(QString, keys);
+    QFETCH(QString, shownText);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore =
+        qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    openTermsStage();
+    enterAmount(keys);
+    QCOMPARE(frmCreateProposal.txtAmount->text(), shownText);
+    QCOMPARE(fixture->desktop.messages.size(), 0);
+    // The amount reads back: Continue opens the payment stage.
+    click(frmCreateProposal.cmdContinue);
+    QVERIFY(frmCreateProposal.fraPayments->isVisible());
+}
+
+void ProposalTermsTest::unreadableAmountIsNotPassedOn() {
+    openTermsStage();
+    enterAmount(QStringLiteral("1234"));
+    click(frmCreateProposal.txtAmount);
+    pressKey(Qt::Key_Home);
+    pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Delete);
+    QCOMPARE(frmCreateProposal.txtAmount->text(), QStringLiteral("$,234.00"));
+    click(frmCreateProposal.cmdContinue);
+
+    QVERIFY(!fixture->desktop.messages.isEmpty());
+    QCOMPARE(fixture->desktop.messages[0].title, QStringLiteral("Amount Error"));
+    QCOMPARE(fixture->desktop.messages[0].text,
+             QStringLiteral("\"$,234.00\" is not an amount.\r\nType the amount in digits, with one "
+                            "decimal mark before the cents, for example 1250.50."));
+    QVERIFY(frmCreateProposal.fraStart->isVisible());
+    QVERIFY(!frmCreateProposal.fraPayments->isVisible());
+    QVERIFY2(hasFocus(frmCreateProposal.txtAmount), qPrintable(focusName()));
+    QVERIFY(!fixture->exists(QStringLiteral("\\ProposalTemp.txt")));
 }
 
 void ProposalTermsTest::leavingTheAmountShowsCurrency() {
@@ -377,6 +449,10 @@ void ProposalTermsTest::paymentContinuePrintsAndStartsAfresh() {
     QVERIFY(frmCreateProposal.fraPayments->isVisible());
     clickCalendarDate(december(20));
     clickCalendarDate(january(5));
+    typeInPaymentBox(0, QStringLiteral("400"));
+    pressTab();
+    typeInPaymentBox(1, QStringLiteral("600"));
+    pressTab();
     click(frmCreateProposal.cmdContinue);
 
     QCOMPARE(fixture->desktop.printerDialogs, 1);
