@@ -27,6 +27,7 @@ public:
     // Opens the help viewer on HelpFile with HelpCommand (and HelpContext for a topic).
     void ShowHelp();
     // The modal printer dialog for the printer device. Cancel fails with 32755 when
-    // CancelError is set. Printing to a file is offered and writes a PDF.
+    // CancelError is set. Printing to a file is offered whatever PD_HIDEPRINTTOFILE says:
+    // the file is a PDF, the one way to a proposal on a machine without a printer.
     void ShowPrinter();
 };
