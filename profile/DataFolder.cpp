@@ -73,10 +73,13 @@ QString copyDataFiles(const DataFolderPlaces& places, const QString& target) {
 }
 
 QString cannotMake(const QString& folder, const QString& reason) {
+    // The user can act on the nearest folder that is there.
+    QString existing = QFileInfo(folder).absolutePath();
+    while (!QFileInfo(existing).isDir() && existing != QDir::rootPath())
+        existing = QFileInfo(existing).absolutePath();
     return QStringLiteral("Larkspan could not make its data folder %1.\n%2\nMake sure that you "
                           "can write to %3, then start Larkspan again.")
-        .arg(QDir::toNativeSeparators(folder), reason,
-             QDir::toNativeSeparators(QFileInfo(folder).absolutePath()));
+        .arg(QDir::toNativeSeparators(folder), reason, QDir::toNativeSeparators(existing));
 }
 
 } // namespace

@@ -190,11 +190,16 @@ void DataFolderTest::folderThatCannotBeMadeIsReportedAndNothingIsLeft_data() {
     QTest::addColumn<QString>("userFolder");
     QTest::addColumn<QString>("message");
 
+    // %1 stands for the temporary folder of the test.
     QTest::newRow("a file where a parent folder belongs")
         << QStringLiteral("home/.local/share/Larkspan")
-        << QStringLiteral("Larkspan could not make its data folder %1.");
+        << QStringLiteral("Larkspan could not make its data folder %1/home/.local/share/Larkspan.\n"
+                          "The folder %1/home/.local/share could not be made.\n"
+                          "Make sure that you can write to %1/home, then start Larkspan again.");
     QTest::newRow("no home folder")
-        << QString() << QStringLiteral("Larkspan found no folder for your data");
+        << QString()
+        << QStringLiteral("Larkspan found no folder for your data: the home folder is not set. "
+                          "Set HOME, then start Larkspan again.");
 }
 
 void DataFolderTest::folderThatCannotBeMadeIsReportedAndNothingIsLeft() {
@@ -209,7 +214,7 @@ void DataFolderTest::folderThatCannotBeMadeIsReportedAndNothingIsLeft() {
 
     const QString failure = prepareDataFolder(fx.places.userFolder, fx.places);
 
-    QVERIFY2(failure.startsWith(message.arg(fx.places.userFolder)), qPrintable(failure));
+    QCOMPARE(failure, message.arg(fx.root.path()));
     QCOMPARE(folderListing(fx.root.path()), before);
 }
 
