@@ -20,8 +20,8 @@ public:
     // The help viewer on a help book: command 15 shows the contents, 1 the topic `context`.
     virtual void showHelp(const QString& helpFile, int command, qint32 context) = 0;
     // Hands the address in an internet-shortcut file to the user's browser. The file
-    // has been read when this returns.
-    virtual void openInternetShortcut(const QString& shortcutPath) = 0;
+    // has been read when this returns. False when no browser or opener took the address.
+    virtual bool openInternetShortcut(const QString& shortcutPath) = 0;
     virtual void endProgram() = 0;
 };
 

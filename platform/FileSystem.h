@@ -13,3 +13,9 @@ void MakeFolder(const QString& path);
 // (a full disk included) leaves the previous destination as it was.
 void CopyFile(const QString& from, const QString& to);
 void DeleteFile(const QString& path);
+// Removes whatever has this name without following it: a file, a link (never what it points
+// to) or an empty folder. A folder with something in it is left alone and refused (75).
+void RemoveEntry(const QString& path);
+// Creates a new file with these bytes, readable by the user alone. It is created exclusively
+// and never through a link: whatever already has the name makes it fail.
+void WriteNewFile(const QString& path, const QByteArray& bytes);

@@ -16,6 +16,8 @@
 void QtDesktop::messageBox(const QString& text, const QString& title) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    // A path or a web address in the text can be selected and copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
 }
 
@@ -45,16 +47,15 @@ QString internetShortcutAddress(const QString& shortcutText) {
     return {};
 }
 
-void QtDesktop::openInternetShortcut(const QString& shortcutPath) {
+bool QtDesktop::openInternetShortcut(const QString& shortcutPath) {
     QFile file(shortcutPath);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return false;
     const QString address = internetShortcutAddress(decodeFileText(file.readAll()));
     file.close();
     // The address goes to the desktop's opener as one argument; no shell sees it.
     const QUrl url(address, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty())
-        QDesktopServices::openUrl(url);
+    return url.isValid() && !url.scheme().isEmpty() && QDesktopServices::openUrl(url);
 }
 
 void QtDesktop::endProgram() { QCoreApplication::exit(0); }

@@ -9,7 +9,7 @@ public:
     QDate today() override;
     bool choosePrinter(QPrinter& printer, QAbstractPrintDialog::PrintDialogOptions options) override;
     void showHelp(const QString& helpFile, int command, qint32 context) override;
-    void openInternetShortcut(const QString& shortcutPath) override;
+    bool openInternetShortcut(const QString& shortcutPath) override;
     void endProgram() override;
 };
 

@@ -34,9 +34,10 @@ void RecordingDesktop::showHelp(const QString& helpFile, int command, qint32 con
     helpRequests.append({helpFile, command, context});
 }
 
-void RecordingDesktop::openInternetShortcut(const QString& shortcutPath) {
+bool RecordingDesktop::openInternetShortcut(const QString& shortcutPath) {
     QFile file(shortcutPath);
     openedShortcuts.append({shortcutPath, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()});
+    return openerWorks;
 }
 
 void RecordingDesktop::endProgram() { ++programEnds; }

@@ -35,7 +35,7 @@ public:
     QDate today() override;
     bool choosePrinter(QPrinter& printer, QAbstractPrintDialog::PrintDialogOptions options) override;
     void showHelp(const QString& helpFile, int command, qint32 context) override;
-    void openInternetShortcut(const QString& shortcutPath) override;
+    bool openInternetShortcut(const QString& shortcutPath) override;
     void endProgram() override;
 
     QList<Message> messages;
@@ -54,5 +54,7 @@ public:
 
     QList<HelpRequest> helpRequests;
     QList<OpenedShortcut> openedShortcuts;
+    // What the opener answers: false stands for a desktop without one (no xdg-open).
+    bool openerWorks = true;
     int programEnds = 0;
 };

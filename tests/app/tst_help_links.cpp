@@ -16,10 +16,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace {
@@ -58,9 +60,9 @@ public slots:
 // The real URL opener behind the desktop seam, while everything else is recorded.
 class OpenerDesktop : public RecordingDesktop {
 public:
-    void openInternetShortcut(const QString& shortcutPath) override {
+    bool openInternetShortcut(const QString& shortcutPath) override {
         RecordingDesktop::openInternetShortcut(shortcutPath);
-        QtDesktop().openInternetShortcut(shortcutPath);
+        return QtDesktop().openInternetShortcut(shortcutPath);
     }
 };
 
@@ -76,7 +78,10 @@ private slots:
     void realOpenerHandsTheAddressToTheBrowser();
     void webAddressesAreDistinctAndFictional();
     void leftOverShortcutIsReplaced();
-    void shortcutThatCannotBeWrittenIsReported();
+    void plantedEntryIsNeverWrittenThrough_data();
+    void plantedEntryIsNeverWrittenThrough();
+    void missingOpenerIsReported_data();
+    void missingOpenerIsReported();
     void helpIndexKeepsTheEarlierContext();
     void proposalFormHelpAsksForItsTopic();
     void helpWindowShowsTheAskedPage_data();
@@ -181,25 +186,107 @@ void HelpLinksTest::leftOverShortcutIsReplaced() {
     QVERIFY(!fx.exists(Shortcut));
 }
 
-void HelpLinksTest::shortcutThatCannotBeWrittenIsReported() {
+void HelpLinksTest::plantedEntryIsNeverWrittenThrough_data() {
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("an empty folder") << "folder" << false;
+    QTest::newRow("a folder with a file in it") << "full folder" << true;
+    QTest::newRow("a link to a file elsewhere") << "link" << false;
+    QTest::newRow("a dangling link") << "dangling link" << false;
+    QTest::newRow("a link to a folder") << "folder link" << false;
+}
+
+// Whatever has the shortcut's name is cleared away and the shortcut made anew: nothing is
+// ever written through a link, and a folder with files in it is left alone and refused.
+void HelpLinksTest::plantedEntryIsNeverWrittenThrough() {
+    QFETCH(QString, planted);
+    QFETCH(bool, refused);
+
     ProgramFixture fx;
-    QVERIFY(QDir().mkdir(fx.path(Shortcut)));
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+    const QString shortcut = fx.path(Shortcut);
+    if (planted == QStringLiteral("folder")) {
+        QVERIFY(QDir().mkdir(shortcut));
+    } else if (planted == QStringLiteral("full folder")) {
+        QVERIFY(QDir().mkdir(shortcut));
+        fx.writeFile(Shortcut + QStringLiteral("\\kept.txt"), "kept");
+    } else if (planted == QStringLiteral("link")) {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("untouched") == 9);
+        file.close();
+        QVERIFY(QFile::link(victim, shortcut));
+    } else if (planted == QStringLiteral("dangling link")) {
+        QVERIFY(QFile::link(victim, shortcut));
+    } else {
+        QVERIFY(QFile::link(elsewhere.path(), shortcut));
+    }
     frmStartup.Show();
 
     frmStartup.mnuSupplies->trigger();
 
-    QVERIFY(fx.desktop.openedShortcuts.isEmpty());
-    QCOMPARE(fx.desktop.messages.size(), 1);
-    QVERIFY2(fx.desktop.messages[0].text.startsWith(QStringLiteral("Run-time error '75':")),
-             qPrintable(fx.desktop.messages[0].text));
-    QVERIFY(fx.desktop.messages[0].text.contains(fx.path(Shortcut)));
+    if (refused) {
+        QVERIFY(fx.desktop.openedShortcuts.isEmpty());
+        QCOMPARE(fx.desktop.messages.size(), 1);
+        const QString text = fx.desktop.messages[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("Run-time error '75':")), qPrintable(text));
+        QVERIFY2(text.contains(shortcut), qPrintable(text));
+        QVERIFY2(text.contains(Settings::SuppliesPage), qPrintable(text));
+        QCOMPARE(fx.readFile(Shortcut + QStringLiteral("\\kept.txt")), QByteArray("kept"));
+    } else {
+        QCOMPARE(fx.desktop.openedShortcuts.size(), 1);
+        QCOMPARE(fx.desktop.openedShortcuts[0].bytes, shortcutBytes(Settings::SuppliesPage));
+        QVERIFY(fx.desktop.messages.isEmpty());
+        QVERIFY(!QFileInfo(shortcut).exists() && !QFileInfo(shortcut).isSymLink());
+    }
+    // Nothing elsewhere was written or made.
+    QFile file(victim);
+    if (planted == QStringLiteral("link")) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("untouched"));
+    } else {
+        QVERIFY(!file.exists());
+    }
+    QVERIFY(QFileInfo(elsewhere.path()).isDir());
     QVERIFY(!FileTable::IsOpen(1));
     QCOMPARE(fx.desktop.programEnds, 0);
-    // The program goes on: once the way is clear the same entry works.
-    QVERIFY(QDir().rmdir(fx.path(Shortcut)));
-    frmStartup.mnuSupplies->trigger();
-    QCOMPARE(fx.desktop.openedShortcuts.size(), 1);
-    QCOMPARE(fx.desktop.openedShortcuts[0].bytes, shortcutBytes(Settings::SuppliesPage));
+}
+
+void HelpLinksTest::missingOpenerIsReported_data() {
+    QTest::addColumn<bool>("realDesktop");
+
+    QTest::newRow("no opener (recorded)") << false;
+    // The offscreen desktop has no URL opener: Qt's own answer is false.
+    QTest::newRow("no opener on this desktop") << true;
+}
+
+void HelpLinksTest::missingOpenerIsReported() {
+    QFETCH(bool, realDesktop);
+
+    ProgramFixture fx;
+    struct Restore {
+        RecordingDesktop& recording;
+        ~Restore() { installDesktop(&recording); }
+    } restore{fx.desktop};
+    OpenerDesktop opener;
+    RecordingDesktop& desktop = realDesktop ? static_cast<RecordingDesktop&>(opener) : fx.desktop;
+    if (!realDesktop) {
+        installDesktop(&fx.desktop);
+        fx.desktop.openerWorks = false;
+    }
+    frmStartup.Show();
+
+    frmStartup.mnuVist->trigger();
+
+    QCOMPARE(desktop.openedShortcuts.size(), 1);
+    QCOMPARE(desktop.messages.size(), 1);
+    const QString text = desktop.messages[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("The web page could not be opened")), qPrintable(text));
+    QVERIFY2(text.contains(Settings::MakerHomePage), qPrintable(text));
+    QVERIFY(!fx.exists(Shortcut));
+    QCOMPARE(desktop.programEnds, 0);
+    QVERIFY(frmStartup.IsVisible());
 }
 
 void HelpLinksTest::helpIndexKeepsTheEarlierContext() {
