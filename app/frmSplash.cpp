@@ -12,6 +12,11 @@
 
 FrmSplash frmSplash;
 
+namespace {
+// Where the licensee's line must end, clear of "Version 1.0.0" on the same line.
+constexpr int LicenseeRight = 4080;
+} // namespace
+
 QString CopyrightNotice() { return QStringLiteral("Copyright \u00A9 2026 Quorvane Co"); }
 
 QString RightsNotice() {
@@ -62,6 +67,8 @@ void FrmSplash::build(FormWindow& window) {
     lblLicenseTo = new Label(form, QStringLiteral("Licensed to"), true);
     lblLicenseTo->setFont(designFont(QStringLiteral("Arial"), 8.25, true));
     lblLicenseTo->setToolTip(QStringLiteral("Displays the Company to whom a License has been Granted"));
+    // A long business name stops short of the version beside it.
+    lblLicenseTo->setMaximumCaptionWidth(twipsToPixels(LicenseeRight - 60));
     place(lblLicenseTo, QStringLiteral("lblLicenseTo"), 60, 3420, 1005, 210);
 
     lblVersion = new Label(form, QStringLiteral("Version No"), true);

@@ -7,11 +7,13 @@ Label::Label(QWidget* parent, const QString& caption, bool autoSize)
     setTextFormat(Qt::PlainText);
     // A caption starts at the top of its label, whatever the label's height.
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_caption = caption;
     setText(caption);
 }
 
 void Label::setCaption(const QString& caption) {
-    setText(caption);
+    m_caption = caption;
+    showCaption();
     if (m_autoSize)
         sizeToCaption();
     updateSpokenName();
@@ -25,14 +27,37 @@ void Label::setSpokenName(const QString& name) {
 void Label::updateSpokenName() {
     if (m_spokenName.isEmpty())
         return;
-    setAccessibleName(text().isEmpty() ? m_spokenName
-                                       : m_spokenName + QStringLiteral(", ") + text());
+    // The whole caption, also where the label shows it cut short.
+    setAccessibleName(m_caption.isEmpty() ? m_spokenName
+                                          : m_spokenName + QStringLiteral(", ") + m_caption);
+}
+
+void Label::setMaximumCaptionWidth(int pixels) {
+    m_maximumCaptionWidth = pixels;
+    showCaption();
+    if (m_autoSize)
+        sizeToCaption();
+}
+
+void Label::showCaption() {
+    if (m_maximumCaptionWidth <= 0) {
+        setText(m_caption);
+        return;
+    }
+    const QMargins margins = contentsMargins();
+    const int room = m_maximumCaptionWidth - margins.left() - margins.right() - 2 * margin();
+    // No more characters than pixels can show: a huge caption is not laid out whole.
+    const QString shown = m_caption.left(std::max(room, 0) + 1);
+    setText(fontMetrics().elidedText(shown, Qt::ElideRight, std::max(room, 0)));
 }
 
 void Label::sizeToCaption() {
     // A right-aligned label keeps its right edge where it stands.
     const int right = geometry().right();
-    resize(sizeHint());
+    QSize size = sizeHint();
+    if (m_maximumCaptionWidth > 0)
+        size.setWidth(std::min(size.width(), m_maximumCaptionWidth));
+    resize(size);
     if (alignment() & Qt::AlignRight)
         move(right - width() + 1, y());
 }

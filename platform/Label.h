@@ -9,8 +9,11 @@ class Label : public QLabel {
     Q_OBJECT
 public:
     Label(QWidget* parent, const QString& caption, bool autoSize);
-    QString Caption() const { return text(); }
+    QString Caption() const { return m_caption; }
     void setCaption(const QString& caption);
+    // An auto-sizing label grows no wider than this; a longer caption is shown cut short
+    // with an ellipsis, so that it never runs over its neighbours. Caption() stays whole.
+    void setMaximumCaptionWidth(int pixels);
     // Sizes an auto-sizing label to its caption and widens a fixed one that is too
     // narrow for it, so that no caption is cut off.
     void fitCaption();
@@ -21,7 +24,10 @@ public:
 
 private:
     void sizeToCaption();
+    void showCaption();
     void updateSpokenName();
     bool m_autoSize;
+    QString m_caption;
+    int m_maximumCaptionWidth = 0;
     QString m_spokenName;
 };

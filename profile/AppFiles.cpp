@@ -1,10 +1,30 @@
 #include "AppFiles.h"
 
 #include "AppInfo.h"
+#include "Desktop.h"
 #include "FileSystem.h"
 #include "FileTable.h"
+#include "RuntimeError.h"
+
+#include <QFileInfo>
+#include <QSet>
 
 uint8_t FileNum = 0;
+
+namespace {
+
+QString mirrorName(const QString& name) {
+    return QStringLiteral("\\Backup") + name;
+}
+
+// A failed restore is told once: the splash's Continue looks for the same files at every
+// press, and the Backup copy serves in the meantime.
+QSet<QString>& toldRestoreFailures() {
+    static QSet<QString> names;
+    return names;
+}
+
+} // namespace
 
 void DeleteAppFile(const QString& name) {
     FileTable::CloseAll();
@@ -17,20 +37,46 @@ bool AppFileExists(const QString& name) {
     const QString path = App::AppPath(name);
     if (FileExists(path))
         return true;
-    const QString mirror = App::AppPath(QStringLiteral("\\Backup") + name);
-    if (!FileExists(mirror))
+    if (!FileExists(App::AppPath(mirrorName(name))))
         return false;
-    CopyFile(mirror, path);
+    RestoreFromBackup(name);
     return true;
+}
+
+bool RestoreFromBackup(const QString& name) {
+    const QString path = App::AppPath(name);
+    const QString mirror = App::AppPath(mirrorName(name));
+    try {
+        CopyFile(mirror, path);
+        return true;
+    } catch (const RuntimeError& failure) {
+        if (!toldRestoreFailures().contains(name)) {
+            toldRestoreFailures().insert(name);
+            MsgBox(QStringLiteral("%1 could not be restored from the Backup folder.\n\n%2\n\n"
+                                  "Larkspan goes on with the copy in Backup:\n%3")
+                       .arg(QFileInfo(path).fileName(), failure.message(), mirror));
+        }
+        return false;
+    }
+}
+
+QString AppFileReadPath(const QString& name) {
+    const QString path = App::AppPath(name);
+    const QString mirror = App::AppPath(mirrorName(name));
+    return !FileExists(path) && FileExists(mirror) ? mirror : path;
 }
 
 void OpenAppFileForInput(const QString& name) {
     FileNum = uint8_t(FileTable::FreeFile());
-    FileTable::OpenForInput(FileNum, App::AppPath(name));
+    FileTable::OpenForInput(FileNum, AppFileReadPath(name));
 }
 
 void OpenAppFileForOutput(const QString& name) {
     FileTable::CloseAll();
     FileNum = uint8_t(FileTable::FreeFile());
     FileTable::OpenForOutput(FileNum, App::AppPath(name));
+}
+
+void ForgetToldRestoreFailures() {
+    toldRestoreFailures().clear();
 }

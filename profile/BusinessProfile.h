@@ -15,6 +15,8 @@ inline QString BusinessPhone;
 inline QString BusinessFax;
 
 constexpr int BusinessFieldCount = 8;
+// A profile file larger than this is not read: eight fields typed by hand never come near.
+constexpr qint64 BusinessInfoSizeLimit = 1024 * 1024;
 
 // The fields in their file order, BusinessName first and BusinessFax last.
 QString* businessField(int index);
@@ -23,8 +25,10 @@ QStringList businessFields();
 // Reads the profile file into the fields (restoring it from Backup when needed) and
 // the fields into the boxes of frmSetup.
 void LoadBusinessInfo();
-// The eight fields of the profile file, restoring it from Backup when only the mirror
-// is there; nothing when there is no profile file.
+// The eight fields of the profile file; nothing when there is no profile file. A profile
+// that is missing, damaged (empty, not text, not eight quoted fields) or too large gives
+// way to a whole Backup copy, which is restored; a damaged one with no better copy is read
+// as far as it goes, and one too large is not read at all (the user is told).
 std::optional<QStringList> ReadBusinessInfoFile();
 // Reads up to eight fields from an open file; a damaged or short file gives what it
 // holds, and the missing fields are empty.

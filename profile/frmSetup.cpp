@@ -4,11 +4,13 @@
 #include "AppInfo.h"
 #include "BusinessProfile.h"
 #include "Controls.h"
+#include "Desktop.h"
 #include "Dispatch.h"
 #include "FileSystem.h"
 #include "FileTable.h"
 #include "FormWindow.h"
 #include "ImageBox.h"
+#include "RuntimeError.h"
 #include "TextBox.h"
 #include "app/frmStartup.h"
 
@@ -113,7 +115,24 @@ void FrmSetup::Image1_Click() {
 }
 
 void FrmSetup::cmdMenu_Click() {
-    Image1_Click();
+    // A save that fails never holds the user here: the entries stay in the boxes, the
+    // next save from this form writes them, and the way to the main menu stays open.
+    try {
+        SaveBusiness();
+    } catch (const RuntimeError& failure) {
+        const bool profileSaved =
+            failure.path() == App::AppPath(QStringLiteral("\\Backup\\BusinessInfo.txt"));
+        MsgBox(failure.message() +
+               (profileSaved ? QStringLiteral("\n\nThe business profile was saved, but not its "
+                                              "copy in the Backup folder.")
+                             : QStringLiteral("\n\nThe business profile was not saved.")) +
+               QStringLiteral(" Your entries are kept: open File, Create/Modify on the main menu "
+                              "to save them again."));
+        Hide();
+        frmStartup.Show();
+        return;
+    }
+    LoadBusinessInfo();
     Hide();
     frmStartup.Show();
 }

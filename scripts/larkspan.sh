@@ -2,6 +2,8 @@
 # Set-up for a fresh Debian 12 machine.
 #   scripts/larkspan.sh run    install what is missing, build, start build/Larkspan/larkspan
 #   scripts/larkspan.sh test   install what is missing, build, run every test through CTest
+#   scripts/larkspan.sh sanitize   the same tests on a build with AddressSanitizer and
+#                              UndefinedBehaviorSanitizer, in build-sanitize/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,25 +23,40 @@ install_missing() {
 }
 
 build() {
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    cmake --build build --parallel "$(nproc)"
+    local folder="$1"
+    shift
+    cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$folder" --parallel "$(nproc)"
 }
 
 case "${1:-}" in
 run)
     install_missing "${build_packages[@]}"
-    build -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF -DLARKSPAN_BUILD_BENCHES=OFF
+    build build -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF -DLARKSPAN_BUILD_BENCHES=OFF
     exec build/Larkspan/larkspan
     ;;
 test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
     # Warnings fail the build here, and the benchmarks are built (not run).
-    build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DLARKSPAN_BUILD_BENCHES=ON
+    build build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DLARKSPAN_BUILD_BENCHES=ON
     cd build
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300
     ;;
+sanitize)
+    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    # Any report of either sanitizer fails its test. Leaks are looked for too; the
+    # suppressions name only libraries outside this program.
+    sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    build build-sanitize -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DLARKSPAN_BUILD_BENCHES=OFF \
+        -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
+    cd build-sanitize
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
+    export LSAN_OPTIONS="suppressions=$PWD/../scripts/sanitizer-leaks.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600
+    ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|sanitize" >&2
     exit 2
     ;;
 esac

@@ -6,6 +6,7 @@
 #include "Label.h"
 #include "Master.h"
 #include "Settings.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 #include "TextBox.h"
 #include "app/frmSplash.h"
@@ -101,6 +102,9 @@ private slots:
     void splashContinueChoosesTheWayOn_data();
     void splashContinueChoosesTheWayOn();
     void splashShownAgainStartsFromItsDesign();
+    void unrestorableBackupIsReadAndToldOnce_data();
+    void unrestorableBackupIsReadAndToldOnce();
+    void longLicenseeStopsShortOfTheVersion();
     void closingAnyWindowUnloadsEveryFormLastLoadedFirst_data();
     void closingAnyWindowUnloadsEveryFormLastLoadedFirst();
     void fileExitUnloadsEveryFormLastLoadedFirst();
@@ -228,6 +232,87 @@ void StartupTest::splashContinueChoosesTheWayOn() {
     }
     QCOMPARE(fx.desktop.programEnds, 0);
     QVERIFY(fx.desktop.messages.isEmpty());
+}
+
+void StartupTest::unrestorableBackupIsReadAndToldOnce_data() {
+    QTest::addColumn<bool>("readOnlyDisk"); // else a folder named like the profile
+    QTest::addColumn<int>("number");
+
+    QTest::newRow("read-only AppFolder") << true << 70;
+    QTest::newRow("a folder named BusinessInfo.txt") << false << 75;
+}
+
+// A profile that is only in Backup and cannot be copied back is read from Backup; the user
+// is told once, and Continue goes on every time.
+void StartupTest::unrestorableBackupIsReadAndToldOnce() {
+    QFETCH(bool, readOnlyDisk);
+    QFETCH(int, number);
+
+    ProgramFixture fx;
+    std::unique_ptr<SmallDisk> disk;
+    if (readOnlyDisk) {
+        disk = std::make_unique<SmallDisk>(fx.appFolder());
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->reason()));
+    }
+    fx.writeFile(Options, "");
+    fx.writeFile(QStringLiteral("\\Backup\\BusinessInfo.txt"), AceCo);
+    if (readOnlyDisk)
+        QVERIFY(disk->makeReadOnly());
+    else
+        QVERIFY(QDir().mkdir(fx.path(Profile)));
+
+    QVERIFY(Main());
+    QCOMPARE(boxTexts(), (QStringList{"Ace Co", "", "", "", "NY", "", "", ""}));
+    QCOMPARE(frmSplash.lblLicenseTo->Caption(), QStringLiteral("Licensed to Ace Co"));
+    QCOMPARE(fx.desktop.messages.size(), 1);
+    const QString told = fx.desktop.messages[0].text;
+    QVERIFY2(told.startsWith(
+                 QStringLiteral("BusinessInfo.txt could not be restored from the Backup folder.")),
+             qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("Run-time error '%1':").arg(number)), qPrintable(told));
+    QVERIFY2(told.contains(fx.path(Profile)), qPrintable(told));
+    QVERIFY2(told.contains(fx.path(QStringLiteral("\\Backup\\BusinessInfo.txt"))),
+             qPrintable(told));
+
+    click(frmSplash.cmdContinue);
+    QVERIFY(frmStartup.IsVisible());
+    QVERIFY(!frmSplash.IsLoaded());
+    // Round again to the splash: its Continue still goes on, and nothing is said again.
+    click(frmStartup.cmdGosub);
+    click(frmShell.cmdExit);
+    QVERIFY(frmSplash.IsVisible());
+    click(frmSplash.cmdContinue);
+    QVERIFY(frmStartup.IsVisible());
+    QCOMPARE(fx.desktop.messages.size(), 1);
+    QCOMPARE(fx.desktop.programEnds, 0);
+    QCOMPARE(fx.readFile(QStringLiteral("\\Backup\\BusinessInfo.txt")), AceCo);
+}
+
+void StartupTest::longLicenseeStopsShortOfTheVersion() {
+    ProgramFixture fx;
+    const QString name = QStringLiteral("Ace Roofing, Siding, Gutters and General Contracting of "
+                                        "Greater Albany, Troy and Schenectady Inc.");
+    fx.writeFile(Profile, "\"" + name.toUtf8() + "\",\"\",\"\",\"\",\"NY\",\"\",\"\",\"\"\r\n");
+    QVERIFY(Main());
+    QVERIFY(QTest::qWaitForWindowExposed(&frmSplash.window()));
+
+    Label* licensee = frmSplash.lblLicenseTo;
+    QCOMPARE(licensee->Caption(), QStringLiteral("Licensed to ") + name);
+    // Shown cut short with an ellipsis, clear of the version on the same line and inside the form.
+    QVERIFY2(licensee->text().endsWith(QChar(0x2026)), qPrintable(licensee->text()));
+    QVERIFY(licensee->text().startsWith(QStringLiteral("Licensed to Ace Roofing")));
+    QVERIFY2(licensee->geometry().right() < frmSplash.lblVersion->geometry().left(),
+             qPrintable(QStringLiteral("%1 / %2")
+                            .arg(licensee->geometry().right())
+                            .arg(frmSplash.lblVersion->geometry().left())));
+    QVERIFY(licensee->fontMetrics().horizontalAdvance(licensee->text()) <= licensee->width());
+
+    // A short name is shown whole.
+    resetProgram();
+    fx.writeFile(Profile, AceCo);
+    QVERIFY(Main());
+    QCOMPARE(frmSplash.lblLicenseTo->text(), QStringLiteral("Licensed to Ace Co"));
 }
 
 void StartupTest::splashShownAgainStartsFromItsDesign() {

@@ -6,6 +6,7 @@
 #include "AppInfo.h"
 #include "BusinessProfile.h"
 #include "ProfileReading.h"
+#include "RecordingDesktop.h"
 #include "RuntimeError.h"
 
 #include <QTemporaryDir>
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::abort();
     }
     App::setAppFolder(folder.path());
+    // A profile too large to read is told in a message box: recorded here, never shown.
+    static RecordingDesktop desktop;
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "FileTable.h"
 #include "FolderFaults.h"
 #include "RuntimeError.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -38,6 +39,8 @@ private slots:
     void deleteAppFileClosesEverythingAndDeletesOnlyItsFile_data();
     void deleteAppFileClosesEverythingAndDeletesOnlyItsFile();
     void openForInputTakesTheLowestFreeNumberEachTime();
+    void failedRestoreIsToldOnceAndTheBackupServes_data();
+    void failedRestoreIsToldOnceAndTheBackupServes();
     void fileSystemFailuresCarryTheClassicNumber_data();
     void fileSystemFailuresCarryTheClassicNumber();
 };
@@ -175,6 +178,59 @@ void AppFilesTest::openForInputTakesTheLowestFreeNumberEachTime() {
     QVERIFY(FileTable::IsOpen(2));
 }
 
+void AppFilesTest::failedRestoreIsToldOnceAndTheBackupServes_data() {
+    QTest::addColumn<bool>("readOnlyDisk"); // else a folder in the file's place
+    QTest::addColumn<int>("number");
+
+    QTest::newRow("read-only AppFolder: 70") << true << int(RuntimeError::PermissionDenied);
+    QTest::newRow("a folder of that name: 75") << false << int(RuntimeError::PathFileAccessError);
+}
+
+// A file that is only in Backup and cannot be copied back still counts as there: the user
+// is told once, and the Backup copy is read in its place.
+void AppFilesTest::failedRestoreIsToldOnceAndTheBackupServes() {
+    QFETCH(bool, readOnlyDisk);
+    QFETCH(int, number);
+
+    ProgramFixture fx;
+    std::unique_ptr<SmallDisk> disk;
+    if (readOnlyDisk) {
+        disk = std::make_unique<SmallDisk>(fx.appFolder());
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->reason()));
+    }
+    const QByteArray profile("\"Ace Co\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+    fx.writeFile(ProfileMirror, profile);
+    if (readOnlyDisk)
+        QVERIFY(disk->makeReadOnly());
+    else
+        makeFolder(fx, Profile);
+
+    QVERIFY(AppFileExists(Profile));
+    QCOMPARE(fx.desktop.messages.size(), 1);
+    const QString told = fx.desktop.messages[0].text;
+    QVERIFY2(told.contains(QStringLiteral("Run-time error '%1':").arg(number)), qPrintable(told));
+    QVERIFY2(told.contains(fx.path(Profile)), qPrintable(told));
+    QVERIFY2(told.contains(fx.path(ProfileMirror)), qPrintable(told));
+
+    // Asked again (the splash's Continue asks at every press): the same answer, told once.
+    QVERIFY(AppFileExists(Profile));
+    QCOMPARE(fx.desktop.messages.size(), 1);
+    OpenAppFileForInput(Profile);
+    QCOMPARE(FileTable::InputField(FileNum), QStringLiteral("Ace Co"));
+    FileTable::CloseAll();
+    QCOMPARE(fx.readFile(ProfileMirror), profile);
+
+    // Once the folder can take it, the copy comes back.
+    if (readOnlyDisk)
+        QVERIFY(disk->makeReadOnly(false));
+    else
+        QVERIFY(QDir().rmdir(fx.path(Profile)));
+    QVERIFY(AppFileExists(Profile));
+    QCOMPARE(fx.readFile(Profile), profile);
+    QCOMPARE(fx.desktop.messages.size(), 1);
+}
+
 namespace {
 enum class Fault { ReadOnlyFolder, FolderInItsPlace, VanishedFolder };
 enum class Operation { Delete, Restore, OpenForInput };
@@ -188,12 +244,6 @@ void AppFilesTest::fileSystemFailuresCarryTheClassicNumber_data() {
     QTest::newRow("delete in a read-only folder: 70")
         << int(Operation::Delete) << int(Fault::ReadOnlyFolder)
         << int(RuntimeError::PermissionDenied);
-    QTest::newRow("restore into a read-only folder: 70")
-        << int(Operation::Restore) << int(Fault::ReadOnlyFolder)
-        << int(RuntimeError::PermissionDenied);
-    QTest::newRow("restore onto a folder of that name: 75")
-        << int(Operation::Restore) << int(Fault::FolderInItsPlace)
-        << int(RuntimeError::PathFileAccessError);
     QTest::newRow("open in a vanished folder: 53")
         << int(Operation::OpenForInput) << int(Fault::VanishedFolder)
         << int(RuntimeError::FileNotFound);

@@ -14,6 +14,7 @@
 #include "app/frmStartup.h"
 #include "profile/frmSetup.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -106,6 +107,10 @@ private slots:
     void doubleQuoteIsDroppedFromPastedText();
     void damagedFileIsReadAsFarAsItGoes_data();
     void damagedFileIsReadAsFarAsItGoes();
+    void damagedProfileGivesWayToAWholeBackup_data();
+    void damagedProfileGivesWayToAWholeBackup();
+    void oversizedProfileIsRefused_data();
+    void oversizedProfileIsRefused();
     void failingSaveKeepsThePreviousProfile_data();
     void failingSaveKeepsThePreviousProfile();
     void clickingTheLogoTwiceWritesTheSameBytes();
@@ -288,16 +293,11 @@ void BusinessProfileTest::damagedFileIsReadAsFarAsItGoes_data() {
                                                  QString::fromUtf16(u"x\u0000y", 3),
                                                  QStringLiteral("\x7F")});
 
-    const QByteArray hugeName(1024 * 1024, 'A');
-    QTest::newRow("a field of 1 MB")
-        << QByteArray("\"" + hugeName + "\",\"\",\"\",\"\",\"NY\"\r\n")
-        << eightFields({QString::fromLatin1(hugeName), "", "", "", "NY"});
-    QByteArray junk(3 * 1024 * 1024, '\0');
-    for (qsizetype i = 0; i < junk.size(); ++i)
-        junk[i] = char((i * 7919) % 251);
-    QTest::newRow("a profile followed by 3 MB of junk")
-        << QByteArray("\"Ace Co\",\"\",\"\",\"\",\"NY\",\"\",\"\",\"\"\r\n" + junk)
-        << eightFields({"Ace Co", "", "", "", "NY"});
+    // The largest profile that is still read.
+    const QByteArray longName(BusinessInfoSizeLimit - 40, 'A');
+    QTest::newRow("a name of almost 1 MB")
+        << QByteArray("\"" + longName + "\",\"\",\"\",\"\",\"NY\",\"\",\"\",\"\"\r\n")
+        << eightFields({QString::fromLatin1(longName), "", "", "", "NY"});
 }
 
 void BusinessProfileTest::damagedFileIsReadAsFarAsItGoes() {
@@ -324,6 +324,107 @@ void BusinessProfileTest::damagedFileIsReadAsFarAsItGoes() {
     QCOMPARE(frmSplash.lblLicenseTo->Caption(), QStringLiteral("Licensed to ") + fields[0]);
     // Reading never writes.
     QCOMPARE(fx.readFile(Profile), bytes);
+}
+
+void BusinessProfileTest::damagedProfileGivesWayToAWholeBackup_data() {
+    QTest::addColumn<QByteArray>("damaged");
+
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("only a line end") << QByteArray("\r\n");
+    QTest::newRow("a NUL inside a field") << QByteArray("\"Ace") + QByteArray(1, '\0') +
+                                                 "Co\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+    QTest::newRow("not text") << QByteArray("\x01\x02\x03\x04\xFF\xFE");
+    QTest::newRow("fewer than eight fields") << QByteArray("\"Ace Co\",\"1 Main St\"\r\n");
+    QTest::newRow("more than eight fields")
+        << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\"\r\n");
+    QTest::newRow("missing closing quote")
+        << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h");
+    QTest::newRow("fields split over lines")
+        << QByteArray("\"a\",\"b\",\"c\",\"d\"\r\n\"e\",\"f\",\"g\",\"h\"\r\n");
+    QTest::newRow("bare fields") << QByteArray("Ace Co,,,,NY,,,\r\n");
+}
+
+// A damaged profile beside a whole Backup copy counts as missing: the copy comes back, and
+// the next save cannot spread the damage to the backup.
+void BusinessProfileTest::damagedProfileGivesWayToAWholeBackup() {
+    QFETCH(QByteArray, damaged);
+
+    ProgramFixture fx;
+    const QStringList good = eightFields({"Ace Co", "1 Main St", "", "Troy", "NY"});
+    fx.writeFile(Profile, damaged);
+    fx.writeFile(ProfileMirror, record(good));
+
+    QVERIFY(startAtProfileForm());
+    QCOMPARE(boxTexts(), good);
+    QCOMPARE(fx.readFile(Profile), record(good));
+    QCOMPARE(fx.readFile(ProfileMirror), record(good));
+    QVERIFY(fx.desktop.messages.isEmpty());
+
+    // With a damaged backup too there is no better copy: the profile is read as far as it
+    // goes and neither file is touched.
+    resetProgram();
+    fx.writeFile(Profile, damaged);
+    fx.writeFile(ProfileMirror, "\"Half");
+    QVERIFY(Main());
+    QCOMPARE(fx.readFile(Profile), damaged);
+    QCOMPARE(fx.readFile(ProfileMirror), QByteArray("\"Half"));
+    QVERIFY(fx.desktop.messages.isEmpty());
+}
+
+void BusinessProfileTest::oversizedProfileIsRefused_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("wholeBackup");
+
+    QTest::newRow("one byte over 1 MB, no backup") << BusinessInfoSizeLimit + 1 << false;
+    QTest::newRow("50 MB, no backup") << qint64(50) * 1024 * 1024 << false;
+    QTest::newRow("50 MB beside a whole backup") << qint64(50) * 1024 * 1024 << true;
+}
+
+// A profile file larger than any profile can be is not read: the user is told which file,
+// and the program goes on with the Backup copy or an empty profile.
+void BusinessProfileTest::oversizedProfileIsRefused() {
+    QFETCH(qint64, size);
+    QFETCH(bool, wholeBackup);
+
+    ProgramFixture fx;
+    // A profile that starts well and runs on with junk.
+    QByteArray huge = record(eightFields({"Huge Co"}));
+    huge.append(QByteArray(size - huge.size(), 'x'));
+    fx.writeFile(Profile, huge);
+    huge.clear();
+    const QStringList good = eightFields({"Ace Co", "", "", "", "NY"});
+    if (wholeBackup)
+        fx.writeFile(ProfileMirror, record(good));
+
+    QVERIFY(Main());
+
+    QCOMPARE(fx.desktop.messages.size(), 1);
+    const QString told = fx.desktop.messages[0].text;
+    QVERIFY2(told.startsWith(QStringLiteral("The business profile is too large to be read")),
+             qPrintable(told));
+    QVERIFY2(told.contains(fx.path(Profile)), qPrintable(told));
+    QVERIFY2(told.contains(wholeBackup ? QStringLiteral("the copy in Backup")
+                                       : QStringLiteral("an empty profile")),
+             qPrintable(told));
+    QCOMPARE(fx.desktop.programEnds, 0);
+    QVERIFY(frmSplash.IsVisible());
+    const QStringList expected = wholeBackup ? good : eightFields({});
+    QCOMPARE(businessFields(), expected);
+    QCOMPARE(boxTexts(), expected);
+    QCOMPARE(frmSplash.lblLicenseTo->Caption(), QStringLiteral("Licensed to ") + expected[0]);
+    if (wholeBackup)
+        QCOMPARE(fx.readFile(Profile), record(good));
+    else
+        QCOMPARE(QFileInfo(fx.path(Profile)).size(), size);
+
+    // The next save replaces the file with the profile as it stands.
+    QTest::mouseClick(frmSplash.cmdContinue, Qt::LeftButton);
+    settle();
+    activate(&frmSetup.window());
+    retype(0, QStringLiteral("Saved Co"));
+    clickLogo();
+    QCOMPARE(fx.readFile(Profile), record(eightFields({"Saved Co", "", "", "", expected[4]})));
+    QCOMPARE(fx.desktop.messages.size(), 1);
 }
 
 namespace {
@@ -444,9 +545,16 @@ void BusinessProfileTest::failingSaveKeepsThePreviousProfile() {
     QVERIFY2(text.contains(fx.path(failedPath)), qPrintable(text));
     QCOMPARE(fx.desktop.messages[0].title, QStringLiteral("Larkspan"));
     QCOMPARE(fx.desktop.programEnds, 0);
-    QVERIFY(frmSetup.IsVisible());
-    QVERIFY(!frmStartup.IsLoaded());
     QCOMPARE(boxTexts(), newFields);
+    if (viaMenu) {
+        // Menu still leads on; the message says what was kept and where to save it again.
+        QVERIFY2(text.contains(QStringLiteral("Your entries are kept")), qPrintable(text));
+        QVERIFY(!frmSetup.IsVisible());
+        QVERIFY(frmStartup.IsVisible());
+    } else {
+        QVERIFY(frmSetup.IsVisible());
+        QVERIFY(!frmStartup.IsLoaded());
+    }
 
     const auto expectBytes = [&](int copy) {
         switch (Copy(copy)) {
@@ -467,12 +575,16 @@ void BusinessProfileTest::failingSaveKeepsThePreviousProfile() {
     else if (Copy(backupCopy) != Copy::None)
         QCOMPARE(fx.readFile(ProfileMirror), expectBytes(backupCopy));
 
-    // Once the folder is usable again, the same action saves.
+    // Once the folder is usable again, the same action saves the entries that were kept.
     injector.repair();
-    if (viaMenu)
+    if (viaMenu) {
+        frmStartup.mnuModify->trigger();
+        QVERIFY(frmSetup.IsVisible());
+        QCOMPARE(boxTexts(), newFields);
         QTest::mouseClick(frmSetup.cmdMenu, Qt::LeftButton);
-    else
+    } else {
         clickLogo();
+    }
     QCOMPARE(fx.desktop.messages.size(), 1);
     QCOMPARE(fx.readFile(Profile), record(newFields));
     QCOMPARE(fx.readFile(ProfileMirror), record(newFields));

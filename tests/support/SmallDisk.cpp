@@ -58,6 +58,12 @@ void SmallDisk::fill(qint64 leave) {
     ::close(fd);
 }
 
+bool SmallDisk::makeReadOnly(bool readOnly) {
+    const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+    return m_mounted &&
+           ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", flags, nullptr) == 0;
+}
+
 void SmallDisk::empty() {
     ::unlink(QFile::encodeName(fillerPath()).constData());
 }

@@ -24,6 +24,8 @@ public:
     // Removes the filler: the disk has room again.
     void empty();
     qint64 freeBytes() const;
+    // Mounts the disk again read-only (false when that fails), or writable again.
+    bool makeReadOnly(bool readOnly = true);
     QString fillerPath() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "AppFiles.h"
 #include "AppInfo.h"
 #include "BusinessProfile.h"
 #include "FileTable.h"
@@ -58,6 +59,7 @@ void resetProgram() {
         Forms::At(i).Unload();
     FileTable::CloseAll();
     closeTheBook();
+    ForgetToldRestoreFailures();
     for (int i = 0; i < BusinessFieldCount; ++i)
         businessField(i)->clear();
     frmCreateProposal.NextPaymentSlot = 0;
