@@ -85,7 +85,9 @@ bool PrevInstance() {
         check.lock = std::make_unique<QLockFile>(instanceLockPath());
         // No age limit: only a lock whose process is gone counts as stale.
         check.lock->setStaleLockTime(0);
-        check.previous = !check.lock->tryLock(0);
+        // Only a lock that another process holds means another copy: a lock file that
+        // cannot be written (a full disk) must not keep the user out.
+        check.previous = !check.lock->tryLock(0) && check.lock->error() == QLockFile::LockFailedError;
     }
     return check.previous;
 }

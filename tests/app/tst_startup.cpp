@@ -114,6 +114,7 @@ private slots:
     void mainMenuLoadSetsTheHelpFile();
     void secondCopyIsRefused();
     void staleLockOfACrashedCopyIsTakenOver();
+    void lockOnAFullDiskDoesNotKeepTheUserOut();
 
 private:
     QTemporaryDir m_lockFolder;
@@ -529,6 +530,23 @@ void StartupTest::staleLockOfACrashedCopyIsTakenOver() {
     QVERIFY(frmSplash.IsVisible());
     QVERIFY(hasInfo);
     QCOMPARE(pid, QCoreApplication::applicationPid());
+}
+
+void StartupTest::lockOnAFullDiskDoesNotKeepTheUserOut() {
+    ProgramFixture fx;
+    QTemporaryDir lockFolder;
+    SmallDisk disk(lockFolder.path());
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.reason()));
+    disk.fill(0);
+    App::setInstanceLockPath(lockFolder.filePath(QStringLiteral("full.lock")));
+
+    const bool started = Main();
+    App::setInstanceLockPath(m_lockFolder.filePath(QStringLiteral("own.lock")));
+
+    QVERIFY(started);
+    QVERIFY(frmSplash.IsVisible());
+    QVERIFY(fx.desktop.messages.isEmpty());
 }
 
 LARKSPAN_TEST_MAIN(StartupTest)
