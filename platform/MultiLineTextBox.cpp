@@ -1,7 +1,12 @@
 #include "MultiLineTextBox.h"
 
+#include "TextBox.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <climits>
 
@@ -13,6 +18,18 @@ int boxLength(const QString& text) { return int(text.size() + text.count(u'\n'))
 MultiLineTextBox::MultiLineTextBox(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        // Text that fits the box again is shown from its start.
+        const double lines = document()->documentLayout()->documentSize().height();
+        if (removed > added && lines * fontMetrics().lineSpacing() <= viewport()->height())
+            scrollToShowText();
+    });
+}
+
+void MultiLineTextBox::scrollToShowText() {
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    ensureCursorVisible();
 }
 
 QString MultiLineTextBox::Text() const {
@@ -27,6 +44,7 @@ void MultiLineTextBox::setText(const QString& text) {
     plain.replace(u'\r', u'\n');
     setPlainText(plain);
     moveCursor(QTextCursor::End);
+    scrollToShowText();
 }
 
 int MultiLineTextBox::room() const {
@@ -37,6 +55,10 @@ int MultiLineTextBox::room() const {
 }
 
 void MultiLineTextBox::keyPressEvent(QKeyEvent* event) {
+    if (typesNothing(event)) {
+        event->ignore();
+        return;
+    }
     if (m_maxLength > 0) {
         const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         const QString typed = lineBreak ? QStringLiteral("\n") : event->text();
@@ -51,11 +73,9 @@ void MultiLineTextBox::keyPressEvent(QKeyEvent* event) {
 
 bool MultiLineTextBox::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
 
-void MultiLineTextBox::insertFromMimeData(const QMimeData* source) {
-    QString text = source->text();
+QString MultiLineTextBox::fitting(QString text) const {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    // Cut what does not fit, never half a line break.
     int left = room();
     qsizetype keep = 0;
     while (keep < text.size()) {
@@ -65,5 +85,20 @@ void MultiLineTextBox::insertFromMimeData(const QMimeData* source) {
         left -= cost;
         ++keep;
     }
-    textCursor().insertText(text.left(keep));
+    return text.left(keep);
+}
+
+void MultiLineTextBox::insertFromMimeData(const QMimeData* source) {
+    textCursor().insertText(fitting(source->text()));
+}
+
+void MultiLineTextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (m_maxLength <= 0 || event->commitString().isEmpty() || isReadOnly()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent limited(event->preeditString(), event->attributes());
+    limited.setCommitString(fitting(event->commitString()), event->replacementStart(),
+                            event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&limited);
 }

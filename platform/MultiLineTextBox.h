@@ -3,7 +3,10 @@
 #include <QPlainTextEdit>
 
 // A multi-line text box. Text() holds its line breaks as CR LF, and the maximum length
-// counts a CR LF as two characters. Tab moves on to the next control.
+// counts a CR LF as two characters, for typed, pasted and input-method text alike. Tab
+// moves on to the next control; Alt with a key that no access key took types nothing.
+// A box shorter than its text shows the start of it again when the text is replaced
+// or shrinks.
 class MultiLineTextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -19,9 +22,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     // Characters left before the limit, once the selection has been replaced.
     int room() const;
+    // The part of `text` that fits the room left, never half a line break.
+    QString fitting(QString text) const;
+    void scrollToShowText();
     int m_maxLength = 0;
 };

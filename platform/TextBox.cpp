@@ -5,14 +5,58 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+
+namespace {
+// A one-line box takes a pasted line break or tab as one space.
+QString asOneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar& c : text) {
+        if (c == u'\r' || c == u'\n' || c == u'\t' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return text;
+}
+} // namespace
+
+bool typesNothing(const QKeyEvent* event) {
+    // Alt with a letter that no access key took; Ctrl+Alt is AltGr on some keyboards.
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    return (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) &&
+           !event->text().isEmpty();
+}
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {}
 
 void TextBox::setKeyPress(KeyPressHandler handler) {
     m_keyPress = std::move(handler);
     setAcceptDrops(!m_keyPress);
+}
+
+QString TextBox::Text() const {
+    if (!m_pending)
+        return text();
+    return m_pending->before + m_pending->inserted + m_pending->after;
+}
+
+QString TextBox::TextWithKey(QChar key) const {
+    if (m_pending)
+        return m_pending->before + m_pending->inserted + key + m_pending->after;
+    QString result = text();
+    if (hasSelectedText())
+        return result.replace(selectionStart(), selectedText().size(), key);
+    return result.insert(cursorPosition(), key);
+}
+
+void TextBox::setText(const QString& text) {
+    if (m_pending) {
+        m_pending = PendingEdit{text, QString(), QString(), true};
+        return;
+    }
+    QLineEdit::setText(text);
 }
 
 int TextBox::keyAsciiOf(const QKeyEvent* event) {
@@ -31,12 +75,16 @@ int TextBox::keyAsciiOf(const QKeyEvent* event) {
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
+    if (typesNothing(event)) {
+        event->ignore();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteFiltered(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
     if (m_keyPress) {
-        if (event->matches(QKeySequence::Paste)) {
-            pasteFiltered(QClipboard::Clipboard);
-            event->accept();
-            return;
-        }
         // Editing commands that type nothing are not characters for the handler.
         const bool command = event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
                              event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Undo) ||
@@ -58,20 +106,54 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-void TextBox::pasteFiltered(QClipboard::Mode mode) {
-    if (isReadOnly())
-        return;
-    const QString pasted = QApplication::clipboard()->text(mode);
-    for (QChar c : pasted) {
+QString TextBox::filtered(const QString& incoming) {
+    QString text = asOneLine(incoming);
+    if (!m_keyPress)
+        return text;
+    QString before = QLineEdit::text();
+    qsizetype cursor = cursorPosition();
+    if (hasSelectedText()) {
+        cursor = selectionStart();
+        before.remove(cursor, selectedText().size());
+    }
+    m_pending = PendingEdit{before.left(cursor), QString(), before.mid(cursor), false};
+    for (QChar c : text) {
         int code = c.unicode();
         Dispatch::run([&] { m_keyPress(code); });
         if (code != 0)
-            insert(QString(QChar(code)));
+            m_pending->inserted += QChar(code);
     }
+    const PendingEdit pending = *m_pending;
+    m_pending.reset();
+    if (pending.replaced) {
+        // The handler started the text afresh; what it let through follows.
+        QLineEdit::setText(pending.before);
+        setCursorPosition(int(pending.before.size()));
+    }
+    return pending.inserted;
+}
+
+void TextBox::pasteFiltered(QClipboard::Mode mode) {
+    if (isReadOnly())
+        return;
+    const QString pasted = filtered(QApplication::clipboard()->text(mode));
+    if (!pasted.isEmpty())
+        insert(pasted); // once, so that a long paste costs its length
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (event->commitString().isEmpty() || isReadOnly()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent filteredEvent(event->preeditString(), event->attributes());
+    filteredEvent.setCommitString(filtered(event->commitString()), event->replacementStart(),
+                                  event->replacementLength());
+    QLineEdit::inputMethodEvent(&filteredEvent);
 }
 
 void TextBox::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_keyPress && event->button() == Qt::MiddleButton) {
+    if (event->button() == Qt::MiddleButton) {
         pasteFiltered(QClipboard::Selection);
         event->accept();
         return;
@@ -82,7 +164,7 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event) {
 void TextBox::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (m_keyPress) {
+    {
         for (QAction* action : menu->actions()) {
             if (action->objectName() == QStringLiteral("edit-paste")) {
                 disconnect(action, &QAction::triggered, nullptr, nullptr);

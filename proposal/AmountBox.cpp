@@ -17,14 +17,6 @@ bool hasDecimalMark(const QString& text) {
     return text.contains(u'.') || text.contains(moneyLocale().decimalPoint());
 }
 
-// The box's text once the key has replaced the selection at the cursor.
-QString textWithKey(const TextBox& box, QChar key) {
-    QString text = box.text();
-    if (box.hasSelectedText())
-        return text.replace(box.selectionStart(), box.selectedText().size(), key);
-    return text.insert(box.cursorPosition(), key);
-}
-
 bool fitsCurrency(const QString& text) {
     try {
         Currency::parse(text);
@@ -39,15 +31,15 @@ bool fitsCurrency(const QString& text) {
 void FilterAmountKey(TextBox& box, int& keyAscii) {
     if (keyAscii == 8)
         return;
-    if (box.text() == QStringLiteral("00"))
+    if (box.Text() == QStringLiteral("00"))
         box.setText(QString());
     const QChar key(keyAscii);
     if (isDecimalMark(key)) {
-        if (hasDecimalMark(box.text()))
+        if (hasDecimalMark(box.Text()))
             keyAscii = 0;
         return;
     }
-    if (keyAscii < '0' || keyAscii > '9' || !fitsCurrency(textWithKey(box, key)))
+    if (keyAscii < '0' || keyAscii > '9' || !fitsCurrency(box.TextWithKey(key)))
         keyAscii = 0;
 }
 

@@ -54,7 +54,9 @@ void FrmShell::build(FormWindow& window) {
     caption(QStringLiteral("Zip code"), QStringLiteral("lblZip"), 3300, 1740, 630);
     txtZip = box(QStringLiteral("txtZip"), 3210, 2040, 1245, 10, QStringLiteral("Enter Zipcode here"));
     caption(QStringLiteral("Telephone Number"), QStringLiteral("lblTel"), 240, 2520, 1365);
-    txtTel = box(QStringLiteral("txtTel"), 240, 2820, 1812, 12, QStringLiteral("Enter telephone Number"));
+    // Room for "(217) 555-0199" and "+1 217 555 0199".
+    txtTel = box(QStringLiteral("txtTel"), 240, 2820, 1812, 20,
+                 QStringLiteral("Enter telephone Number"));
 
     cmdSchedule = place(new QPushButton(QStringLiteral("&Continue"), form), QStringLiteral("cmdSchedule"), 240, 3780,
                         1155, 345);

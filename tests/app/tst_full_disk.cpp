@@ -91,11 +91,11 @@ void FullDiskTest::everyFileStaysWhole() {
 
     QString failedName;
     if (Target(target) == Target::WorkingFile) {
-        openTermsStage();
+        QVERIFY(openTermsStage());
         pasteInto(frmCreateProposal.txtBody, newText);
-        enterAmount(QStringLiteral("100"));
+        QVERIFY(enterAmount(QStringLiteral("100")));
         disk.fill(pagesFree * SmallDisk::PageSize);
-        click(frmCreateProposal.cmdContinue);
+        QVERIFY(click(frmCreateProposal.cmdContinue));
         failedName = WorkingFile;
         // Still in the terms stage, with the body as typed: nothing is printed from a
         // working file that was not written.
@@ -135,7 +135,7 @@ void FullDiskTest::everyFileStaysWhole() {
     // With room again, the same action goes through.
     disk.empty();
     if (Target(target) == Target::WorkingFile) {
-        click(frmCreateProposal.cmdContinue);
+        QVERIFY(click(frmCreateProposal.cmdContinue));
         QVERIFY(frmCreateProposal.fraPayments->isVisible());
         QCOMPARE(fx.readFile(WorkingFile), frmCreateProposal.txtBody->Text().toUtf8() + "\r\n");
     } else {

@@ -34,15 +34,16 @@ public:
 // the proposal form.
 Form& openForm(const QString& which) {
     if (which == QStringLiteral("customer")) {
-        openCustomerEntry();
+        static_cast<void>(openCustomerEntry()); // a failed step is recorded; the caller stops
         return frmShell;
     }
     if (which == QStringLiteral("terms")) {
-        openTermsStage();
+        static_cast<void>(openTermsStage()); // a failed step is recorded; the caller stops
         return frmCreateProposal;
     }
     if (which == QStringLiteral("payments")) {
-        openPaymentStage(QStringLiteral("1000"));
+        static_cast<void>(openPaymentStage(
+            QStringLiteral("1000"))); // a failed step is recorded; the caller stops
         return frmCreateProposal;
     }
     Form& form = which == QStringLiteral("splash") ? static_cast<Form&>(frmSplash)
@@ -103,6 +104,10 @@ void HelpKeysTest::f1OpensTheHelpOfTheFormWithTheFocus() {
     QFETCH(int, context);
 
     Form& shown = openForm(form);
+
+    if (QTest::currentTestFailed())
+
+        return;
     QWidget* focused = QApplication::focusWidget();
     pressAnywhere(Qt::Key_F1);
 
@@ -123,9 +128,9 @@ void HelpKeysTest::escClosesTheHelpWindowAndTheFormCarriesOn() {
     } restore{fixture->desktop};
     HelpShowingDesktop helpShowing;
 
-    openCustomerEntry();
-    typeKeys(QStringLiteral("Ann Lee"));
-    pressKey(Qt::Key_F1);
+    QVERIFY(openCustomerEntry());
+    QVERIFY(typeKeys(QStringLiteral("Ann Lee")));
+    QVERIFY(pressKey(Qt::Key_F1));
 
     HelpWindow& help = HelpWindow::instance();
     QVERIFY(help.isVisible());
@@ -143,6 +148,8 @@ void HelpKeysTest::escClosesTheHelpWindowAndTheFormCarriesOn() {
 
 void HelpKeysTest::f10OpensTheMainMenusBar() {
     openForm(QStringLiteral("menu"));
+    if (QTest::currentTestFailed())
+        return;
     QWidget* focused = QApplication::focusWidget();
 
     pressAnywhere(Qt::Key_F10);
@@ -163,27 +170,27 @@ void HelpKeysTest::f10OpensTheMainMenusBar() {
 }
 
 void HelpKeysTest::f10LightsTheProposalFormsHelpEntry() {
-    openTermsStage();
+    QVERIFY(openTermsStage());
     const QString body = frmCreateProposal.txtBody->Text();
     QMenuBar* bar = frmCreateProposal.window().menuBar();
 
-    pressKey(Qt::Key_F10);
+    QVERIFY(pressKey(Qt::Key_F10));
     QVERIFY(bar->hasFocus());
     QCOMPARE(bar->activeAction(), frmCreateProposal.mnuHelp);
-    pressKey(Qt::Key_Escape);
+    QVERIFY(pressKey(Qt::Key_Escape));
     QVERIFY2(hasFocus(frmCreateProposal.txtBody), qPrintable(focusName()));
     QVERIFY(fixture->desktop.helpRequests.isEmpty());
 
     // F10 again goes back too.
-    pressKey(Qt::Key_F10);
+    QVERIFY(pressKey(Qt::Key_F10));
     QVERIFY(bar->hasFocus());
-    pressKey(Qt::Key_F10);
+    QVERIFY(pressKey(Qt::Key_F10));
     QVERIFY2(hasFocus(frmCreateProposal.txtBody), qPrintable(focusName()));
     QVERIFY(!bar->activeAction());
 
     // Enter on the lit entry is its Click: the proposal form's help topic.
-    pressKey(Qt::Key_F10);
-    pressKey(Qt::Key_Return);
+    QVERIFY(pressKey(Qt::Key_F10));
+    QVERIFY(pressKey(Qt::Key_Return));
     QVERIFY2(hasFocus(frmCreateProposal.txtBody), qPrintable(focusName()));
     QCOMPARE(fixture->desktop.helpRequests.size(), 1);
     QCOMPARE(fixture->desktop.helpRequests[0].command, 1);
@@ -204,6 +211,10 @@ void HelpKeysTest::f10DoesNothingOnAFormWithoutAMenuBar() {
     QFETCH(QString, form);
 
     Form& shown = openForm(form);
+
+    if (QTest::currentTestFailed())
+
+        return;
     QWidget* focused = QApplication::focusWidget();
     pressAnywhere(Qt::Key_F10);
 

@@ -148,7 +148,7 @@ void ScreenReaderNamesTest::eachControlIsNamedByItsOwnCaption() {
 
     if (form == QStringLiteral("frmCreateProposal")) {
         // The payment stage as the user meets it: its date labels are emptied on the way in.
-        openPaymentStage(QStringLiteral("1000"));
+        QVERIFY(openPaymentStage(QStringLiteral("1000")));
     }
     QWidget* widget = formNamed(form)->window().findChild<QWidget*>(control);
     QVERIFY2(widget, qPrintable(control));
@@ -173,22 +173,22 @@ void ScreenReaderNamesTest::noInputIsNamedAfterItsFrameOrLeftUnnamed() {
 }
 
 void ScreenReaderNamesTest::aPickedDateIsHeardWithItsPayment() {
-    openPaymentStage(QStringLiteral("1000"));
-    clickCalendarDate(december(20));
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
+    QVERIFY(clickCalendarDate(december(20)));
     QCOMPARE(spokenName(frmCreateProposal.lblPaymentDate[0]),
              QStringLiteral("Payment 1 date, ") + shown(december(20)));
     QCOMPARE(spokenName(frmCreateProposal.lblPaymentDate[1]), QStringLiteral("Payment 2 date"));
 
     // Clear empties the dates, and the names with them.
-    click(frmCreateProposal.cmdClearSchedule);
+    QVERIFY(click(frmCreateProposal.cmdClearSchedule));
     QCOMPARE(spokenName(frmCreateProposal.lblPaymentDate[0]), QStringLiteral("Payment 1 date"));
 }
 
 void ScreenReaderNamesTest::theCalendarKeepsItsNameWhenTheFocusIsInIt() {
-    openPaymentStage(QStringLiteral("1000"));
-    click(frmCreateProposal.txtPayment[0]);
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
+    QVERIFY(click(frmCreateProposal.txtPayment[0]));
     // Back from the first amount box is the calendar, in the form's tab order.
-    pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(pressKey(Qt::Key_Backtab, Qt::ShiftModifier));
     QVERIFY2(hasFocus(frmCreateProposal.Calendar1), qPrintable(focusName()));
     QCOMPARE(spokenName(QApplication::focusWidget()), QStringLiteral("Payment date calendar"));
 }

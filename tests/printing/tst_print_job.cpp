@@ -260,17 +260,17 @@ void PrintJobTest::continueOnThePaymentStageEndsTheProposal() {
     device->failOnText = failOnText;
     FrmCreateProposal& form = frmCreateProposal;
 
-    openPaymentStage(QStringLiteral("1500"));
-    clickCalendarDate(december(16));
-    clickCalendarDate(january(4));
-    typeInPaymentBox(0, QStringLiteral("500"));
-    pressTab();
-    typeInPaymentBox(1, QStringLiteral("1000"));
-    pressTab();
+    QVERIFY(openPaymentStage(QStringLiteral("1500")));
+    QVERIFY(clickCalendarDate(december(16)));
+    QVERIFY(clickCalendarDate(january(4)));
+    QVERIFY(typeInPaymentBox(0, QStringLiteral("500")));
+    QVERIFY(pressTab());
+    QVERIFY(typeInPaymentBox(1, QStringLiteral("1000")));
+    QVERIFY(pressTab());
     QCOMPARE(fixture->desktop.messages.size(), 0);
     int bookedWhenTheDialogOpened = -1;
     fixture->desktop.onPrinterDialog = [&] { bookedWhenTheDialogOpened = TheBook().list().size(); };
-    click(form.cmdContinue);
+    QVERIFY(click(form.cmdContinue));
 
     QCOMPARE(fixture->desktop.printerDialogs, 1);
     QCOMPARE(bookedWhenTheDialogOpened, 1);

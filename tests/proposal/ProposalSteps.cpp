@@ -17,38 +17,41 @@
 #include <QPushButton>
 #include <QTableView>
 
-void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+bool pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QWidget* target = QApplication::focusWidget();
-    QVERIFY2(target, "nothing has the focus");
+    STEP_VERIFY(target, "nothing has the focus");
     QTest::keyPress(target, key, modifiers);
     // The key comes up where the focus is by then, as with a real keyboard.
     if (QWidget* releasedOn = QApplication::focusWidget())
         QTest::keyRelease(releasedOn, key, modifiers);
+    return true;
 }
 
-void typeKeys(const QString& keys) {
+bool typeKeys(const QString& keys) {
     for (QChar key : keys) {
         QWidget* target = QApplication::focusWidget();
-        QVERIFY2(target, "nothing has the focus");
+        STEP_VERIFY(target, "nothing has the focus");
         if (key == u'\n') {
-            pressKey(Qt::Key_Return);
+            STEP(pressKey(Qt::Key_Return));
         } else if (key == u'\b') {
-            pressKey(Qt::Key_Backspace);
+            STEP(pressKey(Qt::Key_Backspace));
         } else {
             QTest::keyPress(target, key.toLatin1());
             if (QWidget* releasedOn = QApplication::focusWidget())
                 QTest::keyRelease(releasedOn, key.toLatin1());
         }
     }
+    return true;
 }
 
-void pressTab() {
-    pressKey(Qt::Key_Tab);
+bool pressTab() {
+    return pressKey(Qt::Key_Tab);
 }
 
-void click(QWidget* control) {
-    QVERIFY2(control->isVisible(), qPrintable(control->objectName() + " is not visible"));
+bool click(QWidget* control) {
+    STEP_VERIFY(control->isVisible(), qPrintable(control->objectName() + " is not visible"));
     QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    return true;
 }
 
 bool hasFocus(const QWidget* control) {
@@ -61,51 +64,54 @@ QString focusName() {
     return focused ? focused->objectName() : QStringLiteral("(none)");
 }
 
-void openCustomerEntry() {
+bool openCustomerEntry() {
     frmStartup.Show();
     activate(&frmStartup.window());
-    click(frmStartup.cmdGosub);
-    QVERIFY(frmShell.IsVisible());
+    STEP(click(frmStartup.cmdGosub));
+    STEP_VERIFY(frmShell.IsVisible(), "");
     activate(&frmShell.window());
+    return true;
 }
 
-void continueToProposal() {
-    click(frmShell.cmdSchedule);
-    QVERIFY(frmCreateProposal.IsVisible());
+bool continueToProposal() {
+    STEP(click(frmShell.cmdSchedule));
+    STEP_VERIFY(frmCreateProposal.IsVisible(), "");
     activate(&frmCreateProposal.window());
+    return true;
 }
 
-void openTermsStage() {
-    openCustomerEntry();
-    continueToProposal();
+bool openTermsStage() {
+    return openCustomerEntry() && continueToProposal();
 }
 
-void enterAmount(const QString& keys) {
-    click(frmCreateProposal.txtAmount);
-    QVERIFY(hasFocus(frmCreateProposal.txtAmount));
-    typeKeys(keys);
-    pressTab();
+bool enterAmount(const QString& keys) {
+    STEP(click(frmCreateProposal.txtAmount));
+    STEP_VERIFY(hasFocus(frmCreateProposal.txtAmount), qPrintable(focusName()));
+    STEP(typeKeys(keys));
+    return pressTab();
 }
 
-void openPaymentStage(const QString& amount) {
-    openTermsStage();
-    enterAmount(amount);
-    click(frmCreateProposal.cmdContinue);
-    QVERIFY(frmCreateProposal.fraPayments->isVisible());
+bool openPaymentStage(const QString& amount) {
+    STEP(openTermsStage());
+    STEP(enterAmount(amount));
+    STEP(click(frmCreateProposal.cmdContinue));
+    STEP_VERIFY(frmCreateProposal.fraPayments->isVisible(), "");
+    return true;
 }
 
-void chooseNumberOfPayments(int count) {
+bool chooseNumberOfPayments(int count) {
     QComboBox* list = frmCreateProposal.cboPayments;
-    click(list);
+    STEP(click(list));
     QAbstractItemView* view = list->view();
-    QTRY_VERIFY(view->isVisible());
+    STEP_VERIFY(QTest::qWaitFor([view] { return view->isVisible(); }), "the list opens");
     const QModelIndex item = view->model()->index(count - 1, 0);
     QTest::keyClick(view, Qt::Key_Home);
     for (int row = 0; row < item.row(); ++row)
         QTest::keyClick(view, Qt::Key_Down);
     QTest::keyClick(view, Qt::Key_Return);
-    QTRY_VERIFY(!view->isVisible());
-    QCOMPARE(list->currentText(), QString::number(count));
+    STEP_VERIFY(QTest::qWaitFor([view] { return !view->isVisible(); }), "the list closes");
+    STEP_COMPARE(list->currentText(), QString::number(count));
+    return true;
 }
 
 namespace {
@@ -126,23 +132,24 @@ QModelIndex cellOf(QTableView* view, const QDate& date) {
 }
 } // namespace
 
-void clickCalendarDate(const QDate& date) {
+bool clickCalendarDate(const QDate& date) {
     MonthCalendar* calendar = frmCreateProposal.Calendar1;
     calendar->setCurrentPage(date.year(), date.month());
     auto* view = calendar->findChild<QTableView*>();
-    QVERIFY(view);
+    STEP_VERIFY(view, "");
     const QModelIndex cell = cellOf(view, date);
-    QVERIFY(cell.isValid());
+    STEP_VERIFY(cell.isValid(), "");
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
-    QCOMPARE(calendar->Value(), date);
+    STEP_COMPARE(calendar->Value(), date);
+    return true;
 }
 
-void typeInPaymentBox(int index, const QString& keys) {
+bool typeInPaymentBox(int index, const QString& keys) {
     TextBox* box = frmCreateProposal.txtPayment[index];
-    click(box);
-    QVERIFY(hasFocus(box));
-    pressKey(Qt::Key_A, Qt::ControlModifier); // typing replaces what is there
-    typeKeys(keys);
+    STEP(click(box));
+    STEP_VERIFY(hasFocus(box), qPrintable(focusName()));
+    STEP(pressKey(Qt::Key_A, Qt::ControlModifier)); // typing replaces what is there
+    return typeKeys(keys);
 }
 
 QStringList dateCaptions() {

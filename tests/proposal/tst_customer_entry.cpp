@@ -8,9 +8,13 @@
 #include "proposal/frmCreateProposal.h"
 #include "proposal/frmShell.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <memory>
 
 namespace {
@@ -38,6 +42,11 @@ private slots:
     void opensClearedWithTheFocusInTheName();
     void boxesStopAtTheirMaximumLength_data();
     void boxesStopAtTheirMaximumLength();
+    void inputMethodTextKeepsTheLimits_data();
+    void inputMethodTextKeepsTheLimits();
+    void pasteIntoALineBecomesOneLine();
+    void altWithoutAccessKeyTypesNothing();
+    void nameShowsItsStartAfterATwoLineName();
     void continueCarriesTheCustomerBlock_data();
     void continueCarriesTheCustomerBlock();
     void menuKeysHideTheFormAndShowTheSplash_data();
@@ -50,26 +59,26 @@ private:
 };
 
 void CustomerEntryTest::opensClearedWithTheFocusInTheName() {
-    openCustomerEntry();
+    QVERIFY(openCustomerEntry());
     for (const QString& name : customerBoxes)
         QCOMPARE(boxText(customerBox(name)), QString());
     QVERIFY(hasFocus(frmShell.txtName));
 
     // A customer typed and abandoned with Menu is not offered at the next Goto.
     for (const QString& name : customerBoxes) {
-        click(customerBox(name));
-        typeKeys(QStringLiteral("x"));
+        QVERIFY(click(customerBox(name)));
+        QVERIFY(typeKeys(QStringLiteral("x")));
     }
-    pressKey(Qt::Key_Escape);
+    QVERIFY(pressKey(Qt::Key_Escape));
     QVERIFY(frmSplash.IsVisible());
     fixture->writeFile(QStringLiteral("\\ProposalOptions.txt"), "options\r\n");
     fixture->writeFile(QStringLiteral("\\BusinessInfo.txt"),
                        "\"B\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
     activate(&frmSplash.window());
-    click(frmSplash.cmdContinue);
+    QVERIFY(click(frmSplash.cmdContinue));
     QVERIFY(frmStartup.IsVisible());
     activate(&frmStartup.window());
-    click(frmStartup.cmdGosub);
+    QVERIFY(click(frmStartup.cmdGosub));
     QVERIFY(frmShell.IsVisible());
     activate(&frmShell.window());
     for (const QString& name : customerBoxes)
@@ -97,19 +106,83 @@ void CustomerEntryTest::boxesStopAtTheirMaximumLength_data() {
     QTest::newRow("zip 10") << "txtZip"
                             << "62701-12345"
                             << "62701-1234";
-    QTest::newRow("telephone 12") << "txtTel"
-                                  << "217-555-01234"
-                                  << "217-555-0123";
+    QTest::newRow("telephone with its area code") << "txtTel"
+                                                  << "(217) 555-0199"
+                                                  << "(217) 555-0199";
+    QTest::newRow("telephone 20") << "txtTel"
+                                  << "+1 217 555 0199 ext 123"
+                                  << "+1 217 555 0199 ext ";
+}
+
+void CustomerEntryTest::inputMethodTextKeepsTheLimits_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("name stops at 30")
+        << "txtName" << QString(28, u'a') + QString("\u00E9\u00E9\u00E9")
+        << QString(28, u'a') + "\u00E9\u00E9";
+    QTest::newRow("state stops at 2")
+        << "txtST" << QString("\u00E9\u00E9\u00E9") << QString("\u00E9\u00E9");
+}
+
+void CustomerEntryTest::inputMethodTextKeepsTheLimits() {
+    QFETCH(QString, box);
+    QFETCH(QString, committed);
+    QFETCH(QString, text);
+    QVERIFY(openCustomerEntry());
+    QWidget* control = customerBox(box);
+    QVERIFY(click(control));
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(control, &commit);
+    QCOMPARE(boxText(control), text);
+}
+
+void CustomerEntryTest::pasteIntoALineBecomesOneLine() {
+    QVERIFY(openCustomerEntry());
+    QWidget* street = customerBox("txtStreet");
+    QVERIFY(click(street));
+    QApplication::clipboard()->setText(QStringLiteral("12 Elm\r\nStreet\tRear"));
+    QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+    QCOMPARE(boxText(street), QStringLiteral("12 Elm Street Rear"));
+    // A long paste is cut at the limit, in one insertion.
+    QWidget* city = customerBox("txtCity");
+    QVERIFY(click(city));
+    QApplication::clipboard()->setText(QString(200000, u'c'));
+    QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+    QCOMPARE(boxText(city).size(), qsizetype(32767));
+}
+
+void CustomerEntryTest::altWithoutAccessKeyTypesNothing() {
+    QVERIFY(openCustomerEntry());
+    QVERIFY(typeKeys(QStringLiteral("Ann")));
+    QVERIFY(pressKey(Qt::Key_X, Qt::AltModifier));
+    QCOMPARE(boxText(customerBox("txtName")), QStringLiteral("Ann"));
+    QVERIFY(pressTab());
+    QVERIFY(pressKey(Qt::Key_X, Qt::AltModifier));
+    QCOMPARE(boxText(customerBox("txtStreet")), QString());
+}
+
+void CustomerEntryTest::nameShowsItsStartAfterATwoLineName() {
+    QVERIFY(openCustomerEntry());
+    MultiLineTextBox* name = frmShell.txtName;
+    QVERIFY(typeKeys(QStringLiteral("Ann\nBrown")));
+    QVERIFY(name->verticalScrollBar()->value() > 0);
+    QVERIFY(click(frmShell.cmdExit));
+    QVERIFY(openCustomerEntry());
+    QCOMPARE(name->Text(), QString());
+    QVERIFY(typeKeys(QStringLiteral("Cy")));
+    QCOMPARE(name->verticalScrollBar()->value(), 0);
 }
 
 void CustomerEntryTest::boxesStopAtTheirMaximumLength() {
     QFETCH(QString, box);
     QFETCH(QString, keys);
     QFETCH(QString, text);
-    openCustomerEntry();
+    QVERIFY(openCustomerEntry());
     QWidget* control = customerBox(box);
-    click(control);
-    typeKeys(keys);
+    QVERIFY(click(control));
+    QVERIFY(typeKeys(keys));
     QCOMPARE(boxText(control), text);
 }
 
@@ -130,12 +203,12 @@ void CustomerEntryTest::continueCarriesTheCustomerBlock_data() {
 void CustomerEntryTest::continueCarriesTheCustomerBlock() {
     QFETCH(QStringList, typed);
     QFETCH(QStringList, block);
-    openCustomerEntry();
+    QVERIFY(openCustomerEntry());
     for (int i = 0; i < customerBoxes.size(); ++i) {
-        click(customerBox(customerBoxes[i]));
-        typeKeys(typed[i]);
+        QVERIFY(click(customerBox(customerBoxes[i])));
+        QVERIFY(typeKeys(typed[i]));
     }
-    continueToProposal();
+    QVERIFY(continueToProposal());
     QVERIFY(!frmShell.IsVisible());
     QVERIFY(frmCreateProposal.fraStart->isVisible());
     for (int line = 0; line < 4; ++line)
@@ -155,10 +228,10 @@ void CustomerEntryTest::menuKeysHideTheFormAndShowTheSplash() {
     QFETCH(QString, box);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    openCustomerEntry();
-    click(customerBox(box));
-    typeKeys(QStringLiteral("x"));
-    pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(openCustomerEntry());
+    QVERIFY(click(customerBox(box)));
+    QVERIFY(typeKeys(QStringLiteral("x")));
+    QVERIFY(pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers)));
     QTRY_VERIFY(!frmShell.IsVisible()); // an access key presses the button visibly, then clicks
     QVERIFY(frmSplash.IsVisible());
     QVERIFY(!frmStartup.IsVisible());
@@ -167,10 +240,10 @@ void CustomerEntryTest::menuKeysHideTheFormAndShowTheSplash() {
 }
 
 void CustomerEntryTest::tabFollowsTheBoxesThenTheButtons() {
-    openCustomerEntry();
+    QVERIFY(openCustomerEntry());
     QStringList visited;
     for (int step = 0; step < 8; ++step) {
-        pressTab();
+        QVERIFY(pressTab());
         visited << focusName();
     }
     QCOMPARE(visited, (QStringList{"txtStreet", "txtCity", "txtST", "txtZip", "txtTel",
@@ -178,7 +251,7 @@ void CustomerEntryTest::tabFollowsTheBoxesThenTheButtons() {
 }
 
 void CustomerEntryTest::closingTheWindowEndsTheProgram() {
-    openCustomerEntry();
+    QVERIFY(openCustomerEntry());
     frmShell.window().close();
     QCOMPARE(fixture->desktop.programEnds, 1);
     QVERIFY(!frmShell.IsLoaded());

@@ -25,17 +25,19 @@ const QString MismatchText =
     QStringLiteral("Your Payments do not match your \r\nProposed Amount of ");
 
 // Types each amount into its box and leaves it with Tab, from box 0 on.
-void typeAmounts(const QStringList& amounts) {
+bool typeAmounts(const QStringList& amounts) {
     for (int i = 0; i < amounts.size(); ++i) {
-        typeInPaymentBox(i, amounts[i]);
-        pressTab();
+        STEP(typeInPaymentBox(i, amounts[i]));
+        STEP(pressTab());
     }
+    return true;
 }
 
 // Dates for `count` payments from the 16th of December on, one a day.
-void pickDates(int count) {
+bool pickDates(int count) {
     for (int i = 0; i < count; ++i)
-        clickCalendarDate(december(16 + i));
+        STEP(clickCalendarDate(december(16 + i)));
+    return true;
 }
 
 QStringList shownDates(int count, int from = 16) {
@@ -81,6 +83,7 @@ private slots:
     void continueChecksThePlan();
     void emptyBoxBeepsAndIsNotChecked();
     void wheelOverTheNumberNeedsTheFocus();
+    void tabLandsOnTheSelectedPlan();
     void secondEntryStartsFromTheDownPaymentPlan_data();
     void secondEntryStartsFromTheDownPaymentPlan();
 
@@ -160,30 +163,30 @@ void PaymentScheduleTest::planAndNumberChangesResetTheSchedule() {
     QFETCH(QStringList, amounts);
     QFETCH(QStringList, dates);
 
-    openPaymentStage(QStringLiteral("1000"));
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
     if (start == "down") {
-        pickDates(2);
-        typeAmounts({"100", "900"});
+        QVERIFY(pickDates(2));
+        QVERIFY(typeAmounts({"100", "900"}));
     } else if (start == "five") {
-        chooseNumberOfPayments(5);
-        pickDates(5);
-        typeAmounts({"100", "200"});
+        QVERIFY(chooseNumberOfPayments(5));
+        QVERIFY(pickDates(5));
+        QVERIFY(typeAmounts({"100", "200"}));
     } else {
-        click(form.optInFull);
-        pickDates(1);
+        QVERIFY(click(form.optInFull));
+        QVERIFY(pickDates(1));
     }
     QVERIFY(form.Calendar1->Value() != december(15));
 
     if (action == "optDown")
-        click(form.optDown);
+        QVERIFY(click(form.optDown));
     else if (action == "optInFull")
-        click(form.optInFull);
+        QVERIFY(click(form.optInFull));
     else if (action == "optPayments")
-        click(form.optPayments);
+        QVERIFY(click(form.optPayments));
     else if (action == "clear")
-        click(form.cmdClearSchedule);
+        QVERIFY(click(form.cmdClearSchedule));
     else
-        chooseNumberOfPayments(action.mid(6).toInt());
+        QVERIFY(chooseNumberOfPayments(action.mid(6).toInt()));
 
     QCOMPARE(selectedPlan(), plan);
     QCOMPARE(form.cboPayments->currentText(), QString::number(count));
@@ -202,11 +205,11 @@ void PaymentScheduleTest::planAndNumberChangesResetTheSchedule() {
 }
 
 void PaymentScheduleTest::calendarAcceptsTodayAndLaterInOrder() {
-    openPaymentStage(QStringLiteral("1000"));
-    chooseNumberOfPayments(4);
-    clickCalendarDate(december(15));
-    clickCalendarDate(january(10));
-    clickCalendarDate(january(10)); // the same date again
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
+    QVERIFY(chooseNumberOfPayments(4));
+    QVERIFY(clickCalendarDate(december(15)));
+    QVERIFY(clickCalendarDate(january(10)));
+    QVERIFY(clickCalendarDate(january(10))); // the same date again
     QCOMPARE(dateCaptions(),
              (QStringList{"12/15/2026", "1/10/2027", "1/10/2027", "", "", "", "", ""}));
     QCOMPARE(int(form.NextPaymentSlot), 4);
@@ -215,8 +218,8 @@ void PaymentScheduleTest::calendarAcceptsTodayAndLaterInOrder() {
 }
 
 void PaymentScheduleTest::calendarRefusesYesterdayWithAMessage() {
-    openPaymentStage(QStringLiteral("1000"));
-    clickCalendarDate(december(14));
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
+    QVERIFY(clickCalendarDate(december(14)));
     QCOMPARE(fixture->desktop.messages.size(), 1);
     QCOMPARE(fixture->desktop.messages[0].text,
              QStringLiteral("Your Calendar Selection is Invalid"));
@@ -225,40 +228,40 @@ void PaymentScheduleTest::calendarRefusesYesterdayWithAMessage() {
     QCOMPARE(int(form.NextPaymentSlot), 1);
 
     // Also once every date is picked: the past is refused before anything else.
-    pickDates(2);
-    clickCalendarDate(QDate(2025, 6, 1));
+    QVERIFY(pickDates(2));
+    QVERIFY(clickCalendarDate(QDate(2025, 6, 1)));
     QCOMPARE(fixture->desktop.messages.size(), 2);
     QCOMPARE(dateCaptions(), shownDates(2) + emptyTexts(6));
 }
 
 void PaymentScheduleTest::calendarBeepsAtADateBeforeAPickedOne() {
-    openPaymentStage(QStringLiteral("1000"));
-    chooseNumberOfPayments(4);
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
+    QVERIFY(chooseNumberOfPayments(4));
     for (int day : {10, 15, 20})
-        clickCalendarDate(january(day));
+        QVERIFY(clickCalendarDate(january(day)));
     const QStringList picked{"1/10/2027", "1/15/2027", "1/20/2027", "", "", "", "", ""};
     QCOMPARE(dateCaptions(), picked);
 
-    clickCalendarDate(january(12));
+    QVERIFY(clickCalendarDate(january(12)));
     QCOMPARE(fixture->desktop.beeps, 1);
     QCOMPARE(fixture->desktop.messages.size(), 0);
     QCOMPARE(dateCaptions(), picked);
     QCOMPARE(int(form.NextPaymentSlot), 4);
 
-    clickCalendarDate(january(20));
+    QVERIFY(clickCalendarDate(january(20)));
     QCOMPARE(fixture->desktop.beeps, 1);
     QCOMPARE(form.lblPaymentDate[3]->Caption(), QStringLiteral("1/20/2027"));
     QCOMPARE(int(form.NextPaymentSlot), 5);
 }
 
 void PaymentScheduleTest::calendarIgnoresClicksAfterTheLastDate() {
-    openPaymentStage(QStringLiteral("1000"));
-    typeInPaymentBox(0, QStringLiteral("400")); // Continue gets the focus at the last date
-    pickDates(2);
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
+    QVERIFY(typeInPaymentBox(0, QStringLiteral("400"))); // Continue gets the focus at the last date
+    QVERIFY(pickDates(2));
     QVERIFY2(hasFocus(form.cmdContinue), qPrintable(focusName()));
     const int beeps = fixture->desktop.beeps;
-    clickCalendarDate(january(30));
-    clickCalendarDate(december(16)); // equal to the first, earlier than the second
+    QVERIFY(clickCalendarDate(january(30)));
+    QVERIFY(clickCalendarDate(december(16))); // equal to the first, earlier than the second
     QCOMPARE(dateCaptions(), shownDates(2) + emptyTexts(6));
     QCOMPARE(int(form.NextPaymentSlot), 3);
     QCOMPARE(fixture->desktop.beeps, beeps);
@@ -287,33 +290,33 @@ void PaymentScheduleTest::lastDateMovesTheFocus() {
     QFETCH(QString, plan);
     QFETCH(QString, firstAmount);
     QFETCH(QString, focus);
-    openPaymentStage(QStringLiteral("1000"));
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
     int count = 2;
     if (plan == "three") {
-        chooseNumberOfPayments(3);
+        QVERIFY(chooseNumberOfPayments(3));
         count = 3;
     } else if (plan == "inFull") {
-        click(form.optInFull);
+        QVERIFY(click(form.optInFull));
         count = 1;
     }
     if (!firstAmount.isEmpty())
-        typeInPaymentBox(0, firstAmount);
-    pickDates(count - 1);
+        QVERIFY(typeInPaymentBox(0, firstAmount));
+    QVERIFY(pickDates(count - 1));
     QVERIFY(!hasFocus(form.txtPayment[0]) && !hasFocus(form.cmdContinue));
-    clickCalendarDate(december(16 + count - 1));
+    QVERIFY(clickCalendarDate(december(16 + count - 1)));
     QCOMPARE(focusName(), focus);
 }
 
 void PaymentScheduleTest::calendarTakesEnterOnADate() {
-    openPaymentStage(QStringLiteral("1000"));
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
     auto* view = form.Calendar1->findChild<QTableView*>();
     QVERIFY(view);
     view->setFocus(Qt::TabFocusReason);
-    pressKey(Qt::Key_Right); // from today to the 16th
-    pressKey(Qt::Key_Return);
+    QVERIFY(pressKey(Qt::Key_Right)); // from today to the 16th
+    QVERIFY(pressKey(Qt::Key_Return));
     QCOMPARE(form.lblPaymentDate[0]->Caption(), QStringLiteral("12/16/2026"));
-    pressKey(Qt::Key_Down); // a week later
-    pressKey(Qt::Key_Space);
+    QVERIFY(pressKey(Qt::Key_Down)); // a week later
+    QVERIFY(pressKey(Qt::Key_Space));
     QCOMPARE(form.lblPaymentDate[1]->Caption(), QStringLiteral("12/23/2026"));
     QCOMPARE(int(form.NextPaymentSlot), 3);
 }
@@ -341,40 +344,40 @@ void PaymentScheduleTest::equalSplitWritesTheBoxes() {
     QFETCH(QString, amount);
     QFETCH(QStringList, boxes);
     const int count = int(boxes.size());
-    openPaymentStage(amount);
+    QVERIFY(openPaymentStage(amount));
     if (count != 2)
-        chooseNumberOfPayments(count);
-    pickDates(count);
+        QVERIFY(chooseNumberOfPayments(count));
+    QVERIFY(pickDates(count));
     const int slot = form.NextPaymentSlot;
-    click(form.ckAllEqual);
+    QVERIFY(click(form.ckAllEqual));
     QVERIFY(form.ckAllEqual->isChecked());
     QCOMPARE(paymentTexts(count), boxes);
     QCOMPARE(dateCaptions().mid(0, count), shownDates(count));
     QCOMPARE(int(form.NextPaymentSlot), slot);
 
     // Tabbing once through the boxes adds up to the proposed amount.
-    click(form.txtPayment[0]);
+    QVERIFY(click(form.txtPayment[0]));
     for (int i = 0; i < count; ++i)
-        pressTab();
+        QVERIFY(pressTab());
     QCOMPARE(fixture->desktop.messages.size(), 0);
     QVERIFY2(hasFocus(form.cmdContinue), qPrintable(focusName()));
     QCOMPARE(paymentTexts(count), boxes);
 }
 
 void PaymentScheduleTest::uncheckingTheSplitEmptiesTheBoxes() {
-    openPaymentStage(QStringLiteral("100"));
-    chooseNumberOfPayments(3);
-    pickDates(2);
-    click(form.ckAllEqual);
+    QVERIFY(openPaymentStage(QStringLiteral("100")));
+    QVERIFY(chooseNumberOfPayments(3));
+    QVERIFY(pickDates(2));
+    QVERIFY(click(form.ckAllEqual));
     QCOMPARE(paymentTexts(3), (QStringList{"$33.33", "$33.33", "$33.34"}));
-    click(form.ckAllEqual);
+    QVERIFY(click(form.ckAllEqual));
     QVERIFY(!form.ckAllEqual->isChecked());
     QCOMPARE(paymentTexts(3), emptyTexts(3));
     QCOMPARE(dateCaptions(), shownDates(2) + emptyTexts(6));
 
     // A change of number leaves the box checked and the amounts empty.
-    click(form.ckAllEqual);
-    chooseNumberOfPayments(4);
+    QVERIFY(click(form.ckAllEqual));
+    QVERIFY(chooseNumberOfPayments(4));
     QVERIFY(form.ckAllEqual->isChecked());
     QCOMPARE(paymentTexts(4), emptyTexts(4));
 }
@@ -408,13 +411,13 @@ void PaymentScheduleTest::amountsMustMatchTheProposedAmount() {
     QFETCH(QString, shownProposed);
     QFETCH(QStringList, shownAmounts);
     const int count = int(typed.size());
-    openPaymentStage(proposed);
+    QVERIFY(openPaymentStage(proposed));
     if (count != 2)
-        chooseNumberOfPayments(count);
-    pickDates(count);
+        QVERIFY(chooseNumberOfPayments(count));
+    QVERIFY(pickDates(count));
     const int slot = form.NextPaymentSlot;
     const int beeps = fixture->desktop.beeps;
-    typeAmounts(typed);
+    QVERIFY(typeAmounts(typed));
 
     QCOMPARE(paymentTexts(count), shownAmounts);
     QCOMPARE(dateCaptions().mid(0, count), shownDates(count)); // dates survive either way
@@ -437,7 +440,7 @@ void PaymentScheduleTest::amountsMustMatchTheProposedAmount() {
     fair[0] = proposed;
     for (int i = 1; i < count; ++i)
         fair[i] = QStringLiteral("0");
-    typeAmounts(fair);
+    QVERIFY(typeAmounts(fair));
     QCOMPARE(fixture->desktop.messages.size(), 1);
     QVERIFY2(hasFocus(form.cmdContinue), qPrintable(focusName()));
 }
@@ -451,32 +454,32 @@ void PaymentScheduleTest::boxLeftTwiceCountsOnce_data() {
 
 void PaymentScheduleTest::boxLeftTwiceCountsOnce() {
     QFETCH(int, timesLeft);
-    openPaymentStage(QStringLiteral("1000"));
-    pickDates(2);
-    typeInPaymentBox(0, QStringLiteral("500"));
-    pressTab();
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
+    QVERIFY(pickDates(2));
+    QVERIFY(typeInPaymentBox(0, QStringLiteral("500")));
+    QVERIFY(pressTab());
     for (int again = 1; again < timesLeft; ++again) {
-        click(form.txtPayment[0]); // box 1, still empty, beeps as it is left
-        pressTab();
+        QVERIFY(click(form.txtPayment[0])); // box 1, still empty, beeps as it is left
+        QVERIFY(pressTab());
     }
     QCOMPARE(form.txtPayment[0]->text(), QStringLiteral("$500.00"));
-    typeInPaymentBox(1, QStringLiteral("500"));
-    pressTab();
+    QVERIFY(typeInPaymentBox(1, QStringLiteral("500")));
+    QVERIFY(pressTab());
     QCOMPARE(fixture->desktop.messages.size(), 0);
     QCOMPARE(paymentTexts(2), (QStringList{"$500.00", "$500.00"}));
     QVERIFY2(hasFocus(form.cmdContinue), qPrintable(focusName()));
 }
 
 void PaymentScheduleTest::inFullPlanPassesWithItsOwnBox() {
-    openPaymentStage(QStringLiteral("1234.5"));
+    QVERIFY(openPaymentStage(QStringLiteral("1234.5")));
     // An amount typed under the plan before must not count.
-    typeAmounts({"700"});
-    click(form.optInFull);
+    QVERIFY(typeAmounts({"700"}));
+    QVERIFY(click(form.optInFull));
     QCOMPARE(paymentTexts(1), QStringList{"$1,234.50"});
-    pickDates(1);
+    QVERIFY(pickDates(1));
     QVERIFY2(hasFocus(form.cmdContinue), qPrintable(focusName()));
-    click(form.txtPayment[0]);
-    pressTab();
+    QVERIFY(click(form.txtPayment[0]));
+    QVERIFY(pressTab());
     QCOMPARE(fixture->desktop.messages.size(), 0);
     QVERIFY2(hasFocus(form.cmdContinue), qPrintable(focusName()));
 }
@@ -512,12 +515,12 @@ void PaymentScheduleTest::paymentBoxesTakeOnlyAmountKeys() {
     QFETCH(QString, keys);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    openPaymentStage(QStringLiteral("1000"));
-    pickDates(2);
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
+    QVERIFY(pickDates(2));
     const int beeps = fixture->desktop.beeps;
-    typeInPaymentBox(0, keys);
+    QVERIFY(typeInPaymentBox(0, keys));
     QCOMPARE(form.txtPayment[0]->text(), typed);
-    pressTab();
+    QVERIFY(pressTab());
     QCOMPARE(form.txtPayment[0]->text(), shown);
     QCOMPARE(fixture->desktop.beeps, beeps + (shown.isEmpty() ? 1 : 0));
     QCOMPARE(fixture->desktop.messages.size(), 0);
@@ -525,18 +528,18 @@ void PaymentScheduleTest::paymentBoxesTakeOnlyAmountKeys() {
 }
 
 void PaymentScheduleTest::amountLeftUnreadableKeepsItsBox() {
-    openPaymentStage(QStringLiteral("1000"));
-    pickDates(2);
-    typeInPaymentBox(0, QStringLiteral("1234"));
-    pressTab();
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
+    QVERIFY(pickDates(2));
+    QVERIFY(typeInPaymentBox(0, QStringLiteral("1234")));
+    QVERIFY(pressTab());
     QCOMPARE(form.txtPayment[0]->text(), QStringLiteral("$1,234.00"));
     // Editing leaves "$,234.00": no amount, and no zero either.
-    click(form.txtPayment[0]);
-    pressKey(Qt::Key_Home);
-    pressKey(Qt::Key_Right);
-    pressKey(Qt::Key_Delete);
+    QVERIFY(click(form.txtPayment[0]));
+    QVERIFY(pressKey(Qt::Key_Home));
+    QVERIFY(pressKey(Qt::Key_Right));
+    QVERIFY(pressKey(Qt::Key_Delete));
     QCOMPARE(form.txtPayment[0]->text(), QStringLiteral("$,234.00"));
-    pressTab();
+    QVERIFY(pressTab());
     QCOMPARE(fixture->desktop.messages.size(), 1);
     QCOMPARE(fixture->desktop.messages[0].title, QStringLiteral("Amount Error"));
     QVERIFY2(fixture->desktop.messages[0].text.contains(QStringLiteral("1250.50")),
@@ -560,13 +563,13 @@ void PaymentScheduleTest::continueChecksThePlan() {
     QFETCH(QString, editFirst);
     QFETCH(int, wrongBox);
     fixture->desktop.printerAnswer = RecordingDesktop::PrinterAnswer::Cancel;
-    openPaymentStage(QStringLiteral("1000"));
-    pickDates(2);
-    typeAmounts(typed);
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
+    QVERIFY(pickDates(2));
+    QVERIFY(typeAmounts(typed));
     if (!editFirst.isEmpty())
-        typeInPaymentBox(0, editFirst);
+        QVERIFY(typeInPaymentBox(0, editFirst));
     const qsizetype messages = fixture->desktop.messages.size();
-    click(form.cmdContinue);
+    QVERIFY(click(form.cmdContinue));
 
     if (wrongBox < 0) {
         QCOMPARE(fixture->desktop.printerDialogs, 1);
@@ -582,12 +585,12 @@ void PaymentScheduleTest::continueChecksThePlan() {
 }
 
 void PaymentScheduleTest::emptyBoxBeepsAndIsNotChecked() {
-    openPaymentStage(QStringLiteral("1000"));
-    pickDates(2);
-    typeInPaymentBox(0, QStringLiteral("400"));
-    pressTab();
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
+    QVERIFY(pickDates(2));
+    QVERIFY(typeInPaymentBox(0, QStringLiteral("400")));
+    QVERIFY(pressTab());
     const int beeps = fixture->desktop.beeps;
-    pressTab(); // the last box left empty: no check
+    QVERIFY(pressTab()); // the last box left empty: no check
     QCOMPARE(fixture->desktop.beeps, beeps + 1);
     QCOMPARE(fixture->desktop.messages.size(), 0);
     QCOMPARE(paymentTexts(2), (QStringList{"$400.00", ""}));
@@ -602,23 +605,23 @@ void PaymentScheduleTest::secondEntryStartsFromTheDownPaymentPlan_data() {
 
 void PaymentScheduleTest::secondEntryStartsFromTheDownPaymentPlan() {
     QFETCH(QString, firstVisit);
-    openPaymentStage(QStringLiteral("1000"));
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
     if (firstVisit == "five") {
-        chooseNumberOfPayments(5);
-        pickDates(5);
+        QVERIFY(chooseNumberOfPayments(5));
+        QVERIFY(pickDates(5));
     } else if (firstVisit == "inFull") {
-        click(form.optInFull);
-        pickDates(1);
+        QVERIFY(click(form.optInFull));
+        QVERIFY(pickDates(1));
     } else {
-        pickDates(2);
+        QVERIFY(pickDates(2));
     }
-    typeInPaymentBox(0, QStringLiteral("600"));
-    pressTab();
-    click(form.cmdMenu);
+    QVERIFY(typeInPaymentBox(0, QStringLiteral("600")));
+    QVERIFY(pressTab());
+    QVERIFY(click(form.cmdMenu));
     QVERIFY(frmStartup.IsVisible());
     const qsizetype messages = fixture->desktop.messages.size();
 
-    openPaymentStage(QStringLiteral("1000"));
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
     QCOMPARE(selectedPlan(), QStringLiteral("down"));
     QCOMPARE(form.cboPayments->currentText(), QStringLiteral("2"));
     QCOMPARE(visiblePaymentBoxes(), (QList<int>{0, 1}));
@@ -628,10 +631,10 @@ void PaymentScheduleTest::secondEntryStartsFromTheDownPaymentPlan() {
     QCOMPARE(form.Calendar1->Value(), december(15));
 
     const int beeps = fixture->desktop.beeps;
-    pickDates(2);
+    QVERIFY(pickDates(2));
     QCOMPARE(dateCaptions(), shownDates(2) + emptyTexts(6));
     QCOMPARE(fixture->desktop.beeps, beeps);
-    typeAmounts({"500", "500"});
+    QVERIFY(typeAmounts({"500", "500"}));
     QCOMPARE(fixture->desktop.messages.size(), messages);
     QVERIFY2(hasFocus(form.cmdContinue), qPrintable(focusName()));
 }
@@ -646,9 +649,9 @@ void turnWheel(QWidget* control) {
 } // namespace
 
 void PaymentScheduleTest::wheelOverTheNumberNeedsTheFocus() {
-    openPaymentStage(QStringLiteral("1000"));
-    pickDates(2);
-    typeInPaymentBox(0, QStringLiteral("400"));
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
+    QVERIFY(pickDates(2));
+    QVERIFY(typeInPaymentBox(0, QStringLiteral("400")));
     turnWheel(form.cboPayments);
     QCOMPARE(form.cboPayments->currentText(), QStringLiteral("2"));
     QCOMPARE(dateCaptions().mid(0, 2), shownDates(2));
@@ -656,7 +659,7 @@ void PaymentScheduleTest::wheelOverTheNumberNeedsTheFocus() {
     QVERIFY(hasFocus(form.txtPayment[0]));
 
     // Once the list has the focus, the wheel picks the number, and the schedule starts over.
-    click(form.cboPayments);
+    QVERIFY(click(form.cboPayments));
     QTRY_VERIFY(form.cboPayments->view()->isVisible());
     QTest::keyClick(form.cboPayments->view(), Qt::Key_Escape);
     QTRY_VERIFY(!form.cboPayments->view()->isVisible());
@@ -664,6 +667,25 @@ void PaymentScheduleTest::wheelOverTheNumberNeedsTheFocus() {
     turnWheel(form.cboPayments);
     QCOMPARE(form.cboPayments->currentText(), QStringLiteral("3"));
     QCOMPARE(dateCaptions(), emptyTexts(8));
+}
+
+void PaymentScheduleTest::tabLandsOnTheSelectedPlan() {
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
+    QVERIFY(click(form.cmdClearSchedule));
+    QVERIFY(pressTab());
+    QVERIFY2(hasFocus(form.cmdContinue), qPrintable(focusName()));
+    QVERIFY(pressTab());
+    QVERIFY2(hasFocus(form.optDown), qPrintable(focusName()));
+    // One stop for the whole group, both ways.
+    QVERIFY(pressTab());
+    QVERIFY2(hasFocus(form.cboPayments), qPrintable(focusName()));
+    QVERIFY(pressKey(Qt::Key_Tab, Qt::ShiftModifier));
+    QVERIFY2(hasFocus(form.optDown), qPrintable(focusName()));
+    // Arrows move the selection.
+    QVERIFY(pressKey(Qt::Key_Down));
+    QCOMPARE(selectedPlan(), QStringLiteral("inFull"));
+    QVERIFY2(hasFocus(form.optInFull), qPrintable(focusName()));
+    QCOMPARE(form.cboPayments->currentText(), QStringLiteral("1"));
 }
 
 LARKSPAN_TEST_MAIN(PaymentScheduleTest)

@@ -29,16 +29,17 @@ const QString Clause = QStringLiteral(
     "and specifications submitted for above work and completed in substantial workmanlike manner");
 
 // Menu, then Goto and customer entry's Continue: the proposal form shown again.
-void leaveWithMenuAndReturn() {
-    click(frmCreateProposal.cmdMenu);
-    QVERIFY(!frmCreateProposal.IsVisible());
-    QVERIFY(frmStartup.IsVisible());
-    openTermsStage();
+bool leaveWithMenuAndReturn() {
+    STEP(click(frmCreateProposal.cmdMenu));
+    STEP_VERIFY(!frmCreateProposal.IsVisible(), "");
+    STEP_VERIFY(frmStartup.IsVisible(), "");
+    STEP(openTermsStage());
     // Back in the terms stage, the amount to be typed again.
-    QVERIFY(frmCreateProposal.fraStart->isVisible());
-    QVERIFY(!frmCreateProposal.fraPayments->isVisible());
-    QCOMPARE(frmCreateProposal.txtAmount->text(), QString());
-    QVERIFY(hasFocus(frmCreateProposal.txtBody));
+    STEP_VERIFY(frmCreateProposal.fraStart->isVisible(), "");
+    STEP_VERIFY(!frmCreateProposal.fraPayments->isVisible(), "");
+    STEP_COMPARE(frmCreateProposal.txtAmount->text(), QString());
+    STEP_VERIFY(hasFocus(frmCreateProposal.txtBody), qPrintable(focusName()));
+    return true;
 }
 
 } // namespace
@@ -135,12 +136,12 @@ void ProposalTermsTest::amountBoxKeepsDigitsAndOnePoint() {
     QFETCH(QString, keys);
     QFETCH(QString, pasted);
     QFETCH(QString, text);
-    openTermsStage();
-    click(frmCreateProposal.txtAmount);
-    typeKeys(keys);
+    QVERIFY(openTermsStage());
+    QVERIFY(click(frmCreateProposal.txtAmount));
+    QVERIFY(typeKeys(keys));
     if (!pasted.isEmpty()) {
         QApplication::clipboard()->setText(pasted);
-        pressKey(Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
     }
     QCOMPARE(frmCreateProposal.txtAmount->text(), text);
     QCOMPARE(fixture->desktop.beeps, 0); // refused keys make no sound
@@ -148,10 +149,10 @@ void ProposalTermsTest::amountBoxKeepsDigitsAndOnePoint() {
 
 void ProposalTermsTest::deleteKeyEditsTheAmount() {
     // Delete is an editing key, not a character the amount rules refuse.
-    openTermsStage();
-    click(frmCreateProposal.txtAmount);
-    typeKeys(QStringLiteral("123"));
-    pressKey(Qt::Key_Home);
+    QVERIFY(openTermsStage());
+    QVERIFY(click(frmCreateProposal.txtAmount));
+    QVERIFY(typeKeys(QStringLiteral("123")));
+    QVERIFY(pressKey(Qt::Key_Home));
     // As X11 delivers it: the key with the DEL character as its text.
     QTest::sendKeyEvent(QTest::Click, frmCreateProposal.txtAmount, Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier);
     QCOMPARE(frmCreateProposal.txtAmount->text(), QStringLiteral("23"));
@@ -214,24 +215,24 @@ void ProposalTermsTest::amountInTheDesktopLocale() {
     QLocale::setDefault(QLocale(locale));
     const auto restore =
         qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
-    openTermsStage();
-    enterAmount(keys);
+    QVERIFY(openTermsStage());
+    QVERIFY(enterAmount(keys));
     QCOMPARE(frmCreateProposal.txtAmount->text(), shownText);
     QCOMPARE(fixture->desktop.messages.size(), 0);
     // The amount reads back: Continue opens the payment stage.
-    click(frmCreateProposal.cmdContinue);
+    QVERIFY(click(frmCreateProposal.cmdContinue));
     QVERIFY(frmCreateProposal.fraPayments->isVisible());
 }
 
 void ProposalTermsTest::unreadableAmountIsNotPassedOn() {
-    openTermsStage();
-    enterAmount(QStringLiteral("1234"));
-    click(frmCreateProposal.txtAmount);
-    pressKey(Qt::Key_Home);
-    pressKey(Qt::Key_Right);
-    pressKey(Qt::Key_Delete);
+    QVERIFY(openTermsStage());
+    QVERIFY(enterAmount(QStringLiteral("1234")));
+    QVERIFY(click(frmCreateProposal.txtAmount));
+    QVERIFY(pressKey(Qt::Key_Home));
+    QVERIFY(pressKey(Qt::Key_Right));
+    QVERIFY(pressKey(Qt::Key_Delete));
     QCOMPARE(frmCreateProposal.txtAmount->text(), QStringLiteral("$,234.00"));
-    click(frmCreateProposal.cmdContinue);
+    QVERIFY(click(frmCreateProposal.cmdContinue));
 
     QVERIFY(!fixture->desktop.messages.isEmpty());
     QCOMPARE(fixture->desktop.messages[0].title, QStringLiteral("Amount Error"));
@@ -247,9 +248,9 @@ void ProposalTermsTest::unreadableAmountIsNotPassedOn() {
 void ProposalTermsTest::leavingTheAmountShowsCurrency() {
     QFETCH(QString, keys);
     QFETCH(QString, shownText);
-    openTermsStage();
+    QVERIFY(openTermsStage());
     QVERIFY(!frmCreateProposal.cmdContinue->isEnabled());
-    enterAmount(keys);
+    QVERIFY(enterAmount(keys));
     QCOMPARE(frmCreateProposal.txtAmount->text(), shownText);
     QVERIFY(frmCreateProposal.cmdContinue->isEnabled());
     QVERIFY2(hasFocus(frmCreateProposal.cmdContinue), qPrintable(focusName()));
@@ -257,9 +258,9 @@ void ProposalTermsTest::leavingTheAmountShowsCurrency() {
 }
 
 void ProposalTermsTest::leavingAnEmptyAmountChangesNothing() {
-    openTermsStage();
-    click(frmCreateProposal.txtAmount);
-    pressTab();
+    QVERIFY(openTermsStage());
+    QVERIFY(click(frmCreateProposal.txtAmount));
+    QVERIFY(pressTab());
     QCOMPARE(frmCreateProposal.txtAmount->text(), QString());
     QVERIFY(!frmCreateProposal.cmdContinue->isEnabled());
     QVERIFY2(hasFocus(frmCreateProposal.cboDays), qPrintable(focusName()));
@@ -274,30 +275,30 @@ void ProposalTermsTest::leavingTheBodyGoesToTheAmount_data() {
 
 void ProposalTermsTest::leavingTheBodyGoesToTheAmount() {
     QFETCH(QString, how);
-    openTermsStage();
+    QVERIFY(openTermsStage());
     QVERIFY(hasFocus(frmCreateProposal.txtBody));
     if (how == "tab") {
-        pressTab();
+        QVERIFY(pressTab());
     } else if (how == "days") {
-        click(frmCreateProposal.cboDays);
+        QVERIFY(click(frmCreateProposal.cboDays));
     } else {
-        pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(pressKey(Qt::Key_Backtab, Qt::ShiftModifier));
     }
     QVERIFY2(hasFocus(frmCreateProposal.txtAmount), qPrintable(focusName()));
 }
 
 void ProposalTermsTest::keyInTheBodyEnablesContinue() {
-    openTermsStage();
+    QVERIFY(openTermsStage());
     QVERIFY(!frmCreateProposal.cmdContinue->isEnabled());
-    pressKey(Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(pressKey(Qt::Key_End, Qt::ControlModifier));
     QVERIFY(frmCreateProposal.cmdContinue->isEnabled());
     QCOMPARE(frmCreateProposal.txtBody->Text(), InitialBody);
 }
 
 void ProposalTermsTest::continueWithoutAmountBeepsAndWritesNothing() {
-    openTermsStage();
-    typeKeys(QStringLiteral("Roof."));
-    click(frmCreateProposal.cmdContinue);
+    QVERIFY(openTermsStage());
+    QVERIFY(typeKeys(QStringLiteral("Roof.")));
+    QVERIFY(click(frmCreateProposal.cmdContinue));
     QCOMPARE(fixture->desktop.beeps, 1);
     QVERIFY2(hasFocus(frmCreateProposal.txtAmount), qPrintable(focusName()));
     QVERIFY(frmCreateProposal.fraStart->isVisible());
@@ -309,7 +310,7 @@ void ProposalTermsTest::continueWithoutAmountBeepsAndWritesNothing() {
 void ProposalTermsTest::firstContinueWritesTheWorkingFile() {
     // An earlier, longer working file is replaced whole.
     fixture->writeFile(QStringLiteral("\\ProposalTemp.txt"), QByteArray(2000, 'z') + "\r\n");
-    openPaymentStage(QStringLiteral("100"));
+    QVERIFY(openPaymentStage(QStringLiteral("100")));
     const QByteArray expected = "We hereby propose to furnish the materials and \r\n"
                                 "perform the labor necessary for the completion of \r\n"
                                 "\r\n"
@@ -324,12 +325,12 @@ void ProposalTermsTest::firstContinueWritesTheWorkingFile() {
 }
 
 void ProposalTermsTest::clauseIsAppendedOnce() {
-    openPaymentStage(QStringLiteral("100"));
+    QVERIFY(openPaymentStage(QStringLiteral("100")));
     const QString firstBody = frmCreateProposal.txtBody->Text();
-    leaveWithMenuAndReturn();
+    QVERIFY(leaveWithMenuAndReturn());
     QCOMPARE(frmCreateProposal.txtBody->Text(), firstBody); // Menu keeps the body
-    enterAmount(QStringLiteral("200"));
-    click(frmCreateProposal.cmdContinue);
+    QVERIFY(enterAmount(QStringLiteral("200")));
+    QVERIFY(click(frmCreateProposal.cmdContinue));
     QVERIFY(frmCreateProposal.fraPayments->isVisible());
     QCOMPARE(frmCreateProposal.txtBody->Text(), firstBody);
     QCOMPARE(fixture->readFile(QStringLiteral("\\ProposalTemp.txt")),
@@ -354,12 +355,12 @@ void ProposalTermsTest::changedClauseGetsAFreshCopy() {
     QFETCH(QString, edit);
     QFETCH(QString, editedClause);
     QFETCH(bool, appended);
-    openPaymentStage(QStringLiteral("100"));
-    leaveWithMenuAndReturn();
-    pressKey(Qt::Key_End, Qt::ControlModifier);
-    typeKeys(edit);
-    enterAmount(QStringLiteral("100"));
-    click(frmCreateProposal.cmdContinue);
+    QVERIFY(openPaymentStage(QStringLiteral("100")));
+    QVERIFY(leaveWithMenuAndReturn());
+    QVERIFY(pressKey(Qt::Key_End, Qt::ControlModifier));
+    QVERIFY(typeKeys(edit));
+    QVERIFY(enterAmount(QStringLiteral("100")));
+    QVERIFY(click(frmCreateProposal.cmdContinue));
     QVERIFY(frmCreateProposal.fraPayments->isVisible());
     const QString expected =
         InitialBody + "\r\n\r\n" + editedClause + (appended ? "\r\n\r\n" + Clause : "");
@@ -381,7 +382,7 @@ void ProposalTermsTest::continueOpensThePaymentStage_data() {
 void ProposalTermsTest::continueOpensThePaymentStage() {
     QFETCH(QString, keys);
     QFETCH(QString, amount);
-    openPaymentStage(keys);
+    QVERIFY(openPaymentStage(keys));
     QVERIFY(!frmCreateProposal.fraStart->isVisible());
     QVERIFY(frmCreateProposal.fraPaymentSchedule->isVisible());
     QCOMPARE(selectedPlan(), QStringLiteral("down"));
@@ -409,13 +410,13 @@ void ProposalTermsTest::paymentContinueNeedsEveryDate_data() {
 void ProposalTermsTest::paymentContinueNeedsEveryDate() {
     QFETCH(int, count);
     QFETCH(int, datesPicked);
-    openPaymentStage(QStringLiteral("1000"));
+    QVERIFY(openPaymentStage(QStringLiteral("1000")));
     if (count != 2)
-        chooseNumberOfPayments(count);
+        QVERIFY(chooseNumberOfPayments(count));
     for (int i = 0; i < datesPicked; ++i)
-        clickCalendarDate(december(16 + i));
+        QVERIFY(clickCalendarDate(december(16 + i)));
     const QStringList datesBefore = dateCaptions();
-    click(frmCreateProposal.cmdContinue);
+    QVERIFY(click(frmCreateProposal.cmdContinue));
     QCOMPARE(fixture->desktop.messages.size(), 1);
     QCOMPARE(fixture->desktop.messages[0].text, QStringLiteral("Complete Selecting Payment Dates"));
     QCOMPARE(fixture->desktop.messages[0].title, QStringLiteral("Payment Dates Error"));
@@ -439,21 +440,21 @@ void ProposalTermsTest::paymentContinuePrintsAndStartsAfresh() {
         fixture->desktop.printerAnswer = RecordingDesktop::PrinterAnswer::PrintToPdf;
         fixture->desktop.pdfPath = fixture->path(QStringLiteral("\\proposal.pdf"));
     }
-    openTermsStage();
-    typeKeys(QStringLiteral("Roof"));
-    enterAmount(QStringLiteral("1000"));
-    click(frmCreateProposal.cboDays);
-    pressKey(Qt::Key_A, Qt::ControlModifier);
-    typeKeys(QStringLiteral("45"));
-    click(frmCreateProposal.cmdContinue);
+    QVERIFY(openTermsStage());
+    QVERIFY(typeKeys(QStringLiteral("Roof")));
+    QVERIFY(enterAmount(QStringLiteral("1000")));
+    QVERIFY(click(frmCreateProposal.cboDays));
+    QVERIFY(pressKey(Qt::Key_A, Qt::ControlModifier));
+    QVERIFY(typeKeys(QStringLiteral("45")));
+    QVERIFY(click(frmCreateProposal.cmdContinue));
     QVERIFY(frmCreateProposal.fraPayments->isVisible());
-    clickCalendarDate(december(20));
-    clickCalendarDate(january(5));
-    typeInPaymentBox(0, QStringLiteral("400"));
-    pressTab();
-    typeInPaymentBox(1, QStringLiteral("600"));
-    pressTab();
-    click(frmCreateProposal.cmdContinue);
+    QVERIFY(clickCalendarDate(december(20)));
+    QVERIFY(clickCalendarDate(january(5)));
+    QVERIFY(typeInPaymentBox(0, QStringLiteral("400")));
+    QVERIFY(pressTab());
+    QVERIFY(typeInPaymentBox(1, QStringLiteral("600")));
+    QVERIFY(pressTab());
+    QVERIFY(click(frmCreateProposal.cmdContinue));
 
     QCOMPARE(fixture->desktop.printerDialogs, 1);
     QCOMPARE(fixture->desktop.messages.size(), 0);
@@ -462,7 +463,7 @@ void ProposalTermsTest::paymentContinuePrintsAndStartsAfresh() {
     QVERIFY(!frmCreateProposal.IsLoaded());
     QVERIFY(frmStartup.IsVisible());
 
-    openTermsStage();
+    QVERIFY(openTermsStage());
     QCOMPARE(frmCreateProposal.txtBody->Text(), InitialBody);
     QCOMPARE(frmCreateProposal.cboDays->currentText(), QStringLiteral("30"));
     QVERIFY(!frmCreateProposal.cmdContinue->isEnabled());
@@ -478,17 +479,17 @@ void ProposalTermsTest::daysTakeTypedText_data() {
 
 void ProposalTermsTest::daysTakeTypedText() {
     QFETCH(QString, keys);
-    openTermsStage();
+    QVERIFY(openTermsStage());
     QCOMPARE(frmCreateProposal.cboDays->currentText(), QStringLiteral("30"));
-    enterAmount(QStringLiteral("100"));
-    click(frmCreateProposal.cboDays);
-    pressKey(Qt::Key_A, Qt::ControlModifier);
-    typeKeys(keys);
-    pressTab();
+    QVERIFY(enterAmount(QStringLiteral("100")));
+    QVERIFY(click(frmCreateProposal.cboDays));
+    QVERIFY(pressKey(Qt::Key_A, Qt::ControlModifier));
+    QVERIFY(typeKeys(keys));
+    QVERIFY(pressTab());
     QCOMPARE(frmCreateProposal.cboDays->currentText(), keys);
-    click(frmCreateProposal.cmdContinue);
+    QVERIFY(click(frmCreateProposal.cmdContinue));
     QVERIFY(frmCreateProposal.fraPayments->isVisible());
-    leaveWithMenuAndReturn();
+    QVERIFY(leaveWithMenuAndReturn());
     QCOMPARE(frmCreateProposal.cboDays->currentText(), keys);
 }
 
