@@ -74,7 +74,8 @@ void FrmCreateProposal::build(FormWindow& window) {
 
     setTabOrder();
     nameForScreenReaders();
-    window.setWindowFlag(Qt::WindowMaximizeButtonHint); // the one form that may be maximized
+    // Not maximizable: the form's controls have fixed places, so a maximized window would
+    // only add empty space around them.
     window.setDesignSize(6135, 5655, FormWindow::Border::Sizable);
 }
 
