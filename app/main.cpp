@@ -1,6 +1,5 @@
 #include "CommandLine.h"
 #include "DataFolder.h"
-#include "Fonts.h"
 #include "Master.h"
 #include "StartCheck.h"
 #include "Twips.h"
@@ -19,7 +18,6 @@ int main(int argc, char* argv[]) {
     // The program ends only through QuitApplication, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
-    installDesignFonts();
     // Menus, message boxes and dialogs speak in the forms' own face.
     QApplication::setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     if (!useDataFolder())

@@ -7,14 +7,16 @@
 #include <QFontDatabase>
 #include <QResource>
 
-QString sansFamily() { return QStringLiteral("Liberation Sans"); }
-QString serifFamily() { return QStringLiteral("Liberation Serif"); }
+QString sansFamily() { return QStringLiteral("Larkspan Sans"); }
+QString serifFamily() { return QStringLiteral("Larkspan Serif"); }
 
-void installDesignFonts() {
-    static bool installed = false;
-    if (installed)
+namespace {
+
+void registerCompiledInFaces() {
+    static bool registered = false;
+    if (registered)
         return;
-    installed = true;
+    registered = true;
     const QDir fonts(QStringLiteral(":/fonts"));
     for (const QString& file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
         // Uncompressed faces are handed over where they lie in the executable, without
@@ -26,12 +28,16 @@ void installDesignFonts() {
         else
             QFontDatabase::addApplicationFont(fonts.filePath(file));
     }
-    for (const char* face : {"MS Sans Serif", "MS sans Serif", "Arial"})
+    // For any text that names a designed face itself.
+    for (const char* face : {"MS Sans Serif", "Arial"})
         QFont::insertSubstitution(QString::fromLatin1(face), sansFamily());
     QFont::insertSubstitution(QStringLiteral("Rockwell"), serifFamily());
 }
 
+} // namespace
+
 QFont designFont(const QString& family, double points, bool bold, bool italic, bool underline) {
+    registerCompiledInFaces();
     QString face = family;
     if (family.compare(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive) == 0 ||
         family.compare(QStringLiteral("Arial"), Qt::CaseInsensitive) == 0)

@@ -39,7 +39,12 @@ void printEveryPage(QPrinter& printer) {
 int QtPrinterDevice::resolutionFor(int quality) { return quality == -2 ? 300 : 1200; }
 
 QFont QtPrinterDevice::fontFor(const QString& name, double size, bool bold, bool underline) const {
-    return designFont(name.isEmpty() ? QStringLiteral("MS Sans Serif") : name, size, bold, false, underline);
+    QFont font = designFont(name.isEmpty() ? QStringLiteral("MS Sans Serif") : name, size, bold,
+                            false, underline);
+    // The page is measured and drawn in the face's own metrics, never in those of the
+    // hinting that a machine's font settings choose, so its lines break the same everywhere.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
 }
 
 QFont QtPrinterDevice::currentFont() const { return fontFor(FontName(), FontSize(), FontBold(), FontUnderline()); }

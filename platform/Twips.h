@@ -10,7 +10,6 @@ inline QRect twipsRect(int left, int top, int width, int height) {
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
-// A font as designed; faces that are not installed are served by the faces that the
-// program carries (Fonts.h).
+// A font as designed, always drawn from the faces compiled into the program (Fonts.h).
 QFont designFont(const QString& family, double points, bool bold = false, bool italic = false,
                  bool underline = false);

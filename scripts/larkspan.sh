@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev)
-test_packages=(poppler-utils desktop-file-utils appstream dpkg-dev file)
+test_packages=(poppler-utils desktop-file-utils appstream dpkg-dev file fonts-liberation fonts-liberation2)
 
 install_missing() {
     local missing=()

@@ -10,7 +10,6 @@
 #include "AppInfo.h"
 #include "CommonDialog.h"
 #include "Desktop.h"
-#include "Fonts.h"
 #include "PrintRoutines.h"
 #include "Proposal.h"
 #include "RecordingDesktop.h"
@@ -163,7 +162,6 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    installDesignFonts();
 
     int runs = 30;
     QString pdfFolder;

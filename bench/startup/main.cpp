@@ -9,7 +9,6 @@
 // Without a DISPLAY the children run on the offscreen platform.
 
 #include "AppInfo.h"
-#include "Fonts.h"
 #include "Form.h"
 #include "Master.h"
 
@@ -102,7 +101,6 @@ int runChild(int argc, char* argv[], const QString& mode, qint64 startedAt) {
     FirstPaint firstPaint(QStringLiteral("frmSplash"));
     application.installEventFilter(&firstPaint);
     QApplication::setApplicationName(QStringLiteral("Larkspan"));
-    installDesignFonts();
     if (!Main())
         return 4;
     if (firstPaint.paintedAt == 0)

@@ -1,3 +1,4 @@
+#include "PdfText.h"
 #include "PrinterDevice.h"
 #include "ProposalSample.h"
 #include "TestSupport.h"
@@ -10,7 +11,6 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -21,32 +21,6 @@
 // The page as it leaves the real Qt device in a PDF file. A PDF has no margins, so a
 // position of t twips from the page's corner is t / 20 points from it.
 namespace {
-
-struct Word {
-    QString text;
-    double xMin, yMin, xMax, yMax; // points from the top-left corner
-};
-
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QList<Word> wordsOf(const QString& pdfPath) {
-    const QString html = run(QStringLiteral("pdftotext"), {"-bbox", pdfPath, "-"});
-    static const QRegularExpression wordPattern(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QList<Word> words;
-    for (auto match = wordPattern.globalMatch(html); match.hasNext();) {
-        const auto found = match.next();
-        words.append({found.captured(5), found.captured(1).toDouble(), found.captured(2).toDouble(),
-                      found.captured(3).toDouble(), found.captured(4).toDouble()});
-    }
-    return words;
-}
 
 // Words that follow each other on one line, a space apart, make a phrase.
 QList<Word> phrasesOf(const QList<Word>& words) {
@@ -164,7 +138,7 @@ void PdfOutputTest::onePortraitLetterPage() {
     printToPdf(sampleFor(plan));
 
     QCOMPARE(fixture->desktop.messages.size(), 0);
-    const QString info = run(QStringLiteral("pdfinfo"), {pdfPath});
+    const QString info = runTool(QStringLiteral("pdfinfo"), {pdfPath});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792 pts"))),
              qPrintable(info));
@@ -353,7 +327,7 @@ void PdfOutputTest::pageRangeOfTheDialogIsIgnored() {
     QCOMPARE(fixture->desktop.messages.size(), 0);
     QCOMPARE(printer.printRange(), QPrinter::AllPages);
     QVERIFY(printer.pageRanges().isEmpty());
-    const QString text = run(QStringLiteral("pdftotext"), {pdfPath, "-"});
+    const QString text = runTool(QStringLiteral("pdftotext"), {pdfPath, "-"});
     QVERIFY2(text.contains(QStringLiteral("Acceptance of Proposal")), qPrintable(text));
 }
 

@@ -4,7 +4,6 @@
 #include "AppInfo.h"
 #include "BusinessProfile.h"
 #include "FileTable.h"
-#include "Fonts.h"
 #include "Form.h"
 #include "ProposalBook.h"
 #include "proposal/frmCreateProposal.h"
@@ -18,7 +17,6 @@
 void prepareTestApplication() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication::setQuitOnLastWindowClosed(false);
-    installDesignFonts();
 }
 
 ProgramFixture::ProgramFixture() {

@@ -33,7 +33,7 @@ void activate(QWidget* window);
 // Runs pending events, including deferred deletes.
 void settle();
 
-// Pins the US English locale and the program's fonts before QtTest starts.
+// Pins the US English locale before QtTest starts.
 #define LARKSPAN_TEST_MAIN(TestClass)                                                                             \
     int main(int argc, char* argv[]) {                                                                            \
         qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")                 \
