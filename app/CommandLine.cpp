@@ -2,7 +2,10 @@
 
 #include "AppInfo.h"
 #include "DataFolder.h"
+#include "Fonts.h"
+#include "ProposalCommands.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +16,9 @@ namespace {
 const QString HelpOption = QStringLiteral("help");
 const QString DataFolderOption = QStringLiteral("data-folder");
 const QString CheckStartOption = QStringLiteral("check-start");
+const QString ListOption = QStringLiteral("list");
+const QString PdfOption = QStringLiteral("pdf");
+const QString ProposalOption = QStringLiteral("proposal");
 
 // Qt's own options, which QApplication takes out of the command line; listed so that they
 // are not refused here, and hidden from the help text.
@@ -37,6 +43,15 @@ void describe(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption(
         CheckStartOption, QStringLiteral("Start to the first window, print its title, and "
                                          "quit: a check that an installation works.")));
+    parser.addOption(QCommandLineOption(
+        ListOption, QStringLiteral("Print the kept proposals, one a line, tab-separated: number, "
+                                   "date, customer, price, status.")));
+    parser.addOption(QCommandLineOption(
+        PdfOption, QStringLiteral("Write the proposal given with --proposal as a PDF file."),
+        QStringLiteral("file")));
+    parser.addOption(QCommandLineOption(ProposalOption,
+                                        QStringLiteral("The number of the proposal for --pdf."),
+                                        QStringLiteral("N")));
     for (const char* name : QtOptionsWithValue) {
         QCommandLineOption option(QLatin1String(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -66,6 +81,22 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         result.action = CommandLine::Action::ShowHelp;
     } else if (parser.isSet(DataFolderOption)) {
         result.action = CommandLine::Action::ShowDataFolder;
+    } else if (parser.isSet(ListOption)) {
+        result.action = CommandLine::Action::ListProposals;
+    } else if (parser.isSet(PdfOption) || parser.isSet(ProposalOption)) {
+        bool isNumber = false;
+        result.proposalNumber = parser.value(ProposalOption).toInt(&isNumber);
+        result.pdfPath = parser.value(PdfOption);
+        result.action = CommandLine::Action::WriteProposalPdf;
+        if (!parser.isSet(PdfOption) || result.pdfPath.isEmpty())
+            result.error = QStringLiteral("--proposal goes with --pdf FILE.");
+        else if (!parser.isSet(ProposalOption))
+            result.error = QStringLiteral("--pdf needs the number of a proposal: --proposal N.");
+        else if (!isNumber || result.proposalNumber < 1)
+            result.error =
+                QStringLiteral("'%1' is not a proposal number.").arg(parser.value(ProposalOption));
+        if (!result.error.isEmpty())
+            result.action = CommandLine::Action::Refuse;
     }
     result.checkStart = parser.isSet(CheckStartOption);
     return result;
@@ -79,6 +110,14 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
 }
 
 int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]) {
+    if (commandLine.action == CommandLine::Action::WriteProposalPdf) {
+        // The page needs the program's fonts and a printer, not a display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        QApplication::setApplicationName(App::Title());
+        installDesignFonts();
+        return writeProposalPdf(commandLine.proposalNumber, commandLine.pdfPath);
+    }
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(App::Title());
     switch (commandLine.action) {
@@ -97,6 +136,10 @@ int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]) {
         std::printf("%s\n", qPrintable(QDir::toNativeSeparators(folder)));
         return 0;
     }
+    case CommandLine::Action::ListProposals:
+        return listProposals();
+    case CommandLine::Action::WriteProposalPdf: // answered above
+        break;
     case CommandLine::Action::Refuse:
         std::fprintf(stderr, "larkspan: %s\nTry 'larkspan --help' for the options.\n",
                      qPrintable(commandLine.error));

@@ -4,19 +4,24 @@
 #include <QStringList>
 
 // What the command line asks of the program. The console answers (--help, --data-folder,
-// a refused option) run before any window and without the single-instance lock; anything
+// --list, --pdf, a refused option) run before any window and without the single-instance
+// lock; anything
 // else starts the program's windows. Qt's own options (-platform, -style ...) pass
 // through to QApplication.
 struct CommandLine {
     enum class Action {
-        Start,          // the windows, as without options
-        ShowHelp,       // the usage text on standard output
-        ShowDataFolder, // the data folder this copy uses, on standard output
-        Refuse,         // an unknown option or a bad value: `error` on standard error
+        Start,            // the windows, as without options
+        ShowHelp,         // the usage text on standard output
+        ShowDataFolder,   // the data folder this copy uses, on standard output
+        ListProposals,    // the proposal book as tab-separated lines on standard output
+        WriteProposalPdf, // proposal `proposalNumber` as the PDF file `pdfPath`
+        Refuse,           // an unknown option or a bad value: `error` on standard error
     };
     Action action = Action::Start;
     // Start to the first window, report it on standard output, and quit.
     bool checkStart = false;
+    int proposalNumber = 0;
+    QString pdfPath;
     QString error;
 };
 

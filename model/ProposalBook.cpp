@@ -54,10 +54,12 @@ int primaryCode(const QSqlError& error) {
     return error.nativeErrorCode().toInt() & 0xFF;
 }
 
-// A connection of its own for one look at a file, closed and removed when it goes.
-class Connection {
+} // namespace
+
+// A connection of its own to one file, closed and removed when it goes.
+class BookConnection {
 public:
-    Connection(const QString& path, bool readOnly) {
+    BookConnection(const QString& path, bool readOnly) {
         static int counter = 0;
         m_name = QStringLiteral("larkspan-book-%1").arg(++counter);
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -66,25 +68,22 @@ public:
             readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000")
                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
     }
-    ~Connection() { release(); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    QSqlDatabase& db() { return m_db; }
-    QString name() const { return m_name; }
-    void release() {
-        if (m_name.isEmpty())
-            return;
+    ~BookConnection() {
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        m_name.clear();
     }
+    BookConnection(const BookConnection&) = delete;
+    BookConnection& operator=(const BookConnection&) = delete;
+
+    QSqlDatabase& db() { return m_db; }
 
 private:
     QString m_name;
     QSqlDatabase m_db;
 };
+
+namespace {
 
 enum class Health { Sound, Damaged, Fault };
 
@@ -128,7 +127,7 @@ Examination examine(QSqlDatabase& db) {
 bool isSoundBook(const QString& path) {
     if (!FileExists(path))
         return false;
-    Connection connection(path, true);
+    BookConnection connection(path, true);
     return examine(connection.db()).health == Health::Sound;
 }
 
@@ -182,12 +181,11 @@ ProposalBook::~ProposalBook() {
 }
 
 void ProposalBook::close() {
-    if (m_connection.isEmpty())
-        return;
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
-    m_connection.clear();
+    m_connection.reset();
+}
+
+QSqlDatabase& ProposalBook::db() const {
+    return m_connection->db();
 }
 
 void ProposalBook::fail(const QString& what, const QString& driverText, int nativeCode) const {
@@ -265,12 +263,8 @@ void ProposalBook::open() {
 
 ProposalBook::Soundness ProposalBook::openExisting() {
     close();
-    static int counter = 0;
-    m_connection = QStringLiteral("larkspan-proposal-book-%1").arg(++counter);
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    m_db.setDatabaseName(m_path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
-    const Examination found = examine(m_db);
+    m_connection = std::make_unique<BookConnection>(m_path, false);
+    const Examination found = examine(db());
     switch (found.health) {
     case Health::Sound:
         return Soundness::Sound;
@@ -285,7 +279,7 @@ ProposalBook::Soundness ProposalBook::openExisting() {
 }
 
 void ProposalBook::createSchema() {
-    QSqlQuery query(m_db);
+    QSqlQuery query(db());
     for (const QString& statement : {CreateProposals, CreatePayments})
         if (!query.exec(statement))
             fail(QStringLiteral("The proposal book cannot be created"), query.lastError().text(),
@@ -322,7 +316,7 @@ void ProposalBook::mirror() {
     const QString fresh = m_backupPath + QStringLiteral(".new");
     if (PathExists(fresh))
         DeleteFile(fresh);
-    QSqlQuery vacuum(m_db);
+    QSqlQuery vacuum(db());
     vacuum.prepare(QStringLiteral("VACUUM INTO ?"));
     vacuum.addBindValue(fresh);
     if (!vacuum.exec()) {
@@ -350,7 +344,7 @@ void ProposalBook::mirror() {
 }
 
 int ProposalBook::nextNumber() const {
-    QSqlQuery query(m_db);
+    QSqlQuery query(db());
     query.prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"));
     query.addBindValue(QStringLiteral("proposals"));
     // Before the first proposal there is no sequence table yet.
@@ -362,14 +356,14 @@ int ProposalBook::nextNumber() const {
 void ProposalBook::save(Proposal& proposal) {
     const auto failed = [this](const QSqlQuery& query) {
         const QSqlError error = query.lastError();
-        m_db.rollback();
+        db().rollback();
         fail(QStringLiteral("The proposal cannot be kept in the proposal book"), error.text(),
              primaryCode(error));
     };
-    if (!m_db.transaction())
+    if (!db().transaction())
         fail(QStringLiteral("The proposal cannot be kept in the proposal book"),
-             m_db.lastError().text(), primaryCode(m_db.lastError()));
-    QSqlQuery query(m_db);
+             db().lastError().text(), primaryCode(db().lastError()));
+    QSqlQuery query(db());
     if (proposal.number != 0) {
         for (const QString& table : {QStringLiteral("payments"), QStringLiteral("proposals")}) {
             query.prepare(QStringLiteral("DELETE FROM %1 WHERE number = ?").arg(table));
@@ -402,7 +396,7 @@ void ProposalBook::save(Proposal& proposal) {
         failed(query);
     const int number = query.lastInsertId().toInt();
 
-    QSqlQuery payment(m_db);
+    QSqlQuery payment(db());
     payment.prepare(
         QStringLiteral("INSERT INTO payments (number, slot, date, amount) VALUES (?, ?, ?, ?)"));
     for (int slot = 0; slot < proposal.payments.size(); ++slot) {
@@ -413,9 +407,9 @@ void ProposalBook::save(Proposal& proposal) {
         if (!payment.exec())
             failed(payment);
     }
-    if (!m_db.commit()) {
-        const QSqlError error = m_db.lastError();
-        m_db.rollback();
+    if (!db().commit()) {
+        const QSqlError error = db().lastError();
+        db().rollback();
         fail(QStringLiteral("The proposal cannot be kept in the proposal book"), error.text(),
              primaryCode(error));
     }
@@ -424,7 +418,7 @@ void ProposalBook::save(Proposal& proposal) {
 }
 
 std::optional<Proposal> ProposalBook::load(int number) const {
-    QSqlQuery query(m_db);
+    QSqlQuery query(db());
     query.prepare(QStringLiteral("SELECT %1 FROM proposals WHERE number = ?").arg(ProposalColumns));
     query.addBindValue(number);
     if (!query.exec())
@@ -448,7 +442,7 @@ std::optional<Proposal> ProposalBook::load(int number) const {
     proposal.validityDays = query.value(19).toString();
     proposal.plan = planFrom(query.value(20));
 
-    QSqlQuery payments(m_db);
+    QSqlQuery payments(db());
     payments.prepare(
         QStringLiteral("SELECT date, amount FROM payments WHERE number = ? ORDER BY slot"));
     payments.addBindValue(number);
@@ -461,7 +455,7 @@ std::optional<Proposal> ProposalBook::load(int number) const {
 }
 
 QList<ProposalSummary> ProposalBook::list(const QString& filter) const {
-    QSqlQuery query(m_db);
+    QSqlQuery query(db());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
         "SELECT number, date, status, customer_name, customer_street, customer_city,"
@@ -493,7 +487,7 @@ QList<ProposalSummary> ProposalBook::list(const QString& filter) const {
 }
 
 void ProposalBook::setStatus(int number, ProposalStatus status) {
-    QSqlQuery query(m_db);
+    QSqlQuery query(db());
     query.prepare(QStringLiteral("UPDATE proposals SET status = ? WHERE number = ?"));
     query.addBindValue(statusName(status));
     query.addBindValue(number);
@@ -505,23 +499,23 @@ void ProposalBook::setStatus(int number, ProposalStatus status) {
 }
 
 void ProposalBook::remove(int number) {
-    if (!m_db.transaction())
-        fail(QStringLiteral("Proposal %1 cannot be deleted").arg(number), m_db.lastError().text(),
-             primaryCode(m_db.lastError()));
-    QSqlQuery query(m_db);
+    if (!db().transaction())
+        fail(QStringLiteral("Proposal %1 cannot be deleted").arg(number), db().lastError().text(),
+             primaryCode(db().lastError()));
+    QSqlQuery query(db());
     for (const QString& table : {QStringLiteral("payments"), QStringLiteral("proposals")}) {
         query.prepare(QStringLiteral("DELETE FROM %1 WHERE number = ?").arg(table));
         query.addBindValue(number);
         if (!query.exec()) {
             const QSqlError error = query.lastError();
-            m_db.rollback();
+            db().rollback();
             fail(QStringLiteral("Proposal %1 cannot be deleted").arg(number), error.text(),
                  primaryCode(error));
         }
     }
-    if (!m_db.commit()) {
-        const QSqlError error = m_db.lastError();
-        m_db.rollback();
+    if (!db().commit()) {
+        const QSqlError error = db().lastError();
+        db().rollback();
         fail(QStringLiteral("Proposal %1 cannot be deleted").arg(number), error.text(),
              primaryCode(error));
     }

@@ -5,7 +5,10 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 #include <optional>
+
+class BookConnection;
 
 // One proposal as the book lists it.
 struct ProposalSummary {
@@ -68,10 +71,11 @@ private:
     void close();
     [[noreturn]] void fail(const QString& what, const QString& driverText, int nativeCode) const;
 
+    QSqlDatabase& db() const;
+
     QString m_path;
     QString m_backupPath;
-    QString m_connection;
-    QSqlDatabase m_db;
+    std::unique_ptr<BookConnection> m_connection;
     QString m_notice;
 };
 

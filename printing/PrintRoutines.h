@@ -19,6 +19,9 @@ void SetupPrinterPage();
 // The whole page of the proposal on the printer device, which was set up; the caller
 // ends the document. The same page for the printer, a preview and a PDF file.
 void DrawProposalPage(const Proposal& proposal);
+// The proposal's page as a PDF file, without a dialog: titled "Proposal 7 - Pat Doe", with
+// the business name as its author. A failure is thrown, and leaves no file behind.
+void WriteProposalPdf(const Proposal& proposal, const QString& path);
 
 // Text primitives
 void SetPrinterFont(int16_t size, bool bold, bool underline);

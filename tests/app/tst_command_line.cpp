@@ -84,6 +84,22 @@ void CommandLineTest::parsing_data() {
     QTest::newRow("Qt's options beside ours")
         << QStringList{"-platform", "offscreen", "--data-folder"} << int(Action::ShowDataFolder)
         << false << QString();
+    QTest::newRow("--list") << QStringList{"--list"} << int(Action::ListProposals) << false
+                            << QString();
+    QTest::newRow("--pdf with its proposal") << QStringList{"--pdf", "out.pdf", "--proposal", "3"}
+                                             << int(Action::WriteProposalPdf) << false << QString();
+    QTest::newRow("--pdf without --proposal")
+        << QStringList{"--pdf", "out.pdf"} << int(Action::Refuse) << false
+        << QStringLiteral("--pdf needs the number of a proposal: --proposal N.");
+    QTest::newRow("--proposal without --pdf")
+        << QStringList{"--proposal", "3"} << int(Action::Refuse) << false
+        << QStringLiteral("--proposal goes with --pdf FILE.");
+    QTest::newRow("--proposal not a number")
+        << QStringList{"--pdf", "out.pdf", "--proposal", "three"} << int(Action::Refuse) << false
+        << QStringLiteral("'three' is not a proposal number.");
+    QTest::newRow("--proposal 0") << QStringList{"--pdf", "out.pdf", "--proposal", "0"}
+                                  << int(Action::Refuse) << false
+                                  << QStringLiteral("'0' is not a proposal number.");
     QTest::newRow("unknown option") << QStringList{"--bogus"} << int(Action::Refuse) << false
                                     << QStringLiteral("Unknown option 'bogus'.");
     // Qt's options are not listed, so neither is the option that would list them.
@@ -121,6 +137,8 @@ void CommandLineTest::consoleAnswersNeedNoDisplay_data() {
     // A portable copy in a folder it can write keeps its data there.
     QTest::newRow("--data-folder")
         << QStringList{"--data-folder"} << 0 << QStringLiteral("%1\n") << QString();
+    // Without a book there is nothing to list, and looking makes none.
+    QTest::newRow("--list") << QStringList{"--list"} << 0 << QString() << QString();
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 1 << QString()
                                     << QStringLiteral("larkspan: Unknown option 'bogus'.\n");
 }
