@@ -2,7 +2,6 @@
 
 #include "AppInfo.h"
 #include "DataFolder.h"
-#include "Fonts.h"
 #include "ProposalCommands.h"
 
 #include <QApplication>
@@ -115,7 +114,6 @@ int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication application(argc, argv);
         QApplication::setApplicationName(App::Title());
-        installDesignFonts();
         return writeProposalPdf(commandLine.proposalNumber, commandLine.pdfPath);
     }
     QCoreApplication application(argc, argv);
