@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "ProposalBook.h"
 #include "RuntimeError.h"
+#include "printing/PageOutput.h"
 #include "printing/PrintRoutines.h"
 
 #include <QFileInfo>

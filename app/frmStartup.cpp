@@ -6,6 +6,7 @@
 #include "ImageBox.h"
 #include "Master.h"
 #include "Settings.h"
+#include "book/ProposalsWindow.h"
 #include "profile/frmSetup.h"
 #include "proposal/frmShell.h"
 
@@ -42,6 +43,9 @@ void FrmStartup::build(FormWindow& window) {
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuModify = mnuFile->addAction(QStringLiteral("Create/Modify"));
     QObject::connect(mnuModify, &QAction::triggered, Dispatch::handler(this, &FrmStartup::mnuModify_Click));
+    mnuProposals = mnuFile->addAction(QStringLiteral("&Proposals..."));
+    mnuProposals->setToolTip(QStringLiteral("Find, reprint, preview or save the proposals made so far"));
+    QObject::connect(mnuProposals, &QAction::triggered, Dispatch::handler(this, &FrmStartup::mnuProposals_Click));
     mnuExit = mnuFile->addAction(QStringLiteral("&Exit"));
     QObject::connect(mnuExit, &QAction::triggered, Dispatch::handler(this, &FrmStartup::mnuExit_Click));
 
@@ -93,6 +97,8 @@ void FrmStartup::mnuModify_Click() {
     frmSetup.Show();
     Hide();
 }
+
+void FrmStartup::mnuProposals_Click() { ProposalsWindow::showOver(&window()); }
 
 void FrmStartup::mnuExit_Click() { QuitApplication(); }
 

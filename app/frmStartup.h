@@ -16,6 +16,7 @@ public:
 
     QPushButton* cmdGosub = nullptr;
     QAction* mnuModify = nullptr;
+    QAction* mnuProposals = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuCompare = nullptr;
     QAction* mnuVist = nullptr;
@@ -29,6 +30,7 @@ protected:
 private:
     void cmdGosub_Click();
     void mnuModify_Click();
+    void mnuProposals_Click();
     void mnuExit_Click();
     void mnuIndex_Click();
     void mnuSupplies_Click();

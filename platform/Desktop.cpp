@@ -20,6 +20,11 @@ void MsgBox(const QString& text, const QString& title) {
     desktop().messageBox(text, title.isEmpty() ? App::Title() : title);
 }
 
+bool AskYesNo(const QString& text, const QString& title) {
+    FocusKeeper keeper;
+    return desktop().question(text, title.isEmpty() ? App::Title() : title);
+}
+
 void Beep() { desktop().beep(); }
 
 QDate Today() { return desktop().today(); }

@@ -3,6 +3,7 @@
 #include <QAbstractPrintDialog>
 #include <QDate>
 #include <QString>
+#include <functional>
 
 class QPrinter;
 
@@ -13,10 +14,16 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
     virtual void messageBox(const QString& text, const QString& title) = 0;
+    // A modal question with Yes and No buttons; true for Yes.
+    virtual bool question(const QString& text, const QString& title) = 0;
     virtual void beep() = 0;
     virtual QDate today() = 0;
     // The modal printer dialog on `printer`; false when the user cancels.
     virtual bool choosePrinter(QPrinter& printer, QAbstractPrintDialog::PrintDialogOptions options) = 0;
+    // The preview of the page that `paint` puts on the printer it is handed; modal.
+    virtual void showPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) = 0;
+    // The file dialog for saving a file, opened on `proposedPath`; empty when the user cancels.
+    virtual QString chooseSaveFile(const QString& caption, const QString& proposedPath, const QString& filter) = 0;
     // The help viewer on a help book: command 15 shows the contents, 1 the topic `context`.
     virtual void showHelp(const QString& helpFile, int command, qint32 context) = 0;
     // Hands the address in an internet-shortcut file to the user's browser. The file
@@ -32,5 +39,7 @@ void installDesktop(Desktop* replacement);
 // The program's ways to speak to the user. A box without a title shows the
 // application title; the focus returns where it was when the box closes.
 void MsgBox(const QString& text, const QString& title = {});
+// A Yes/No question, titled like a message box; true for Yes.
+bool AskYesNo(const QString& text, const QString& title = {});
 void Beep();
 QDate Today();

@@ -20,6 +20,8 @@ PrinterDevice::PrinterDevice() = default;
 PrinterDevice::~PrinterDevice() = default;
 
 QPrinter& PrinterDevice::dialogPrinter() {
+    if (m_target)
+        return *m_target;
     if (!m_dialogPrinter)
         m_dialogPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *m_dialogPrinter;
@@ -65,3 +67,9 @@ void PrinterDevice::KillDoc() {
     m_texts.clear();
     m_boxes.clear();
 }
+
+PrinterTarget::PrinterTarget(QPrinter& printer) : m_device(Printer()), m_previous(m_device.m_target) {
+    m_device.m_target = &printer;
+}
+
+PrinterTarget::~PrinterTarget() { m_device.m_target = m_previous; }

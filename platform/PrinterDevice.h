@@ -90,7 +90,8 @@ public:
     const QList<PrintedText>& texts() const { return m_texts; }
     const QList<PrintedBox>& boxes() const { return m_boxes; }
 
-    // The printer that the printer dialog configures for this device.
+    // The printer that the printer dialog configures for this device, or for a while the
+    // printer of a PrinterTarget: the device measures with it and puts its page on it.
     QPrinter& dialogPrinter();
 
 protected:
@@ -115,6 +116,22 @@ private:
     QList<PrintedText> m_texts;
     QList<PrintedBox> m_boxes;
     std::unique_ptr<QPrinter> m_dialogPrinter;
+    QPrinter* m_target = nullptr;
+    friend class PrinterTarget;
+};
+
+// While it lives, the printer device draws on `printer` instead of the dialog's printer:
+// a preview, a PDF file, a sheet to measure on. The dialog's printer keeps its choices.
+class PrinterTarget {
+public:
+    explicit PrinterTarget(QPrinter& printer);
+    ~PrinterTarget();
+    PrinterTarget(const PrinterTarget&) = delete;
+    PrinterTarget& operator=(const PrinterTarget&) = delete;
+
+private:
+    PrinterDevice& m_device;
+    QPrinter* m_previous;
 };
 
 // The printer device of the whole run; tests install a recording one.

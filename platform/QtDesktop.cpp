@@ -2,13 +2,18 @@
 
 #include "HelpWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QUrl>
 
 #include "TextDecoding.h"
@@ -19,6 +24,45 @@ void QtDesktop::messageBox(const QString& text, const QString& title) {
     // A path or a web address in the text can be selected and copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
+}
+
+bool QtDesktop::question(const QString& text, const QString& title) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtDesktop::showPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+    QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
+    // The preview is for looking: printing and page set-up have their own roads, which
+    // keep the proposal book and the page's own set-up.
+    for (QAction* action : dialog.findChildren<QAction*>()) {
+        const QString text = action->text();
+        if (text == QCoreApplication::translate("QPrintPreviewDialog", "Print") ||
+            text == QCoreApplication::translate("QPrintPreviewDialog", "Page setup"))
+            action->setVisible(false);
+    }
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&paint](QPrinter* target) { paint(*target); });
+    // A whole page at a readable size: most of the screen's height, a sheet's proportions.
+    const QRect screen = dialog.screen()->availableGeometry();
+    const int height = screen.height() * 9 / 10;
+    dialog.resize(qMin(screen.width(), height * 85 / 100), height);
+    dialog.exec();
+}
+
+QString QtDesktop::chooseSaveFile(const QString& caption, const QString& proposedPath, const QString& filter) {
+    QFileDialog dialog(QApplication::activeWindow(), caption, proposedPath, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without the proposed name's extension gets it, and the dialog asks
+    // before it replaces the file of that full name.
+    dialog.setDefaultSuffix(QFileInfo(proposedPath).suffix());
+    dialog.selectFile(proposedPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 void QtDesktop::beep() { QApplication::beep(); }

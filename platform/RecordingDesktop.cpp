@@ -13,6 +13,21 @@ void RecordingDesktop::messageBox(const QString& text, const QString& title) {
         onMessage(messages.back());
 }
 
+bool RecordingDesktop::question(const QString& text, const QString& title) {
+    questions.append({text, title});
+    return onQuestion ? onQuestion(questions.back()) : answerYes;
+}
+
+void RecordingDesktop::showPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+    ++previews;
+    paint(printer);
+}
+
+QString RecordingDesktop::chooseSaveFile(const QString& caption, const QString& proposedPath, const QString& filter) {
+    saveRequests.append({caption, proposedPath, filter});
+    return saveAnswer;
+}
+
 void RecordingDesktop::beep() { ++beeps; }
 
 QDate RecordingDesktop::today() { return todayDate; }

@@ -31,6 +31,9 @@ public:
     ~RecordingDesktop() override;
 
     void messageBox(const QString& text, const QString& title) override;
+    bool question(const QString& text, const QString& title) override;
+    void showPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
+    QString chooseSaveFile(const QString& caption, const QString& proposedPath, const QString& filter) override;
     void beep() override;
     QDate today() override;
     bool choosePrinter(QPrinter& printer, QAbstractPrintDialog::PrintDialogOptions options) override;
@@ -43,6 +46,24 @@ public:
     QDate todayDate{2026, 12, 15};
     // Runs while a box is "up", before it is answered.
     std::function<void(const Message&)> onMessage;
+
+    // Questions are recorded and answered with `answerYes` (No unless a test says Yes), or
+    // by `onQuestion` when set.
+    QList<Message> questions;
+    bool answerYes = false;
+    std::function<bool(const Message&)> onQuestion;
+
+    // The preview paints its page once on its printer, as a preview dialog does when it opens.
+    int previews = 0;
+
+    struct SaveRequest {
+        QString caption;
+        QString proposedPath;
+        QString filter;
+    };
+    QList<SaveRequest> saveRequests;
+    // The file name the user "types" in the save dialog; empty cancels it.
+    QString saveAnswer;
 
     PrinterAnswer printerAnswer = PrinterAnswer::Cancel;
     QString pdfPath;

@@ -10,16 +10,21 @@ const QString AcceptanceParagraph = QStringLiteral(
     "You are authorized to do the work as specified. "
     "Payment will be made as outlined above");
 
-QString copyLabel(int page) {
-    static const char* const labels[] = {"Original", "Duplicate", "Triplicate", "File Copy", "File Copy"};
+// The label of each page number: the fourth and fifth copies are both file copies.
+QString copyLabelOfPage(int page) {
     if (page < 1 || page > 5)
         throw RuntimeError(RuntimeError::SubscriptOutOfRange);
-    return QString::fromLatin1(labels[page - 1]);
+    return CopyLabels().value(qMin(page, 4) - 1);
 }
 
 } // namespace
 
-void PrintAcceptanceBlock() {
+QStringList CopyLabels() {
+    return {QStringLiteral("Original"), QStringLiteral("Duplicate"), QStringLiteral("Triplicate"),
+            QStringLiteral("File Copy")};
+}
+
+void PrintAcceptanceBlock(const std::optional<QString>& copyLabel) {
     PrinterDevice& printer = Printer();
     const QString signature = QStringLiteral("Signature") + QString(30, u'_');
     SetPrinterFont(10, true, false);
@@ -37,7 +42,7 @@ void PrintAcceptanceBlock() {
     printer.Print({signature});
 
     printer.setCurrentY(printer.ScaleHeight() - printer.TextHeight(QStringLiteral("ABC")));
-    const QString label = copyLabel(printer.Page());
+    const QString label = copyLabel ? *copyLabel : copyLabelOfPage(printer.Page());
     printer.setCurrentX(printer.ScaleWidth() / 2 - printer.TextWidth(label) / 2);
     printer.Print({label});
 }

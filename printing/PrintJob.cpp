@@ -7,13 +7,13 @@
 
 #include <QPrinter>
 
-PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog) {
+PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog, const std::optional<QString>& copyLabel) {
     try {
         ChoosePrinter(dialog);
         SetupPrinterPage();
         // The printer's queue and a file printed from the dialog carry the proposal's title.
         Printer().dialogPrinter().setDocName(proposal.title());
-        DrawProposalPage(proposal);
+        DrawProposalPage(proposal, copyLabel);
         Printer().EndDoc();
         return PrintOutcome::Printed;
     } catch (const RuntimeError& failure) {
@@ -26,10 +26,10 @@ PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog) {
     }
 }
 
-void DrawProposalPage(const Proposal& proposal) {
+void DrawProposalPage(const Proposal& proposal, const std::optional<QString>& copyLabel) {
     PrintPageHeader(proposal);
     PrintProposalBody(proposal);
-    PrintAcceptanceBlock();
+    PrintAcceptanceBlock(copyLabel);
 }
 
 void ChoosePrinter(CommonDialog& dialog) {

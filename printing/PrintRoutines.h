@@ -3,25 +3,30 @@
 #include "Proposal.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <optional>
 
 class CommonDialog;
 
 // How a print job ended.
 enum class PrintOutcome { Printed, Cancelled, Failed };
 
+// The labels a copy of the page can carry at its foot, in order: the first print is
+// the "Original"; a reprint carries the one the user chooses.
+QStringList CopyLabels();
+
 // The print job: printer dialog, page set-up, the proposal's page drawn, the document
 // ended. Returns on every path; a cancelled dialog is silent, any other failure is
-// reported. The dialog keeps its settings for later use.
-PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog);
+// reported. The dialog keeps its settings for later use. Without a copy label the page
+// carries the label of the printer's page number.
+PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog,
+                           const std::optional<QString>& copyLabel = std::nullopt);
 void ChoosePrinter(CommonDialog& dialog);
 void SetupPrinterPage();
 // The whole page of the proposal on the printer device, which was set up; the caller
 // ends the document. The same page for the printer, a preview and a PDF file.
-void DrawProposalPage(const Proposal& proposal);
-// The proposal's page as a PDF file, without a dialog: titled "Proposal 7 - Pat Doe", with
-// the business name as its author. A failure is thrown, and leaves no file behind.
-void WriteProposalPdf(const Proposal& proposal, const QString& path);
+void DrawProposalPage(const Proposal& proposal, const std::optional<QString>& copyLabel = std::nullopt);
 
 // Text primitives
 void SetPrinterFont(int16_t size, bool bold, bool underline);
@@ -44,9 +49,18 @@ void DrawPageBoxes();
 void PrintTitleAndDate(const QDate& date);
 void PrintCustomerBlock(const CustomerBlock& customer);
 void PrintProposalBody(const Proposal& proposal);
-void PrintAcceptanceBlock();
+void PrintAcceptanceBlock(const std::optional<QString>& copyLabel = std::nullopt);
 // The body's paragraphs: its lines, as a line break of CR LF, CR or LF ends them.
 QStringList BodyParagraphs(const QString& body);
+
+// How far the body runs past its room on the page, measured by laying the page out on the
+// printer device as it prints it (the device must not be in the middle of a page).
+struct BodyOverrun {
+    int lines = 0; // lines of text whose foot lies below the top of the price and terms
+    enum class Into { Nothing, PriceAndTerms, AcceptanceBlock, OffTheSheet } into = Into::Nothing;
+    bool atLeast = false; // so long that the page cannot even place it: more lines than these
+};
+BodyOverrun MeasureBodyOverrun(const Proposal& proposal);
 
 // Colours of the page.
 namespace PageColours {

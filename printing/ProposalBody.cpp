@@ -2,6 +2,10 @@
 
 #include "Integers.h"
 #include "PrinterDevice.h"
+#include "RuntimeError.h"
+
+#include <QPrinter>
+#include <cmath>
 
 namespace {
 
@@ -16,9 +20,14 @@ const QString TermsParagraph = QStringLiteral(
     "Workmen's Compensation and Public Liability Insurance "
     "on above work to be provided by:");
 
+// The body runs from near the top of its frame down to where the two columns begin.
+constexpr double BodyTop = 4176;
+constexpr double ColumnsTop = 8640;
+constexpr double AcceptanceTop = 11880; // the acceptance block's frame
+
 void printBody(const QString& body) {
     PrinterDevice& printer = Printer();
-    printer.setCurrentY(4176);
+    printer.setCurrentY(BodyTop);
     for (const QString& paragraph : BodyParagraphs(body))
         PrintWrapped(FullLineLeft, toInteger16(printer.CurrentY()), FullLineWidth, paragraph);
 }
@@ -120,4 +129,43 @@ QStringList BodyParagraphs(const QString& body) {
         start = end;
     }
     return paragraphs;
+}
+
+BodyOverrun MeasureBodyOverrun(const Proposal& proposal) {
+    // The page is laid out as far as the body on a sheet of its own, as a PDF file has it,
+    // and dropped: the dialog's printer keeps its choices.
+    QPrinter sheet(QPrinter::HighResolution);
+    sheet.setOutputFormat(QPrinter::PdfFormat);
+    PrinterTarget target(sheet);
+    PrinterDevice& printer = Printer();
+    BodyOverrun overrun;
+    try {
+        SetupPrinterPage();
+        PrintPageHeader(proposal);
+        const qsizetype firstLine = printer.texts().size();
+        try {
+            printBody(proposal.body);
+        } catch (const RuntimeError& failure) {
+            // Positions past the page's 16-bit range: far off the sheet.
+            if (failure.number() != RuntimeError::Overflow)
+                throw;
+            overrun.atLeast = true;
+        }
+        const double lineHeight = printer.TextHeight(QStringLiteral("Ag"));
+        if (printer.texts().size() > firstLine && lineHeight > 0) {
+            const double foot = printer.texts().back().y + lineHeight;
+            // Half a twip of rounding is no overrun.
+            if (foot > ColumnsTop + 0.5) {
+                overrun.lines = int(std::ceil((foot - ColumnsTop - 0.5) / lineHeight));
+                overrun.into = foot > printer.ScaleHeight()  ? BodyOverrun::Into::OffTheSheet
+                               : foot > AcceptanceTop ? BodyOverrun::Into::AcceptanceBlock
+                                                      : BodyOverrun::Into::PriceAndTerms;
+            }
+        }
+    } catch (...) {
+        printer.KillDoc();
+        throw;
+    }
+    printer.KillDoc();
+    return overrun;
 }

@@ -21,12 +21,14 @@
 #include "app/Master.h"
 #include "app/frmStartup.h"
 #include "frmShell.h"
+#include "printing/PageOutput.h"
 #include "printing/PrintRoutines.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -54,6 +56,14 @@ void FrmCreateProposal::build(FormWindow& window) {
     window.setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     mnuHelp = window.menuBar()->addAction(QStringLiteral("Help"));
     QObject::connect(mnuHelp, &QAction::triggered, Dispatch::handler(this, &FrmCreateProposal::mnuHelp_Click));
+    // Beside Help: the proposal as it stands, before it goes to the printer, on the payment stage.
+    QMenu* mnuFile = window.menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuPreview = mnuFile->addAction(QStringLiteral("Pre&view"));
+    QObject::connect(mnuPreview, &QAction::triggered, Dispatch::handler(this, &FrmCreateProposal::mnuPreview_Click));
+    mnuSavePdf = mnuFile->addAction(QStringLiteral("Save as &PDF..."));
+    QObject::connect(mnuSavePdf, &QAction::triggered, Dispatch::handler(this, &FrmCreateProposal::mnuSavePdf_Click));
+    QObject::connect(mnuFile, &QMenu::aboutToShow, [this] { mnuFile_Show(); });
 
     QWidget* form = window.client();
     buildTermsStage(form);
@@ -264,12 +274,35 @@ void FrmCreateProposal::Form_Activate() {
     for (int i = 0; i < 4; ++i)
         lblCustomerInfo[i]->setCaption(lines[i]);
     txtAmount->setText(QString());
+    // A proposal reopened from the book brings its terms, to be printed as a new one.
+    if (const std::optional<Proposal> reopened = frmShell.TakeReopenedProposal()) {
+        txtBody->setText(reopened->body);
+        txtAmount->setText(reopened->price);
+        cboDays->setCurrentText(reopened->validityDays);
+        cmdContinue->setEnabled(true);
+    }
     Calendar1->setValue(Today());
     txtBody->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmCreateProposal::mnuHelp_Click() {
     ShowHelpTopic(QString::number(HelpContextID));
+}
+
+void FrmCreateProposal::mnuFile_Show() {
+    const bool paymentStage = !fraPayments->isHidden();
+    mnuPreview->setEnabled(paymentStage);
+    mnuSavePdf->setEnabled(paymentStage);
+}
+
+void FrmCreateProposal::mnuPreview_Click() {
+    if (!fraPayments->isHidden())
+        PreviewProposal(BuildProposal());
+}
+
+void FrmCreateProposal::mnuSavePdf_Click() {
+    if (!fraPayments->isHidden())
+        SaveProposalAsPdf(BuildProposal());
 }
 
 void FrmCreateProposal::cmdMenu_Click() {
@@ -319,6 +352,8 @@ void FrmCreateProposal::continueFromTerms() {
     }
     if (!txtBody->Text().contains(StandardClause, Qt::CaseSensitive))
         txtBody->setText(txtBody->Text() + QStringLiteral("\r\n\r\n") + StandardClause);
+    if (!BodyFitsOrUserGoesOn())
+        return;
     SaveProposalText();
     fraStart->hide();
     fraPayments->show();
@@ -332,6 +367,29 @@ void FrmCreateProposal::continueFromTerms() {
         txtPayment[i]->setVisible(i < 2);
         lblPaymentDate[i]->setCaption(QString());
     }
+}
+
+// The body is measured on the page as it prints, here where it can still be changed: a
+// body that runs past its room prints over the price, the terms or the acceptance block.
+bool FrmCreateProposal::BodyFitsOrUserGoesOn() {
+    const BodyOverrun overrun = MeasureBodyOverrun(BuildProposal());
+    if (overrun.lines == 0)
+        return true;
+    const QString over = overrun.into == BodyOverrun::Into::OffTheSheet       ? QStringLiteral("run off the sheet")
+                         : overrun.into == BodyOverrun::Into::AcceptanceBlock ? QStringLiteral(
+                                                                                    "print over the acceptance block")
+                                                                              : QStringLiteral(
+                                                                                    "print over the price and the terms");
+    const QString lines = overrun.lines == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(overrun.lines);
+    if (AskYesNo(QStringLiteral("The proposal text is %1%2 too long for the page: its last lines would %3.\n\n"
+                                "Go back and shorten it?\n(No goes on with the text as it is.)")
+                     .arg(overrun.atLeast ? QStringLiteral("more than ") : QString(), lines, over),
+                 QStringLiteral("Proposal Too Long")))
+    {
+        txtBody->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 void FrmCreateProposal::SaveProposalText() {

@@ -30,6 +30,8 @@ public:
     QString StandardClause;
     Currency ScheduledTotal;
 
+    QAction* mnuPreview = nullptr;
+    QAction* mnuSavePdf = nullptr;
     QAction* mnuHelp = nullptr;
     QPushButton* cmdMenu = nullptr;
     QPushButton* cmdContinue = nullptr;
@@ -76,6 +78,9 @@ private:
     void cmdContinue_Click();
     void cmdMenu_Click();
     void mnuHelp_Click();
+    void mnuFile_Show();
+    void mnuPreview_Click();
+    void mnuSavePdf_Click();
     void continueFromTerms();
     void continueFromPayments();
 
@@ -86,6 +91,7 @@ private:
     void txtAmount_KeyUp();
     void txtAmount_LostFocus();
     void SaveProposalText();
+    bool BodyFitsOrUserGoesOn();
     void PrintProposal();
 
     // Payment stage

@@ -87,22 +87,35 @@ void FrmShell::build(FormWindow& window) {
     window.setDesignSize(5205, 4245, FormWindow::Border::Sizable);
 }
 
+void FrmShell::ShowWithProposal(const Proposal& proposal) {
+    m_toShow = proposal;
+    Show();
+}
+
+std::optional<Proposal> FrmShell::TakeReopenedProposal() { return std::exchange(m_handedOn, std::nullopt); }
+
 void FrmShell::Form_Activate() {
-    txtName->setText(QString());
-    txtStreet->setText(QString());
-    txtCity->setText(QString());
-    txtST->setText(QString());
-    txtZip->setText(QString());
-    txtTel->setText(QString());
+    // A proposal reopened from the book fills the boxes that every other showing clears.
+    m_reopened = std::exchange(m_toShow, std::nullopt);
+    m_handedOn.reset();
+    const CustomerBlock customer = m_reopened ? m_reopened->customer : CustomerBlock();
+    txtName->setText(customer.name);
+    txtStreet->setText(customer.street);
+    txtCity->setText(customer.city);
+    txtST->setText(customer.state);
+    txtZip->setText(customer.zip);
+    txtTel->setText(customer.telephone);
     txtName->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmShell::cmdSchedule_Click() {
+    m_handedOn = std::exchange(m_reopened, std::nullopt);
     Hide();
     frmCreateProposal.Show();
 }
 
 void FrmShell::cmdExit_Click() {
+    m_reopened.reset();
     Hide();
     frmSplash.Show();
 }

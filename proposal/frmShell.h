@@ -1,6 +1,9 @@
 #pragma once
 
 #include "LarkspanForm.h"
+#include "Proposal.h"
+
+#include <optional>
 
 class MultiLineTextBox;
 class QLineEdit;
@@ -10,6 +13,12 @@ class QPushButton;
 class FrmShell : public LarkspanForm {
 public:
     FrmShell();
+
+    // Shows customer entry filled with a proposal from the book instead of cleared; its
+    // Continue then hands the proposal on to the proposal form, once.
+    void ShowWithProposal(const Proposal& proposal);
+    // The reopened proposal that customer entry's Continue handed on, taken once.
+    std::optional<Proposal> TakeReopenedProposal();
 
     MultiLineTextBox* txtName = nullptr;
     QLineEdit* txtStreet = nullptr;
@@ -27,6 +36,10 @@ protected:
 private:
     void cmdSchedule_Click();
     void cmdExit_Click();
+
+    std::optional<Proposal> m_toShow;   // waits for the next Activate
+    std::optional<Proposal> m_reopened; // shown in the boxes, handed on by Continue
+    std::optional<Proposal> m_handedOn; // waits for the proposal form's Activate
 };
 
 extern FrmShell frmShell;

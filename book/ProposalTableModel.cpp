@@ -1,0 +1,161 @@
+#include "ProposalTableModel.h"
+
+#include "Currency.h"
+#include "DateText.h"
+#include "RuntimeError.h"
+
+#include <limits>
+
+namespace {
+// Plans and statuses as the table shows them: the book's names with a capital.
+QString shownName(const QString& name) {
+    return name.isEmpty() ? name : name.at(0).toUpper() + name.mid(1);
+}
+} // namespace
+
+ProposalTableModel::ProposalTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+namespace {
+QString oneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\n', u' ');
+    text.replace(u'\r', u' ');
+    return text;
+}
+QString dateText(const QDate& date) {
+    return date.isValid() ? shortDateText(date) : QString();
+}
+} // namespace
+
+const ProposalTableModel::SortKeys& ProposalTableModel::sortKeysOf(int row) const {
+    if (m_sortKeys.isEmpty() && !m_proposals.isEmpty()) {
+        m_sortKeys.reserve(m_proposals.size());
+        for (const ProposalSummary& proposal : m_proposals) {
+            SortKeys keys{oneLine(proposal.customer.name), std::numeric_limits<qint64>::min()};
+            try {
+                keys.price = Currency::parse(proposal.price).raw();
+            } catch (const RuntimeError&) {
+                // A price that is not an amount sorts before every amount.
+            }
+            m_sortKeys.append(keys);
+        }
+    }
+    return m_sortKeys.at(row);
+}
+
+void ProposalTableModel::setProposals(QList<ProposalSummary> proposals) {
+    beginResetModel();
+    m_proposals = std::move(proposals);
+    m_sortKeys.clear();
+    endResetModel();
+}
+
+void ProposalTableModel::removeProposalAt(int row) {
+    beginRemoveRows({}, row, row);
+    m_proposals.removeAt(row);
+    if (!m_sortKeys.isEmpty())
+        m_sortKeys.removeAt(row);
+    endRemoveRows();
+}
+
+void ProposalTableModel::setStatusAt(int row, ProposalStatus status) {
+    m_proposals[row].status = status;
+    emit dataChanged(index(row, Status), index(row, Status));
+}
+
+int ProposalTableModel::rowOfNumber(int number) const {
+    for (int row = 0; row < m_proposals.size(); ++row)
+        if (m_proposals[row].number == number)
+            return row;
+    return -1;
+}
+
+int ProposalTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_proposals.size());
+}
+
+int ProposalTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ProposalTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_proposals.size())
+        return {};
+    const ProposalSummary& proposal = m_proposals[index.row()];
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+        case Number:
+            return proposal.number;
+        case Date:
+            return dateText(proposal.date);
+        case Customer:
+            return oneLine(proposal.customer.name);
+        case Price:
+            return proposal.price;
+        case ValidThrough:
+            return dateText(proposal.validThrough);
+        case Plan:
+            return shownName(planName(proposal.plan));
+        case Status:
+            return shownName(statusName(proposal.status));
+        }
+    } else if (role == SortRole) {
+        switch (index.column()) {
+        case Number:
+            return proposal.number;
+        case Date:
+            return proposal.date;
+        case Customer:
+            return sortKeysOf(index.row()).customer;
+        case Price:
+            return sortKeysOf(index.row()).price;
+        case ValidThrough:
+            return proposal.validThrough;
+        case Plan:
+            return int(proposal.plan);
+        case Status:
+            return int(proposal.status);
+        }
+    } else if (role == Qt::TextAlignmentRole) {
+        if (index.column() == Number || index.column() == Price)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant ProposalTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char* const titles[ColumnCount] = {"No.",           "Date", "Customer", "Price",
+                                                    "Valid Through", "Plan", "Status"};
+    return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section])
+                                                 : QVariant();
+}
+
+ProposalFilter::ProposalFilter(ProposalTableModel* source, QObject* parent)
+    : QSortFilterProxyModel(parent), m_source(source) {
+    setSourceModel(source);
+    setSortRole(ProposalTableModel::SortRole);
+    setSortCaseSensitivity(Qt::CaseInsensitive);
+    setSortLocaleAware(true);
+}
+
+void ProposalFilter::setSearchText(const QString& text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    m_matcher = QStringMatcher(text, Qt::CaseInsensitive);
+    invalidateRowsFilter();
+}
+
+bool ProposalFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+    if (m_text.isEmpty())
+        return true;
+    const ProposalSummary& proposal = m_source->proposalAt(sourceRow);
+    const CustomerBlock& customer = proposal.customer;
+    for (const QString* field : {&customer.name, &customer.street, &customer.city, &customer.state,
+                                 &customer.zip, &customer.telephone, &proposal.body})
+        if (m_matcher.indexIn(*field) >= 0)
+            return true;
+    return false;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ProposalBook.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QSortFilterProxyModel>
+#include <QStringMatcher>
+
+// The book's proposals as table rows: number, date, customer, price, valid through, plan
+// and status. SortRole gives each column's value as it sorts: numbers and dates as such,
+// the price as money.
+class ProposalTableModel : public QAbstractTableModel {
+public:
+    enum Column { Number, Date, Customer, Price, ValidThrough, Plan, Status, ColumnCount };
+    static constexpr int SortRole = Qt::UserRole + 1;
+
+    explicit ProposalTableModel(QObject* parent = nullptr);
+
+    void setProposals(QList<ProposalSummary> proposals);
+    const ProposalSummary& proposalAt(int row) const { return m_proposals.at(row); }
+    void removeProposalAt(int row);
+    void setStatusAt(int row, ProposalStatus status);
+    int rowOfNumber(int number) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    // The keys of the columns that sort by something else than what the book holds, made
+    // for every row the first time the table sorts by one of them: filling the table
+    // costs nothing per row beyond the book's own list.
+    struct SortKeys {
+        QString customer; // the name on one line
+        qint64 price = 0; // ten-thousandths; the lowest value when the text is not an amount
+    };
+    const SortKeys& sortKeysOf(int row) const;
+
+    QList<ProposalSummary> m_proposals;
+    mutable QList<SortKeys> m_sortKeys;
+};
+
+// The table as the user sorts it and as the search text filters it: a proposal shows
+// when the text is in one of its customer's fields or in its body, in any case (the
+// book's rule, ProposalSummary::matches, with the search text prepared once per keystroke).
+class ProposalFilter : public QSortFilterProxyModel {
+public:
+    explicit ProposalFilter(ProposalTableModel* source, QObject* parent = nullptr);
+    void setSearchText(const QString& text);
+    QString searchText() const { return m_text; }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    ProposalTableModel* m_source;
+    QString m_text;
+    QStringMatcher m_matcher;
+};

@@ -1,0 +1,302 @@
+#include "ProposalsWindow.h"
+
+#include "Desktop.h"
+#include "Dispatch.h"
+#include "ProposalBook.h"
+#include "ProposalTableModel.h"
+#include "ReprintDialog.h"
+#include "Twips.h"
+#include "app/frmStartup.h"
+#include "printing/PageOutput.h"
+#include "printing/PrintRoutines.h"
+#include "proposal/frmShell.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<ProposalsWindow> openWindow;
+const QString BookTitle = QStringLiteral("Proposal Book");
+} // namespace
+
+ProposalsWindow& ProposalsWindow::showOver(QWidget* owner) {
+    if (!openWindow)
+        openWindow = new ProposalsWindow(owner);
+    openWindow->reload();
+    openWindow->show();
+    openWindow->raise();
+    openWindow->activateWindow();
+    openWindow->txtSearch->setFocus(Qt::OtherFocusReason);
+    return *openWindow;
+}
+
+ProposalsWindow* ProposalsWindow::current() {
+    return openWindow.data();
+}
+
+ProposalsWindow::ProposalsWindow(QWidget* owner)
+    : QDialog(owner), m_model(new ProposalTableModel(this)),
+      m_filter(new ProposalFilter(m_model, this)) {
+    setObjectName(QStringLiteral("ProposalsWindow"));
+    setWindowTitle(QStringLiteral("Proposals"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The main menu waits while the book is open: one road at a time to the forms.
+    setWindowModality(Qt::ApplicationModal);
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setClearButtonEnabled(true);
+    txtSearch->setPlaceholderText(QStringLiteral("Customer or proposal text"));
+    txtSearch->setToolTip(
+        QStringLiteral("Shows the proposals whose customer or text holds what you type"));
+    auto* searchCaption = new QLabel(QStringLiteral("&Search:"), this);
+    searchCaption->setBuddy(txtSearch);
+    lblCount = new QLabel(this);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    connect(txtSearch, &QLineEdit::textChanged, this,
+            [this] { Dispatch::run([this] { txtSearch_Change(); }); });
+
+    table = new QTableView(this);
+    table->setObjectName(QStringLiteral("table"));
+    table->setModel(m_filter);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setTabKeyNavigation(false);
+    table->setWordWrap(false);
+    table->setAlternatingRowColors(true);
+    table->verticalHeader()->hide();
+    // Rows of one height: the view never measures ten thousand rows.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView* header = table->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    const int digit = fontMetrics().horizontalAdvance(QStringLiteral("0"));
+    const int columnWidths[ProposalTableModel::ColumnCount] = {7, 11, 30, 13, 12, 15, 12};
+    for (int column = 0; column < ProposalTableModel::ColumnCount; ++column)
+        header->resizeSection(column, columnWidths[column] * digit + 12);
+    header->setSectionResizeMode(ProposalTableModel::Customer, QHeaderView::Stretch);
+    table->setSortingEnabled(true);
+    table->sortByColumn(ProposalTableModel::Number, Qt::DescendingOrder);
+    connect(table, &QTableView::doubleClicked, this,
+            [this] { Dispatch::run([this] { cmdOpen_Click(); }); });
+    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { enableButtons(); });
+    // Del deletes the proposal where the table has the focus; in the search box it edits.
+    auto* deleteKey =
+        new QShortcut(QKeySequence::Delete, table, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this,
+            [this] { Dispatch::run([this] { cmdDelete_Click(); }); });
+
+    buildButtons();
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchCaption);
+    searchRow->addWidget(txtSearch, 1);
+    searchRow->addWidget(lblCount);
+    auto* buttonRow = new QHBoxLayout;
+    for (QPushButton* button : {cmdOpen, cmdReprint, cmdPreview, cmdSavePdf, cmdDelete})
+        buttonRow->addWidget(button);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(cmdClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(searchRow);
+    layout->addWidget(table, 1);
+    layout->addLayout(buttonRow);
+
+    setTabOrder(txtSearch, table);
+    setTabOrder(table, cmdOpen);
+    setTabOrder(cmdOpen, cmdReprint);
+    setTabOrder(cmdReprint, cmdPreview);
+    setTabOrder(cmdPreview, cmdSavePdf);
+    setTabOrder(cmdSavePdf, cmdDelete);
+    setTabOrder(cmdDelete, cmdClose);
+
+    int width = 0;
+    for (int column = 0; column < ProposalTableModel::ColumnCount; ++column)
+        width += header->sectionSize(column);
+    resize(width + 40, 30 * table->verticalHeader()->defaultSectionSize());
+}
+
+void ProposalsWindow::buildButtons() {
+    const auto button = [this](const QString& caption, const QString& name, const QString& tip,
+                               void (ProposalsWindow::*handler)()) {
+        auto* made = new QPushButton(caption, this);
+        made->setObjectName(name);
+        made->setToolTip(tip);
+        made->setAutoDefault(false);
+        connect(made, &QPushButton::clicked, this,
+                [this, handler] { Dispatch::run([&] { (this->*handler)(); }); });
+        return made;
+    };
+    cmdOpen = button(
+        QStringLiteral("&Open"), QStringLiteral("cmdOpen"),
+        QStringLiteral("Fills customer entry and the proposal form with this proposal, to print it "
+                       "again as a new proposal"),
+        &ProposalsWindow::cmdOpen_Click);
+    cmdReprint =
+        button(QStringLiteral("&Reprint..."), QStringLiteral("cmdReprint"),
+               QStringLiteral("Prints the same page again, with a copy label of your choice"),
+               &ProposalsWindow::cmdReprint_Click);
+    cmdPreview =
+        button(QStringLiteral("Pre&view"), QStringLiteral("cmdPreview"),
+               QStringLiteral("Shows the page as it prints"), &ProposalsWindow::cmdPreview_Click);
+    cmdSavePdf =
+        button(QStringLiteral("Save as &PDF..."), QStringLiteral("cmdSavePdf"),
+               QStringLiteral("Writes the page to a PDF file"), &ProposalsWindow::cmdSavePdf_Click);
+    cmdDelete = button(QStringLiteral("&Delete"), QStringLiteral("cmdDelete"),
+                       QStringLiteral("Removes this proposal from the book"),
+                       &ProposalsWindow::cmdDelete_Click);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setAutoDefault(false);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter opens the proposal of the current row, wherever the focus is in the window.
+    cmdOpen->setDefault(true);
+}
+
+void ProposalsWindow::reload() {
+    QList<ProposalSummary> proposals;
+    const bool read = Dispatch::runShowingFailure([&] {
+        ProposalBook& book = TheBook();
+        const QString notice = book.takeOpeningNotice();
+        if (!notice.isEmpty())
+            MsgBox(notice, BookTitle);
+        proposals = book.list();
+    });
+    m_model->setProposals(read ? std::move(proposals) : QList<ProposalSummary>());
+    selectFirstRowIfNone();
+    showCount();
+    enableButtons();
+}
+
+void ProposalsWindow::txtSearch_Change() {
+    m_filter->setSearchText(txtSearch->text());
+    selectFirstRowIfNone();
+    showCount();
+    enableButtons();
+}
+
+void ProposalsWindow::showCount() {
+    const int shown = m_filter->rowCount();
+    const int all = m_model->rowCount();
+    if (all == 0)
+        lblCount->setText(QStringLiteral("No proposals yet"));
+    else if (shown == all)
+        lblCount->setText(all == 1 ? QStringLiteral("1 proposal")
+                                   : QStringLiteral("%1 proposals").arg(all));
+    else
+        lblCount->setText(QStringLiteral("%1 of %2").arg(shown).arg(all));
+}
+
+void ProposalsWindow::selectFirstRowIfNone() {
+    if (table->currentIndex().isValid() || m_filter->rowCount() == 0)
+        return;
+    table->setCurrentIndex(m_filter->index(0, 0));
+    table->selectRow(0);
+}
+
+void ProposalsWindow::enableButtons() {
+    const bool hasRow = table->currentIndex().isValid();
+    for (QPushButton* button : {cmdOpen, cmdReprint, cmdPreview, cmdSavePdf, cmdDelete})
+        button->setEnabled(hasRow);
+}
+
+int ProposalsWindow::currentSourceRow() const {
+    const QModelIndex index = table->currentIndex();
+    return index.isValid() ? m_filter->mapToSource(index).row() : -1;
+}
+
+std::optional<Proposal> ProposalsWindow::currentProposal() {
+    const int row = currentSourceRow();
+    if (row < 0) {
+        Beep();
+        return std::nullopt;
+    }
+    const int number = m_model->proposalAt(row).number;
+    std::optional<Proposal> proposal = TheBook().load(number);
+    if (!proposal) {
+        MsgBox(QStringLiteral("Proposal %1 is no longer in the book.").arg(number), BookTitle);
+        reload();
+    }
+    return proposal;
+}
+
+void ProposalsWindow::cmdOpen_Click() {
+    const std::optional<Proposal> proposal = currentProposal();
+    if (!proposal)
+        return;
+    close();
+    frmStartup.Hide();
+    frmShell.ShowWithProposal(*proposal);
+}
+
+void ProposalsWindow::cmdReprint_Click() {
+    std::optional<Proposal> proposal = currentProposal();
+    if (!proposal)
+        return;
+    ReprintDialog choice(proposal->number, proposal->date, Today(), this);
+    if (choice.exec() != QDialog::Accepted)
+        return;
+    proposal->date = choice.pageDate();
+    const PrintOutcome outcome = PrintProposal(*proposal, frmStartup.dlgHelp(), choice.copyLabel());
+    // A proposal that never reached paper has now.
+    if (outcome == PrintOutcome::Printed && proposal->status != ProposalStatus::Printed) {
+        TheBook().setStatus(proposal->number, ProposalStatus::Printed);
+        const int row = m_model->rowOfNumber(proposal->number);
+        if (row >= 0)
+            m_model->setStatusAt(row, ProposalStatus::Printed);
+    }
+}
+
+void ProposalsWindow::cmdPreview_Click() {
+    if (const std::optional<Proposal> proposal = currentProposal())
+        PreviewProposal(*proposal);
+}
+
+void ProposalsWindow::cmdSavePdf_Click() {
+    if (const std::optional<Proposal> proposal = currentProposal())
+        SaveProposalAsPdf(*proposal);
+}
+
+void ProposalsWindow::cmdDelete_Click() {
+    const int row = currentSourceRow();
+    if (row < 0) {
+        Beep();
+        return;
+    }
+    const ProposalSummary& proposal = m_model->proposalAt(row);
+    const int number = proposal.number;
+    QString customer = proposal.customer.name.simplified();
+    const QString question =
+        customer.isEmpty()
+            ? QStringLiteral(
+                  "Delete proposal %1 from the book?\n\nA deleted proposal cannot be brought back.")
+                  .arg(number)
+            : QStringLiteral("Delete proposal %1 for %2 from the book?\n\nA deleted proposal "
+                             "cannot be brought back.")
+                  .arg(number)
+                  .arg(customer);
+    if (!AskYesNo(question, QStringLiteral("Delete Proposal")))
+        return;
+    TheBook().remove(number);
+    const int filteredRow = table->currentIndex().row();
+    m_model->removeProposalAt(row);
+    // The focus stays in the table, on the row that took the deleted one's place.
+    if (m_filter->rowCount() > 0) {
+        const int next = qMin(filteredRow, m_filter->rowCount() - 1);
+        table->setCurrentIndex(m_filter->index(next, 0));
+        table->selectRow(next);
+    }
+    showCount();
+    enableButtons();
+}

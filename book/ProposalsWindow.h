@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Proposal.h"
+
+#include <QDialog>
+#include <optional>
+
+class ProposalFilter;
+class ProposalTableModel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+// The proposal book as a window over the main menu: every kept proposal in a table that
+// sorts by any column and filters as the user types, and what can be done with one:
+// open it in the forms to print it again as a new proposal, reprint it, preview it, save
+// it as a PDF file, delete it. Esc closes the window; the main menu stays as it was.
+class ProposalsWindow : public QDialog {
+public:
+    // Shows the window over `owner`, reading the book afresh; a window already open is
+    // brought forward.
+    static ProposalsWindow& showOver(QWidget* owner);
+    // The open window, or nullptr.
+    static ProposalsWindow* current();
+
+    QLineEdit* txtSearch = nullptr;
+    QTableView* table = nullptr;
+    QLabel* lblCount = nullptr;
+    QPushButton* cmdOpen = nullptr;
+    QPushButton* cmdReprint = nullptr;
+    QPushButton* cmdPreview = nullptr;
+    QPushButton* cmdSavePdf = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+    // Reads the book into the table, keeping the search text.
+    void reload();
+
+private:
+    explicit ProposalsWindow(QWidget* owner);
+    void buildButtons();
+
+    void txtSearch_Change();
+    void cmdOpen_Click();
+    void cmdReprint_Click();
+    void cmdPreview_Click();
+    void cmdSavePdf_Click();
+    void cmdDelete_Click();
+
+    // The proposal of the current row, read whole from the book; told and nothing when
+    // there is no current row or the book no longer holds it.
+    std::optional<Proposal> currentProposal();
+    int currentSourceRow() const;
+    void showCount();
+    void selectFirstRowIfNone();
+    void enableButtons();
+
+    ProposalTableModel* m_model;
+    ProposalFilter* m_filter;
+};

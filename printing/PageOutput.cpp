@@ -1,0 +1,121 @@
+#include "PageOutput.h"
+
+#include "AppInfo.h"
+#include "Desktop.h"
+#include "FileSystem.h"
+#include "PdfAuthor.h"
+#include "PrintRoutines.h"
+#include "PrinterDevice.h"
+#include "RuntimeError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString SaveTitle = QStringLiteral("Save as PDF");
+
+// The page drawn on `printer` and handed to it; what a failure drew is dropped.
+void drawPageOn(QPrinter& printer, const Proposal& proposal,
+                const std::optional<QString>& copyLabel) {
+    PrinterTarget target(printer);
+    try {
+        SetupPrinterPage();
+        DrawProposalPage(proposal, copyLabel);
+        Printer().EndDoc();
+    } catch (...) {
+        Printer().KillDoc();
+        throw;
+    }
+}
+
+} // namespace
+
+void WriteProposalPdf(const Proposal& proposal, const QString& path,
+                      const std::optional<QString>& copyLabel) {
+    // Qt writes the file where it is told; the draft is written aside, given its author and
+    // then copied over the destination whole.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw RuntimeError(RuntimeError::PathFileAccessError, QDir::tempPath());
+    const QString draftPath = scratch.filePath(QStringLiteral("page.pdf"));
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(draftPath);
+    pdf.setDocName(proposal.title());
+    pdf.setCreator(App::Title());
+    drawPageOn(pdf, proposal, copyLabel);
+
+    QFile draft(draftPath);
+    if (!draft.open(QIODevice::ReadWrite))
+        throw RuntimeError(RuntimeError::PathFileAccessError, draftPath);
+    if (!proposal.business.name.isEmpty()) {
+        const QByteArray amended = withPdfAuthor(draft.readAll(), proposal.business.name);
+        if (amended.isEmpty() || !draft.seek(0) || draft.write(amended) != amended.size())
+            throw RuntimeError(RuntimeError::PathFileAccessError, draftPath);
+    }
+    draft.close();
+    CopyFile(draftPath, path);
+}
+
+QString ProposedPdfPath(const Proposal& proposal) {
+    QString name = proposal.title();
+    // The title is the file's name; a slash would make it a folder.
+    name.replace(u'/', u'-');
+    name.replace(u'\\', u'-');
+    if (name.endsWith(QStringLiteral(" - ")))
+        name.chop(3);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name.trimmed() + QStringLiteral(".pdf"));
+}
+
+bool SaveProposalAsPdf(const Proposal& proposal, const std::optional<QString>& copyLabel) {
+    QString path = desktop().chooseSaveFile(SaveTitle, ProposedPdfPath(proposal),
+                                            QStringLiteral("PDF files (*.pdf)"));
+    if (path.isEmpty())
+        return false;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        path += QStringLiteral(".pdf");
+        // The dialog asked about the name as typed, not about this one.
+        if (QFileInfo::exists(path) &&
+            !AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                          .arg(QDir::toNativeSeparators(path)),
+                      SaveTitle))
+            return false;
+    }
+    try {
+        WriteProposalPdf(proposal, path, copyLabel);
+    } catch (const RuntimeError& failure) {
+        MsgBox(QStringLiteral("The PDF file could not be written:\n%1\n\n%2.\n\nNothing was saved. "
+                              "Choose another "
+                              "folder or file name and try again.")
+                   .arg(QDir::toNativeSeparators(path), failure.description()),
+               SaveTitle);
+        return false;
+    }
+    MsgBox(QStringLiteral("The proposal was saved as a PDF file:\n%1")
+               .arg(QDir::toNativeSeparators(path)),
+           SaveTitle);
+    return true;
+}
+
+void PreviewProposal(const Proposal& proposal, const std::optional<QString>& copyLabel) {
+    QPrinter sheet(QPrinter::HighResolution);
+    sheet.setDocName(proposal.title());
+    desktop().showPrintPreview(sheet, [&](QPrinter& printer) {
+        // The preview's window asks for the page from inside its own event; a failure is
+        // told here and goes no further.
+        try {
+            drawPageOn(printer, proposal, copyLabel);
+        } catch (const RuntimeError&) {
+            MsgBox(QStringLiteral("A failure occurred while printing"),
+                   QStringLiteral("Printer Failure"));
+        }
+    });
+}

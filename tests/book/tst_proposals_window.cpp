@@ -1,0 +1,536 @@
+#include "Currency.h"
+#include "DateText.h"
+#include "FormWindow.h"
+#include "Label.h"
+#include "MultiLineTextBox.h"
+#include "ProposalBook.h"
+#include "ProposalSample.h"
+#include "ProposalSteps.h"
+#include "RecordingPrinterDevice.h"
+#include "TestSupport.h"
+#include "TextBox.h"
+#include "app/frmStartup.h"
+#include "book/ProposalsWindow.h"
+#include "book/ReprintDialog.h"
+#include "printing/PrintRoutines.h"
+#include "proposal/frmCreateProposal.h"
+#include "proposal/frmShell.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+namespace {
+
+// A proposal for the book: the sample's page with another customer, price, date and days.
+Proposal proposal(const QString& customer, const QString& price, const QDate& date,
+                  const QString& days,
+                  const QString& body = QStringLiteral("Replace the roof of the garage.")) {
+    Proposal made = proposalOf(sampleFor(Plan::Down));
+    made.customer.name = customer;
+    made.price = price;
+    made.date = date;
+    made.validityDays = days;
+    made.body = body;
+    return made;
+}
+
+QString cell(int row, int column) {
+    ProposalsWindow* window = ProposalsWindow::current();
+    return window->table->model()->index(row, column).data().toString();
+}
+
+QStringList columnTexts(int column) {
+    QStringList texts;
+    ProposalsWindow* window = ProposalsWindow::current();
+    for (int row = 0; row < window->table->model()->rowCount(); ++row)
+        texts << cell(row, column);
+    return texts;
+}
+
+void clickHeader(int column) {
+    QHeaderView* header = ProposalsWindow::current()->table->horizontalHeader();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+// The page texts of the last page the device let go of, joined.
+QStringList releasedTexts(const RecordingPrinterDevice& device) {
+    QStringList texts;
+    if (device.releasedPages.isEmpty())
+        return texts;
+    for (const PrintedText& text : device.releasedPages.last().texts)
+        texts << text.text;
+    return texts;
+}
+
+// Runs `answer` once on the next modal dialog over the Proposals window, once it is up.
+void whenDialogOpens(const std::function<void(QDialog*)>& answer) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog == ProposalsWindow::current())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        activate(dialog);
+        answer(dialog);
+        // An answer that failed half-way leaves no dialog waiting.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll->start();
+}
+
+} // namespace
+
+class ProposalsWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void fileMenuOpensTheTableOfTheBook();
+    void emptyBookSaysSo();
+    void headersSortByValue_data();
+    void headersSortByValue();
+    void searchFiltersAsYouType_data();
+    void searchFiltersAsYouType();
+    void keyboardReachesEveryControlAndEscCloses();
+    void openFillsCustomerEntryAndTheProposalForm();
+    void openedProposalPrintsAsANewNumber();
+    void reprintCarriesTheChosenLabelAndDate_data();
+    void reprintCarriesTheChosenLabelAndDate();
+    void reprintCancelledPrintsNothing();
+    void deleteAsksWithNumberAndCustomer_data();
+    void deleteAsksWithNumberAndCustomer();
+    void previewDrawsThePageAsPrinted();
+    void paymentStageFileMenuPreviewsTheProposalAsItStands();
+
+private:
+    void keep(const QList<Proposal>& proposals);
+    ProposalsWindow* openWindowFromMenu();
+
+    std::unique_ptr<ProgramFixture> fixture;
+    std::unique_ptr<RecordingPrinterDevice> device;
+};
+
+void ProposalsWindowTest::init() {
+    fixture = std::make_unique<ProgramFixture>();
+    device = std::make_unique<RecordingPrinterDevice>();
+    fixture->desktop.printerAnswer = RecordingDesktop::PrinterAnswer::PrintToPdf;
+    fixture->desktop.pdfPath = fixture->path(QStringLiteral("\\unused.pdf"));
+}
+
+void ProposalsWindowTest::cleanup() {
+    if (ProposalsWindow* window = ProposalsWindow::current())
+        delete window;
+    device.reset();
+    fixture.reset();
+}
+
+void ProposalsWindowTest::keep(const QList<Proposal>& proposals) {
+    for (Proposal made : proposals)
+        TheBook().save(made);
+}
+
+// File, then Proposals, by their access keys on the main menu.
+ProposalsWindow* ProposalsWindowTest::openWindowFromMenu() {
+    frmStartup.Show();
+    activate(&frmStartup.window());
+    QTest::keyClick(&frmStartup.window(), Qt::Key_F, Qt::AltModifier);
+    auto* fileMenu = frmStartup.window().menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    if (!fileMenu || !QTest::qWaitFor([&] { return fileMenu->isVisible(); }))
+        return nullptr;
+    QTest::keyClick(fileMenu, Qt::Key_P);
+    ProposalsWindow* window = ProposalsWindow::current();
+    if (window && window->isVisible())
+        activate(window);
+    return window;
+}
+
+void ProposalsWindowTest::fileMenuOpensTheTableOfTheBook() {
+    Proposal pat = proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "30");
+    pat.plan = PaymentPlan::Schedule;
+    pat.status = ProposalStatus::Printed;
+    keep({proposal("Jane Customer", "$900.00", QDate(2026, 11, 20), "45"), pat});
+
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Proposals"));
+    QVERIFY(hasFocus(window->txtSearch));
+    QCOMPARE(window->table->model()->rowCount(), 2);
+    // Newest first.
+    QCOMPARE(QStringList({cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4), cell(0, 5),
+                          cell(0, 6)}),
+             QStringList(
+                 {"2", "12/1/2026", "Pat Doe", "$1,500.00", "12/31/2026", "Schedule", "Printed"}));
+    QCOMPARE(QStringList({cell(1, 0), cell(1, 1), cell(1, 2), cell(1, 3), cell(1, 4), cell(1, 5),
+                          cell(1, 6)}),
+             QStringList({"1", "11/20/2026", "Jane Customer", "$900.00", "1/4/2027",
+                          "Down and final", "Not printed"}));
+    QCOMPARE(window->lblCount->text(), QStringLiteral("2 proposals"));
+    QVERIFY(window->table->currentIndex().isValid());
+    QVERIFY(window->cmdOpen->isEnabled());
+}
+
+void ProposalsWindowTest::emptyBookSaysSo() {
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+    QCOMPARE(window->table->model()->rowCount(), 0);
+    QCOMPARE(window->lblCount->text(), QStringLiteral("No proposals yet"));
+    for (QPushButton* button : {window->cmdOpen, window->cmdReprint, window->cmdPreview,
+                                window->cmdSavePdf, window->cmdDelete})
+        QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+    QVERIFY(window->cmdClose->isEnabled());
+}
+
+void ProposalsWindowTest::headersSortByValue_data() {
+    QTest::addColumn<int>("column");
+    QTest::newRow("number") << 0;
+    QTest::newRow("date") << 1;
+    QTest::newRow("price") << 3;
+    QTest::newRow("valid through") << 4;
+}
+
+// Ten proposals whose numbers, dates and prices sort differently as text than as values
+// ("10" before "2", "1/5/2027" before "11/20/2026", "$1,500.00" before "$900.00"); days that
+// are not a number leave the validity empty.
+void ProposalsWindowTest::headersSortByValue() {
+    QFETCH(int, column);
+    const QStringList prices{"$95.00",  "$900.00",   "$1,500.00", "$12,000.00", "$7.50",
+                             "$250.00", "$3,000.00", "$80.00",    "$1,000.00",  "$45.00"};
+    const QList<QDate> dates{QDate(2026, 11, 20), QDate(2027, 1, 5),   QDate(2026, 12, 1),
+                             QDate(2026, 2, 3),   QDate(2026, 10, 10), QDate(2027, 3, 1),
+                             QDate(2026, 9, 9),   QDate(2026, 12, 24), QDate(2026, 1, 31),
+                             QDate(2026, 12, 2)};
+    const QStringList days{"30", "10", "a week", "45", "60", "15", "20", "30", "90", "5"};
+    for (int i = 0; i < 10; ++i)
+        keep({proposal(QStringLiteral("Customer %1").arg(i), prices[i], dates[i], days[i])});
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+
+    const auto sortKey = [column](const QString& text) -> qint64 {
+        if (column == 0)
+            return text.toLongLong();
+        if (column == 3)
+            return Currency::parse(text).raw();
+        return text.isEmpty() ? std::numeric_limits<qint64>::min()
+                              : dateFromShortText(text).toJulianDay();
+    };
+    QList<Qt::SortOrder> orders;
+    for (int click = 0; click < 2; ++click) {
+        clickHeader(column);
+        QCOMPARE(window->table->horizontalHeader()->sortIndicatorSection(), column);
+        orders << window->table->horizontalHeader()->sortIndicatorOrder();
+        QList<qint64> keys;
+        for (const QString& text : columnTexts(column))
+            keys << sortKey(text);
+        QCOMPARE(keys.size(), 10);
+        if (window->table->horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder)
+            std::reverse(keys.begin(), keys.end());
+        QVERIFY2(std::is_sorted(keys.begin(), keys.end()),
+                 qPrintable(columnTexts(column).join(u' ')));
+    }
+    QVERIFY(orders[0] != orders[1]); // a second click turns the order round
+}
+
+void ProposalsWindowTest::searchFiltersAsYouType_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("customers");
+    QTest::addColumn<QString>("count");
+
+    QTest::newRow("customer name, any case") << "pat" << QStringList{"Pat Doe"} << "1 of 3";
+    QTest::newRow("customer street")
+        << "elm street" << QStringList{"Pat Doe", "Jane Customer", "Łukasz Żółw"} << "3 proposals";
+    QTest::newRow("body text") << "gutter" << QStringList{"Jane Customer"} << "1 of 3";
+    QTest::newRow("non-Latin name") << "żółw" << QStringList{"Łukasz Żółw"} << "1 of 3";
+    QTest::newRow("nothing matches") << "xyz" << QStringList{} << "0 of 3";
+    QTest::newRow("typed then erased")
+        << "pat\b\b\b" << QStringList{"Pat Doe", "Jane Customer", "Łukasz Żółw"} << "3 proposals";
+}
+
+void ProposalsWindowTest::searchFiltersAsYouType() {
+    QFETCH(QString, keys);
+    QFETCH(QStringList, customers);
+    QFETCH(QString, count);
+    keep({proposal("Łukasz Żółw", "$100.00", QDate(2026, 12, 1), "30"),
+          proposal("Jane Customer", "$200.00", QDate(2026, 12, 2), "30", "Clean the Gutters."),
+          proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30")});
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+    QVERIFY(hasFocus(window->txtSearch));
+
+    for (QChar key : keys) {
+        if (key == u'\b')
+            QTest::keyClick(window->txtSearch, Qt::Key_Backspace);
+        else // a key event that carries its character, as a keyboard of that script sends it
+            QTest::sendKeyEvent(QTest::Click, window->txtSearch, Qt::Key_unknown, QString(key),
+                                Qt::NoModifier);
+    }
+
+    QCOMPARE(columnTexts(2), customers);
+    QCOMPARE(window->lblCount->text(), count);
+    // A row is current whenever one is shown, so Enter always has something to open.
+    QCOMPARE(window->table->currentIndex().isValid(), !customers.isEmpty());
+    QCOMPARE(window->cmdOpen->isEnabled(), !customers.isEmpty());
+}
+
+void ProposalsWindowTest::keyboardReachesEveryControlAndEscCloses() {
+    keep({proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30")});
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+    QStringList order{focusName()};
+    for (int step = 0; step < 7; ++step) {
+        pressTab();
+        order << focusName();
+    }
+    QCOMPARE(order, QStringList({"txtSearch", "table", "cmdOpen", "cmdReprint", "cmdPreview",
+                                 "cmdSavePdf", "cmdDelete", "cmdClose"}));
+    // The buttons' access keys.
+    QCOMPARE(
+        QStringList({window->cmdOpen->text(), window->cmdReprint->text(),
+                     window->cmdPreview->text(), window->cmdSavePdf->text(),
+                     window->cmdDelete->text(), window->cmdClose->text()}),
+        QStringList({"&Open", "&Reprint...", "Pre&view", "Save as &PDF...", "&Delete", "&Close"}));
+
+    pressKey(Qt::Key_Escape);
+    QTRY_VERIFY(!ProposalsWindow::current());
+    QVERIFY(frmStartup.IsVisible());
+    QVERIFY(!frmShell.IsVisible());
+}
+
+void ProposalsWindowTest::openFillsCustomerEntryAndTheProposalForm() {
+    Proposal pat =
+        proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45",
+                 "Paint the fence.\r\nTwo coats.\r\n\r\n" + QStringLiteral("All material"));
+    pat.customer.street = "7 Oak Lane";
+    pat.customer.city = "Salem";
+    pat.customer.state = "OR";
+    pat.customer.zip = "97301";
+    pat.customer.telephone = "503-555-0199";
+    keep({proposal("Jane Customer", "$900.00", QDate(2026, 11, 20), "30"), pat});
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+    QTest::keyClicks(window->txtSearch, "pat");
+
+    pressKey(Qt::Key_Return); // Enter opens the current row
+
+    QTRY_VERIFY(!ProposalsWindow::current());
+    QVERIFY(!frmStartup.IsVisible());
+    QVERIFY(frmShell.IsVisible());
+    QCOMPARE(
+        QStringList({frmShell.txtName->Text(), frmShell.txtStreet->text(), frmShell.txtCity->text(),
+                     frmShell.txtST->text(), frmShell.txtZip->text(), frmShell.txtTel->text()}),
+        QStringList({"Pat Doe", "7 Oak Lane", "Salem", "OR", "97301", "503-555-0199"}));
+
+    activate(&frmShell.window());
+    continueToProposal();
+    QVERIFY(frmCreateProposal.fraStart->isVisible());
+    QCOMPARE(frmCreateProposal.lblCustomerInfo[0]->Caption(), QStringLiteral("Pat Doe"));
+    QCOMPARE(frmCreateProposal.lblCustomerInfo[2]->Caption(), QStringLiteral("Salem, OR 97301"));
+    QCOMPARE(frmCreateProposal.txtBody->Text(), pat.body);
+    QCOMPARE(frmCreateProposal.txtAmount->text(), QStringLiteral("$1,500.00"));
+    QCOMPARE(frmCreateProposal.cboDays->currentText(), QStringLiteral("45"));
+    QVERIFY(frmCreateProposal.cmdContinue->isEnabled());
+
+    // The next proposal begins as any other: customer entry cleared, the amount empty.
+    click(frmCreateProposal.cmdMenu);
+    openCustomerEntry();
+    QCOMPARE(frmShell.txtName->Text(), QString());
+    continueToProposal();
+    QCOMPARE(frmCreateProposal.txtAmount->text(), QString());
+}
+
+void ProposalsWindowTest::openedProposalPrintsAsANewNumber() {
+    keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45", "Paint the fence.")});
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+    click(window->cmdOpen);
+    QTRY_VERIFY(frmShell.IsVisible());
+    activate(&frmShell.window());
+    continueToProposal();
+    click(frmCreateProposal.cmdContinue); // the amount is there already
+    QVERIFY(frmCreateProposal.fraPayments->isVisible());
+    clickCalendarDate(december(20));
+    clickCalendarDate(january(15));
+    typeInPaymentBox(0, "500");
+    typeInPaymentBox(1, "1000");
+    pressTab();
+    click(frmCreateProposal.cmdContinue);
+
+    const QList<ProposalSummary> book = TheBook().list();
+    QCOMPARE(book.size(), 2);
+    const std::optional<Proposal> reprinted = TheBook().load(2);
+    QVERIFY(reprinted);
+    QCOMPARE(reprinted->customer.name, QStringLiteral("Pat Doe"));
+    QVERIFY(reprinted->body.startsWith(QStringLiteral("Paint the fence.")));
+    QCOMPARE(reprinted->price, QStringLiteral("$1,500.00"));
+    QCOMPARE(reprinted->validityDays, QStringLiteral("45"));
+    QCOMPARE(reprinted->date, fixture->desktop.todayDate);
+    QCOMPARE(TheBook().load(1)->date, QDate(2026, 12, 1)); // the first one stays as it was
+}
+
+void ProposalsWindowTest::reprintCarriesTheChosenLabelAndDate_data() {
+    QTest::addColumn<int>("downPresses");
+    QTest::addColumn<bool>("today");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("dateLine");
+
+    QTest::newRow("duplicate, own date") << 0 << false << "Duplicate"
+                                         << "Date: 12/1/2026";
+    QTest::newRow("triplicate, today") << 1 << true << "Triplicate"
+                                       << "Date: 12/15/2026";
+    QTest::newRow("file copy, own date") << 2 << false << "File Copy"
+                                         << "Date: 12/1/2026";
+}
+
+void ProposalsWindowTest::reprintCarriesTheChosenLabelAndDate() {
+    QFETCH(int, downPresses);
+    QFETCH(bool, today);
+    QFETCH(QString, label);
+    QFETCH(QString, dateLine);
+    keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+
+    bool answered = false;
+    whenDialogOpens([&](QDialog* dialog) {
+        auto* reprint = dynamic_cast<ReprintDialog*>(dialog);
+        QVERIFY(reprint);
+        QCOMPARE(reprint->windowTitle(), QStringLiteral("Reprint Proposal 1"));
+        QCOMPARE(reprint->cboCopyLabel->currentText(), QStringLiteral("Duplicate"));
+        QVERIFY(reprint->cboCopyLabel->hasFocus());
+        for (int press = 0; press < downPresses; ++press)
+            QTest::keyClick(reprint->cboCopyLabel, Qt::Key_Down);
+        if (today) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+            QTRY_VERIFY(reprint->optToday->isChecked());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        answered = true;
+    });
+    pressKey(Qt::Key_R, Qt::AltModifier);
+
+    QTRY_VERIFY(answered);
+    QTRY_COMPARE(device->releasedPages.size(), 1);
+    QCOMPARE(fixture->desktop.printerDialogs, 1);
+    QCOMPARE(device->releasedPages.size(), 1);
+    const QList<PrintedText>& texts = device->releasedPages.last().texts;
+    QCOMPARE(texts.last().text, label); // at the foot of the page
+    QVERIFY(releasedTexts(*device).contains(dateLine));
+    QVERIFY(!releasedTexts(*device).contains(QStringLiteral("Original")));
+    // The reprint went to paper: the book says so.
+    QCOMPARE(TheBook().load(1)->status, ProposalStatus::Printed);
+    QCOMPARE(cell(0, 6), QStringLiteral("Printed"));
+    QCOMPARE(TheBook().load(1)->date, QDate(2026, 12, 1));
+}
+
+void ProposalsWindowTest::reprintCancelledPrintsNothing() {
+    keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+    whenDialogOpens([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    click(window->cmdReprint);
+    QCOMPARE(fixture->desktop.printerDialogs, 0);
+    QVERIFY(device->releasedPages.isEmpty());
+    QCOMPARE(TheBook().load(1)->status, ProposalStatus::NotPrinted);
+}
+
+void ProposalsWindowTest::deleteAsksWithNumberAndCustomer_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no keeps it") << false;
+    QTest::newRow("yes deletes it") << true;
+}
+
+void ProposalsWindowTest::deleteAsksWithNumberAndCustomer() {
+    QFETCH(bool, yes);
+    keep({proposal("Jane Customer", "$900.00", QDate(2026, 11, 20), "30"),
+          proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+    fixture->desktop.answerYes = yes;
+    pressTab(); // into the table, on the newest proposal
+    QVERIFY(hasFocus(window->table));
+
+    pressKey(Qt::Key_Delete);
+
+    QCOMPARE(fixture->desktop.questions.size(), 1);
+    QCOMPARE(fixture->desktop.questions[0].title, QStringLiteral("Delete Proposal"));
+    QVERIFY2(fixture->desktop.questions[0].text.startsWith(
+                 QStringLiteral("Delete proposal 2 for Pat Doe")),
+             qPrintable(fixture->desktop.questions[0].text));
+    QCOMPARE(TheBook().load(2).has_value(), !yes);
+    QCOMPARE(columnTexts(2),
+             yes ? QStringList({"Jane Customer"}) : QStringList({"Pat Doe", "Jane Customer"}));
+    QCOMPARE(window->lblCount->text(),
+             yes ? QStringLiteral("1 proposal") : QStringLiteral("2 proposals"));
+    QVERIFY(window->table->currentIndex().isValid());
+    QVERIFY(hasFocus(window->table));
+}
+
+void ProposalsWindowTest::previewDrawsThePageAsPrinted() {
+    keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+
+    pressKey(Qt::Key_V, Qt::AltModifier);
+    QTRY_COMPARE(fixture->desktop.previews, 1);
+    QCOMPARE(device->releasedPages.size(), 1);
+    const QStringList previewed = releasedTexts(*device);
+
+    fixture->desktop.printerAnswer = RecordingDesktop::PrinterAnswer::PrintToPdf;
+    PrintProposal(*TheBook().load(1), frmStartup.dlgHelp());
+    QCOMPARE(device->releasedPages.size(), 2);
+    QCOMPARE(previewed, releasedTexts(*device));
+    QVERIFY(previewed.contains(QStringLiteral("Date: 12/1/2026")));
+    QCOMPARE(previewed.last(), QStringLiteral("Original"));
+}
+
+void ProposalsWindowTest::paymentStageFileMenuPreviewsTheProposalAsItStands() {
+    openTermsStage();
+    auto* fileMenu =
+        frmCreateProposal.window().menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    QVERIFY(fileMenu);
+    // On the terms stage there is no plan yet to show.
+    QTest::keyClick(&frmCreateProposal.window(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(fileMenu->isVisible());
+    QVERIFY(!frmCreateProposal.mnuPreview->isEnabled());
+    QTest::keyClick(fileMenu, Qt::Key_Escape);
+    QTRY_VERIFY(!fileMenu->isVisible());
+
+    frmCreateProposal.Hide();
+    openPaymentStage("1500");
+    clickCalendarDate(december(20));
+    clickCalendarDate(january(15));
+    QTest::keyClick(&frmCreateProposal.window(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(fileMenu->isVisible());
+    QVERIFY(frmCreateProposal.mnuPreview->isEnabled());
+    QTest::keyClick(fileMenu, Qt::Key_V);
+
+    QCOMPARE(fixture->desktop.previews, 1);
+    QCOMPARE(device->releasedPages.size(), 1);
+    const QStringList page = releasedTexts(*device);
+    QVERIFY(page.contains(QStringLiteral("Proposed Price: $1,500.00")));
+    QVERIFY(page.contains(QStringLiteral("12/20/2026")));
+    // Looking is not printing: nothing kept, the form still on its payment stage.
+    QCOMPARE(TheBook().list().size(), 0);
+    QVERIFY(frmCreateProposal.fraPayments->isVisible());
+}
+
+LARKSPAN_TEST_MAIN(ProposalsWindowTest)
+#include "tst_proposals_window.moc"

@@ -1,0 +1,293 @@
+#include "PrinterDevice.h"
+#include "ProposalSample.h"
+#include "RecordingPrinterDevice.h"
+#include "RuntimeError.h"
+#include "TestSupport.h"
+#include "printing/PageOutput.h"
+#include "printing/PrintRoutines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <memory>
+
+// The page on the devices beside the printer: a copy label of the user's choice, the PDF
+// file with its title and author, Save as PDF's dialog, and the body measured for its room.
+namespace {
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// One field of pdfinfo's report: "Title:", "Author:", "Pages:".
+QString pdfInfo(const QString& path, const QString& field) {
+    const QString report =
+        run(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path});
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(field),
+                                  QRegularExpression::MultilineOption);
+    const auto found = line.match(report);
+    return found.hasMatch() ? found.captured(1).trimmed() : QStringLiteral("(no %1)").arg(field);
+}
+
+Proposal patDoe() {
+    Proposal proposal = proposalOf(sampleFor(Plan::Down));
+    proposal.number = 7;
+    proposal.customer.name = QStringLiteral("Pat Doe");
+    return proposal;
+}
+
+// A body of `lines` short paragraphs.
+QString bodyOfLines(int lines) {
+    QStringList paragraphs;
+    for (int line = 1; line <= lines; ++line)
+        paragraphs << QStringLiteral("Line %1").arg(line);
+    return paragraphs.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(BodyOverrun::Into)
+
+class PageOutputTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void chosenCopyLabelReplacesOnlyTheLabel_data();
+    void chosenCopyLabelReplacesOnlyTheLabel();
+    void pdfCarriesTitleAndAuthor_data();
+    void pdfCarriesTitleAndAuthor();
+    void pdfThatCannotBeWrittenLeavesTheOldFile();
+    void saveAsPdfProposesTheTitleAndAppendsTheExtension_data();
+    void saveAsPdfProposesTheTitleAndAppendsTheExtension();
+    void saveAsPdfCancelledWritesNothing();
+    void saveAsPdfIntoAMissingFolderSaysWhatFailed();
+    void bodyMeasuredAgainstItsRoom_data();
+    void bodyMeasuredAgainstItsRoom();
+    void measuringLeavesTheDeviceAsItWas();
+
+private:
+    bool havePoppler() const;
+    std::unique_ptr<ProgramFixture> fixture;
+    std::unique_ptr<QTemporaryDir> output;
+};
+
+void PageOutputTest::init() {
+    fixture = std::make_unique<ProgramFixture>();
+    output = std::make_unique<QTemporaryDir>();
+}
+
+void PageOutputTest::cleanup() {
+    output.reset();
+    fixture.reset();
+}
+
+bool PageOutputTest::havePoppler() const {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+void PageOutputTest::chosenCopyLabelReplacesOnlyTheLabel_data() {
+    QTest::addColumn<QString>("label");
+    for (const QString& label : CopyLabels())
+        QTest::newRow(qPrintable(label)) << label;
+}
+
+void PageOutputTest::chosenCopyLabelReplacesOnlyTheLabel() {
+    QFETCH(QString, label);
+    RecordingPrinterDevice device;
+    const Proposal proposal = patDoe();
+    SetupPrinterPage();
+    DrawProposalPage(proposal);
+    const QList<PrintedText> first = device.texts();
+    device.KillDoc();
+    SetupPrinterPage();
+    DrawProposalPage(proposal, label);
+    const QList<PrintedText> copy = device.texts();
+
+    QCOMPARE(first.last().text, QStringLiteral("Original"));
+    QCOMPARE(copy.size(), first.size());
+    for (qsizetype i = 0; i + 1 < copy.size(); ++i)
+        QCOMPARE(copy[i].text, first[i].text);
+    const PrintedText& foot = copy.last();
+    QCOMPARE(foot.text, label);
+    // Centred at the foot as the first print's label: one 10-point line above the bottom.
+    QCOMPARE(foot.x, device.ScaleWidth() / 2 - device.TextWidth(label) / 2);
+    QCOMPARE(foot.y, first.last().y);
+}
+
+void PageOutputTest::pdfCarriesTitleAndAuthor_data() {
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QString>("business");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("plain") << "Pat Doe"
+                           << "Ace Roofing Co."
+                           << "Original";
+    QTest::newRow("brackets and a backslash") << "Pat (Jr.) Doe"
+                                              << "A\\B (Roofing)"
+                                              << "Duplicate";
+    QTest::newRow("non-Latin") << "Łukasz Żółw"
+                               << "山田工務店"
+                               << "File Copy";
+}
+
+void PageOutputTest::pdfCarriesTitleAndAuthor() {
+    if (!havePoppler())
+        QSKIP("poppler-utils (pdftotext, pdfinfo) is not installed");
+    QFETCH(QString, customer);
+    QFETCH(QString, business);
+    QFETCH(QString, label);
+    Proposal proposal = patDoe();
+    proposal.customer.name = customer;
+    proposal.business.name = business;
+    const QString path = output->filePath(QStringLiteral("out.pdf"));
+
+    WriteProposalPdf(proposal, path, label);
+
+    QCOMPARE(pdfInfo(path, QStringLiteral("Title")), QStringLiteral("Proposal 7 - ") + customer);
+    QCOMPARE(pdfInfo(path, QStringLiteral("Author")), business);
+    QCOMPARE(pdfInfo(path, QStringLiteral("Creator")), QStringLiteral("Larkspan"));
+    QCOMPARE(pdfInfo(path, QStringLiteral("Pages")), QStringLiteral("1"));
+    const QString text =
+        run(QStringLiteral("pdftotext"),
+            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("Submitted by ") + business), qPrintable(text));
+    QVERIFY(text.contains(label));
+    // The file is whole: the checker finds nothing to repair.
+    QVERIFY(!run(QStringLiteral("pdfinfo"), {path}).isEmpty());
+}
+
+void PageOutputTest::pdfThatCannotBeWrittenLeavesTheOldFile() {
+    const QString path = output->filePath(QStringLiteral("Proposal 7 - Pat Doe.pdf"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the earlier file");
+    old.close();
+    // The page fails at its last item, the copy label.
+    RecordingPrinterDevice device;
+    device.failOnText = QStringLiteral("Original");
+
+    QVERIFY_THROWS_EXCEPTION(RuntimeError, WriteProposalPdf(patDoe(), path));
+
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the earlier file"));
+    QVERIFY(!device.DocumentOpen());
+    QCOMPARE(QDir(output->path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+}
+
+void PageOutputTest::saveAsPdfProposesTheTitleAndAppendsTheExtension_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("name without extension") << "Pat"
+                                            << "Pat.pdf";
+    QTest::newRow("name with extension") << "Pat.pdf"
+                                         << "Pat.pdf";
+    QTest::newRow("extension in capitals") << "Pat.PDF"
+                                           << "Pat.PDF";
+    QTest::newRow("another extension") << "Pat.txt"
+                                       << "Pat.txt.pdf";
+}
+
+void PageOutputTest::saveAsPdfProposesTheTitleAndAppendsTheExtension() {
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    fixture->desktop.saveAnswer = output->filePath(typed);
+
+    QVERIFY(SaveProposalAsPdf(patDoe()));
+
+    QCOMPARE(fixture->desktop.saveRequests.size(), 1);
+    const QString proposed = fixture->desktop.saveRequests[0].proposedPath;
+    QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Proposal 7 - Pat Doe.pdf"));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(QFileInfo(proposed).absolutePath(),
+             QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    QVERIFY(QFileInfo(output->filePath(written)).size() > 1000);
+    QCOMPARE(fixture->desktop.messages.size(), 1);
+    QCOMPARE(fixture->desktop.messages[0].title, QStringLiteral("Save as PDF"));
+    QVERIFY(fixture->desktop.messages[0].text.endsWith(output->filePath(written)));
+}
+
+void PageOutputTest::saveAsPdfCancelledWritesNothing() {
+    fixture->desktop.saveAnswer.clear();
+    QVERIFY(!SaveProposalAsPdf(patDoe()));
+    QCOMPARE(fixture->desktop.saveRequests.size(), 1);
+    QVERIFY(fixture->desktop.messages.isEmpty());
+    QVERIFY(QDir(output->path()).isEmpty());
+}
+
+void PageOutputTest::saveAsPdfIntoAMissingFolderSaysWhatFailed() {
+    const QString path = output->filePath(QStringLiteral("gone/Pat.pdf"));
+    fixture->desktop.saveAnswer = path;
+    QVERIFY(!SaveProposalAsPdf(patDoe()));
+    QCOMPARE(fixture->desktop.messages.size(), 1);
+    const QString text = fixture->desktop.messages[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("The PDF file could not be written:\n") + path),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Nothing was saved")));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void PageOutputTest::bodyMeasuredAgainstItsRoom_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("linesTooMany");
+    QTest::addColumn<BodyOverrun::Into>("into");
+    QTest::addColumn<bool>("atLeast");
+
+    // The recording device's 8-point line is 192 twips: from Y 4176 the price and terms at
+    // Y 8640 leave room for 23 lines, the acceptance block's frame at 11880 for 40, the
+    // sheet's 15840 for 60.
+    using Into = BodyOverrun::Into;
+    QTest::newRow("empty") << QString() << 0 << Into::Nothing << false;
+    QTest::newRow("23 lines fill the room") << bodyOfLines(23) << 0 << Into::Nothing << false;
+    QTest::newRow("24 lines") << bodyOfLines(24) << 1 << Into::PriceAndTerms << false;
+    QTest::newRow("blank lines at the end print nothing") << bodyOfLines(23) + "\r\n\r\n\r\n"
+                                                          << 0 << Into::Nothing << false;
+    QTest::newRow("a blank line in the middle counts")
+        << bodyOfLines(12) + "\r\n\r\n" + bodyOfLines(11) << 1 << Into::PriceAndTerms << false;
+    QTest::newRow("40 lines") << bodyOfLines(40) << 17 << Into::PriceAndTerms << false;
+    QTest::newRow("41 lines") << bodyOfLines(41) << 18 << Into::AcceptanceBlock << false;
+    QTest::newRow("61 lines") << bodyOfLines(61) << 38 << Into::OffTheSheet << false;
+    QTest::newRow("past the page's reach") << bodyOfLines(200) << 126 << Into::OffTheSheet << true;
+}
+
+void PageOutputTest::bodyMeasuredAgainstItsRoom() {
+    QFETCH(QString, body);
+    QFETCH(int, linesTooMany);
+    QFETCH(BodyOverrun::Into, into);
+    QFETCH(bool, atLeast);
+    RecordingPrinterDevice device;
+    Proposal proposal = patDoe();
+    proposal.body = body;
+
+    const BodyOverrun overrun = MeasureBodyOverrun(proposal);
+
+    QCOMPARE(overrun.lines, linesTooMany);
+    QCOMPARE(overrun.into, into);
+    QCOMPARE(overrun.atLeast, atLeast);
+}
+
+void PageOutputTest::measuringLeavesTheDeviceAsItWas() {
+    RecordingPrinterDevice device;
+    Proposal proposal = patDoe();
+    proposal.body = bodyOfLines(30);
+    const QPrinter* dialogPrinter = &device.dialogPrinter();
+    QVERIFY(MeasureBodyOverrun(proposal).lines > 0);
+    QVERIFY(!device.DocumentOpen());
+    QVERIFY(device.releasedPages.isEmpty());
+    QCOMPARE(&device.dialogPrinter(), dialogPrinter); // the dialog's printer is the device's again
+}
+
+LARKSPAN_TEST_MAIN(PageOutputTest)
+#include "tst_page_output.moc"

@@ -1,0 +1,99 @@
+#include "MultiLineTextBox.h"
+#include "ProposalSteps.h"
+#include "RecordingPrinterDevice.h"
+#include "TestSupport.h"
+#include "proposal/frmCreateProposal.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <memory>
+
+// A body too long for its room on the page is told of when the terms stage is left,
+// measured on the page as it prints: the recording device's 8-point line is 192 twips, so
+// 23 lines fit above the price and the terms. The initial body's two lines, the typed lines,
+// the blank line and the two lines of the appended clause make typed + 5.
+class LongBodyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void continueMeasuresTheBody_data();
+    void continueMeasuresTheBody();
+
+private:
+    std::unique_ptr<ProgramFixture> fixture;
+    std::unique_ptr<RecordingPrinterDevice> device;
+};
+
+void LongBodyTest::init() {
+    fixture = std::make_unique<ProgramFixture>();
+    device = std::make_unique<RecordingPrinterDevice>();
+}
+
+void LongBodyTest::cleanup() {
+    device.reset();
+    fixture.reset();
+}
+
+void LongBodyTest::continueMeasuresTheBody_data() {
+    QTest::addColumn<int>("typedLines");
+    QTest::addColumn<bool>("goBack");
+    QTest::addColumn<QString>("question");
+
+    QTest::newRow("18 lines fit") << 18 << true << QString();
+    QTest::newRow("19 lines, back to shorten it")
+        << 19 << true
+        << "The proposal text is 1 line too long for the page: its last lines would print over the "
+           "price and "
+           "the terms.\n\nGo back and shorten it?\n(No goes on with the text as it is.)";
+    QTest::newRow("25 lines, on as it is")
+        << 25 << false
+        << "The proposal text is 7 lines too long for the page: its last lines would print over "
+           "the price and "
+           "the terms.\n\nGo back and shorten it?\n(No goes on with the text as it is.)";
+    QTest::newRow("40 lines reach the acceptance block")
+        << 40 << false
+        << "The proposal text is 22 lines too long for the page: its last lines would print over "
+           "the acceptance "
+           "block.\n\nGo back and shorten it?\n(No goes on with the text as it is.)";
+}
+
+void LongBodyTest::continueMeasuresTheBody() {
+    QFETCH(int, typedLines);
+    QFETCH(bool, goBack);
+    QFETCH(QString, question);
+    fixture->desktop.answerYes = goBack;
+    openTermsStage();
+    QVERIFY(hasFocus(frmCreateProposal.txtBody));
+    pressKey(Qt::Key_End, Qt::ControlModifier);
+    for (int line = 1; line <= typedLines; ++line)
+        typeKeys(QStringLiteral("Line %1%2").arg(line).arg(line < typedLines ? "\n" : ""));
+    enterAmount("1500");
+
+    click(frmCreateProposal.cmdContinue);
+
+    const bool asked = !question.isEmpty();
+    QCOMPARE(fixture->desktop.questions.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(fixture->desktop.questions[0].text, question);
+        QCOMPARE(fixture->desktop.questions[0].title, QStringLiteral("Proposal Too Long"));
+    }
+    const bool stays = asked && goBack;
+    QCOMPARE(frmCreateProposal.fraStart->isVisible(), stays);
+    QCOMPARE(frmCreateProposal.fraPayments->isVisible(), !stays);
+    QCOMPARE(fixture->exists(QStringLiteral("\\ProposalTemp.txt")), !stays);
+    if (stays) {
+        QVERIFY(hasFocus(frmCreateProposal.txtBody));
+        // Shortened, the text goes on without a word.
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        typeKeys(QStringLiteral("Short."));
+        click(frmCreateProposal.cmdContinue);
+        QCOMPARE(fixture->desktop.questions.size(), 1);
+        QVERIFY(frmCreateProposal.fraPayments->isVisible());
+    }
+    QCOMPARE(device->releasedPages.size(), 0);
+}
+
+LARKSPAN_TEST_MAIN(LongBodyTest)
+#include "tst_long_body.moc"
