@@ -296,7 +296,7 @@ void ProposalsWindowTest::keyboardReachesEveryControlAndEscCloses() {
     QVERIFY(window);
     QStringList order{focusName()};
     for (int step = 0; step < 7; ++step) {
-        pressTab();
+        QVERIFY(pressTab());
         order << focusName();
     }
     QCOMPARE(order, QStringList({"txtSearch", "table", "cmdOpen", "cmdReprint", "cmdPreview",
@@ -308,7 +308,7 @@ void ProposalsWindowTest::keyboardReachesEveryControlAndEscCloses() {
                      window->cmdDelete->text(), window->cmdClose->text()}),
         QStringList({"&Open", "&Reprint...", "Pre&view", "Save as &PDF...", "&Delete", "&Close"}));
 
-    pressKey(Qt::Key_Escape);
+    QVERIFY(pressKey(Qt::Key_Escape));
     QTRY_VERIFY(!ProposalsWindow::current());
     QVERIFY(frmStartup.IsVisible());
     QVERIFY(!frmShell.IsVisible());
@@ -328,7 +328,7 @@ void ProposalsWindowTest::openFillsCustomerEntryAndTheProposalForm() {
     QVERIFY(window);
     QTest::keyClicks(window->txtSearch, "pat");
 
-    pressKey(Qt::Key_Return); // Enter opens the current row
+    QVERIFY(pressKey(Qt::Key_Return)); // Enter opens the current row
 
     QTRY_VERIFY(!ProposalsWindow::current());
     QVERIFY(!frmStartup.IsVisible());
@@ -339,7 +339,7 @@ void ProposalsWindowTest::openFillsCustomerEntryAndTheProposalForm() {
         QStringList({"Pat Doe", "7 Oak Lane", "Salem", "OR", "97301", "503-555-0199"}));
 
     activate(&frmShell.window());
-    continueToProposal();
+    QVERIFY(continueToProposal());
     QVERIFY(frmCreateProposal.fraStart->isVisible());
     QCOMPARE(frmCreateProposal.lblCustomerInfo[0]->Caption(), QStringLiteral("Pat Doe"));
     QCOMPARE(frmCreateProposal.lblCustomerInfo[2]->Caption(), QStringLiteral("Salem, OR 97301"));
@@ -349,10 +349,10 @@ void ProposalsWindowTest::openFillsCustomerEntryAndTheProposalForm() {
     QVERIFY(frmCreateProposal.cmdContinue->isEnabled());
 
     // The next proposal begins as any other: customer entry cleared, the amount empty.
-    click(frmCreateProposal.cmdMenu);
-    openCustomerEntry();
+    QVERIFY(click(frmCreateProposal.cmdMenu));
+    QVERIFY(openCustomerEntry());
     QCOMPARE(frmShell.txtName->Text(), QString());
-    continueToProposal();
+    QVERIFY(continueToProposal());
     QCOMPARE(frmCreateProposal.txtAmount->text(), QString());
 }
 
@@ -360,18 +360,18 @@ void ProposalsWindowTest::openedProposalPrintsAsANewNumber() {
     keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45", "Paint the fence.")});
     ProposalsWindow* window = openWindowFromMenu();
     QVERIFY(window);
-    click(window->cmdOpen);
+    QVERIFY(click(window->cmdOpen));
     QTRY_VERIFY(frmShell.IsVisible());
     activate(&frmShell.window());
-    continueToProposal();
-    click(frmCreateProposal.cmdContinue); // the amount is there already
+    QVERIFY(continueToProposal());
+    QVERIFY(click(frmCreateProposal.cmdContinue)); // the amount is there already
     QVERIFY(frmCreateProposal.fraPayments->isVisible());
-    clickCalendarDate(december(20));
-    clickCalendarDate(january(15));
-    typeInPaymentBox(0, "500");
-    typeInPaymentBox(1, "1000");
-    pressTab();
-    click(frmCreateProposal.cmdContinue);
+    QVERIFY(clickCalendarDate(december(20)));
+    QVERIFY(clickCalendarDate(january(15)));
+    QVERIFY(typeInPaymentBox(0, "500"));
+    QVERIFY(typeInPaymentBox(1, "1000"));
+    QVERIFY(pressTab());
+    QVERIFY(click(frmCreateProposal.cmdContinue));
 
     const QList<ProposalSummary> book = TheBook().list();
     QCOMPARE(book.size(), 2);
@@ -424,7 +424,7 @@ void ProposalsWindowTest::reprintCarriesTheChosenLabelAndDate() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         answered = true;
     });
-    pressKey(Qt::Key_R, Qt::AltModifier);
+    QVERIFY(pressKey(Qt::Key_R, Qt::AltModifier));
 
     QTRY_VERIFY(answered);
     QTRY_COMPARE(device->releasedPages.size(), 1);
@@ -445,7 +445,7 @@ void ProposalsWindowTest::reprintCancelledPrintsNothing() {
     ProposalsWindow* window = openWindowFromMenu();
     QVERIFY(window);
     whenDialogOpens([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-    click(window->cmdReprint);
+    QVERIFY(click(window->cmdReprint));
     QCOMPARE(fixture->desktop.printerDialogs, 0);
     QVERIFY(device->releasedPages.isEmpty());
     QCOMPARE(TheBook().load(1)->status, ProposalStatus::NotPrinted);
@@ -464,10 +464,10 @@ void ProposalsWindowTest::deleteAsksWithNumberAndCustomer() {
     ProposalsWindow* window = openWindowFromMenu();
     QVERIFY(window);
     fixture->desktop.answerYes = yes;
-    pressTab(); // into the table, on the newest proposal
+    QVERIFY(pressTab()); // into the table, on the newest proposal
     QVERIFY(hasFocus(window->table));
 
-    pressKey(Qt::Key_Delete);
+    QVERIFY(pressKey(Qt::Key_Delete));
 
     QCOMPARE(fixture->desktop.questions.size(), 1);
     QCOMPARE(fixture->desktop.questions[0].title, QStringLiteral("Delete Proposal"));
@@ -488,7 +488,7 @@ void ProposalsWindowTest::previewDrawsThePageAsPrinted() {
     ProposalsWindow* window = openWindowFromMenu();
     QVERIFY(window);
 
-    pressKey(Qt::Key_V, Qt::AltModifier);
+    QVERIFY(pressKey(Qt::Key_V, Qt::AltModifier));
     QTRY_COMPARE(fixture->desktop.previews, 1);
     QCOMPARE(device->releasedPages.size(), 1);
     const QStringList previewed = releasedTexts(*device);
@@ -502,7 +502,7 @@ void ProposalsWindowTest::previewDrawsThePageAsPrinted() {
 }
 
 void ProposalsWindowTest::paymentStageFileMenuPreviewsTheProposalAsItStands() {
-    openTermsStage();
+    QVERIFY(openTermsStage());
     auto* fileMenu =
         frmCreateProposal.window().menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"));
     QVERIFY(fileMenu);
@@ -514,9 +514,9 @@ void ProposalsWindowTest::paymentStageFileMenuPreviewsTheProposalAsItStands() {
     QTRY_VERIFY(!fileMenu->isVisible());
 
     frmCreateProposal.Hide();
-    openPaymentStage("1500");
-    clickCalendarDate(december(20));
-    clickCalendarDate(january(15));
+    QVERIFY(openPaymentStage("1500"));
+    QVERIFY(clickCalendarDate(december(20)));
+    QVERIFY(clickCalendarDate(january(15)));
     QTest::keyClick(&frmCreateProposal.window(), Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(fileMenu->isVisible());
     QVERIFY(frmCreateProposal.mnuPreview->isEnabled());

@@ -64,14 +64,14 @@ void LongBodyTest::continueMeasuresTheBody() {
     QFETCH(bool, goBack);
     QFETCH(QString, question);
     fixture->desktop.answerYes = goBack;
-    openTermsStage();
+    QVERIFY(openTermsStage());
     QVERIFY(hasFocus(frmCreateProposal.txtBody));
-    pressKey(Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(pressKey(Qt::Key_End, Qt::ControlModifier));
     for (int line = 1; line <= typedLines; ++line)
-        typeKeys(QStringLiteral("Line %1%2").arg(line).arg(line < typedLines ? "\n" : ""));
-    enterAmount("1500");
+        QVERIFY(typeKeys(QStringLiteral("Line %1%2").arg(line).arg(line < typedLines ? "\n" : "")));
+    QVERIFY(enterAmount("1500"));
 
-    click(frmCreateProposal.cmdContinue);
+    QVERIFY(click(frmCreateProposal.cmdContinue));
 
     const bool asked = !question.isEmpty();
     QCOMPARE(fixture->desktop.questions.size(), asked ? 1 : 0);
@@ -86,9 +86,9 @@ void LongBodyTest::continueMeasuresTheBody() {
     if (stays) {
         QVERIFY(hasFocus(frmCreateProposal.txtBody));
         // Shortened, the text goes on without a word.
-        pressKey(Qt::Key_A, Qt::ControlModifier);
-        typeKeys(QStringLiteral("Short."));
-        click(frmCreateProposal.cmdContinue);
+        QVERIFY(pressKey(Qt::Key_A, Qt::ControlModifier));
+        QVERIFY(typeKeys(QStringLiteral("Short.")));
+        QVERIFY(click(frmCreateProposal.cmdContinue));
         QCOMPARE(fixture->desktop.questions.size(), 1);
         QVERIFY(frmCreateProposal.fraPayments->isVisible());
     }
