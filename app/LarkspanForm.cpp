@@ -15,4 +15,6 @@ void LarkspanForm::showHelp() {
         ShowHelpContents();
 }
 
-QPixmap LogoPicture() { return QPixmap(QStringLiteral(":/images/logo.png")); }
+QPixmap LogoPicture() {
+    return QPixmap(QStringLiteral(":/images/logo.png"));
+}

@@ -45,4 +45,6 @@ void OpenWebPage(const QString& address) {
                    .arg(address));
 }
 
-void ShowInvalidDateMessage() { MsgBox(QStringLiteral("Your Calendar Selection is Invalid")); }
+void ShowInvalidDateMessage() {
+    MsgBox(QStringLiteral("Your Calendar Selection is Invalid"));
+}

@@ -22,8 +22,10 @@ bool Main() {
     // A profile that cannot be read is reported; the splash still gets its captions.
     Dispatch::run(LoadBusinessInfo);
     frmSplash.lblLicenseTo->setCaption(QStringLiteral("Licensed to ") + BusinessName);
-    frmSplash.lblVersion->setCaption(
-        QStringLiteral("Version %1.%2.%3").arg(App::Major()).arg(App::Minor()).arg(App::Revision()));
+    frmSplash.lblVersion->setCaption(QStringLiteral("Version %1.%2.%3")
+                                         .arg(App::Major())
+                                         .arg(App::Minor())
+                                         .arg(App::Revision()));
     frmSplash.lblCopyright->setCaption(CopyrightNotice());
     frmSplash.Refresh();
     return true;

@@ -17,7 +17,9 @@ namespace {
 constexpr int LicenseeRight = 4080;
 } // namespace
 
-QString CopyrightNotice() { return QStringLiteral("Copyright \u00A9 2026 Quorvane Co"); }
+QString CopyrightNotice() {
+    return QStringLiteral("Copyright \u00A9 2026 Quorvane Co");
+}
 
 QString RightsNotice() {
     return QStringLiteral("Protected by copyright law. Copying or distributing "
@@ -48,10 +50,11 @@ void FrmSplash::build(FormWindow& window) {
     lblWarning->setForegroundRole(QPalette::Highlight);
     place(lblWarning, QStringLiteral("lblWarning"), 120, 2640, 2745, 660);
 
-    auto* lblRunning = new Label(form,
-                                 QStringLiteral("Quorvane Programs share files. Exit all other Quorvane "
-                                                "Programs before continuing...."),
-                                 false);
+    auto* lblRunning =
+        new Label(form,
+                  QStringLiteral("Quorvane Programs share files. Exit all other Quorvane "
+                                 "Programs before continuing...."),
+                  false);
     lblRunning->setWordWrap(true);
     lblRunning->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     QPalette darkRed = lblRunning->palette();
@@ -59,14 +62,16 @@ void FrmSplash::build(FormWindow& window) {
     lblRunning->setPalette(darkRed);
     place(lblRunning, QStringLiteral("lblRunning"), 3120, 2040, 2235, 615);
 
-    cmdContinue = place(new QPushButton(QStringLiteral("Continue"), form), QStringLiteral("cmdContinue"), 3540,
-                        2820, 1395, 315);
+    cmdContinue = place(new QPushButton(QStringLiteral("Continue"), form),
+                        QStringLiteral("cmdContinue"), 3540, 2820, 1395, 315);
     cmdContinue->setToolTip(QStringLiteral("Click to Start Creating a Proposal"));
-    QObject::connect(cmdContinue, &QPushButton::clicked, Dispatch::handler(this, &FrmSplash::cmdContinue_Click));
+    QObject::connect(cmdContinue, &QPushButton::clicked,
+                     Dispatch::handler(this, &FrmSplash::cmdContinue_Click));
 
     lblLicenseTo = new Label(form, QStringLiteral("Licensed to"), true);
     lblLicenseTo->setFont(designFont(QStringLiteral("Arial"), 8.25, true));
-    lblLicenseTo->setToolTip(QStringLiteral("Displays the Company to whom a License has been Granted"));
+    lblLicenseTo->setToolTip(
+        QStringLiteral("Displays the Company to whom a License has been Granted"));
     // A long business name stops short of the version beside it.
     lblLicenseTo->setMaximumCaptionWidth(twipsToPixels(LicenseeRight - 60));
     place(lblLicenseTo, QStringLiteral("lblLicenseTo"), 60, 3420, 1005, 210);

@@ -28,7 +28,8 @@ namespace {
 // A menu entry whose Click opens one web page.
 QAction* webLink(QMenu* menu, const QString& caption, const QString& address) {
     QAction* entry = menu->addAction(caption);
-    QObject::connect(entry, &QAction::triggered, [address] { Dispatch::run([&] { OpenWebPage(address); }); });
+    QObject::connect(entry, &QAction::triggered,
+                     [address] { Dispatch::run([&] { OpenWebPage(address); }); });
     return entry;
 }
 } // namespace
@@ -42,17 +43,22 @@ void FrmStartup::build(FormWindow& window) {
     QMenu* mnuFile = bar->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuModify = mnuFile->addAction(QStringLiteral("Create/Modify"));
-    QObject::connect(mnuModify, &QAction::triggered, Dispatch::handler(this, &FrmStartup::mnuModify_Click));
+    QObject::connect(mnuModify, &QAction::triggered,
+                     Dispatch::handler(this, &FrmStartup::mnuModify_Click));
     mnuProposals = mnuFile->addAction(QStringLiteral("&Proposals..."));
-    mnuProposals->setToolTip(QStringLiteral("Find, reprint, preview or save the proposals made so far"));
-    QObject::connect(mnuProposals, &QAction::triggered, Dispatch::handler(this, &FrmStartup::mnuProposals_Click));
+    mnuProposals->setToolTip(
+        QStringLiteral("Find, reprint, preview or save the proposals made so far"));
+    QObject::connect(mnuProposals, &QAction::triggered,
+                     Dispatch::handler(this, &FrmStartup::mnuProposals_Click));
     mnuExit = mnuFile->addAction(QStringLiteral("&Exit"));
-    QObject::connect(mnuExit, &QAction::triggered, Dispatch::handler(this, &FrmStartup::mnuExit_Click));
+    QObject::connect(mnuExit, &QAction::triggered,
+                     Dispatch::handler(this, &FrmStartup::mnuExit_Click));
 
     QMenu* mnuUpdate = bar->addMenu(QStringLiteral("Update"));
     mnuUpdate->setObjectName(QStringLiteral("mnuUpdate"));
     webLink(mnuUpdate, QStringLiteral("to Ferntide"), Settings::FerntidePurchasePage);
-    mnuCompare = webLink(mnuUpdate, QStringLiteral("Compare Features"), Settings::FerntideFeaturesPage);
+    mnuCompare =
+        webLink(mnuUpdate, QStringLiteral("Compare Features"), Settings::FerntideFeaturesPage);
     webLink(mnuUpdate, QStringLiteral("to Coinroost"), Settings::CoinroostPurchasePage);
     webLink(mnuUpdate, QStringLiteral("Compare Features"), Settings::CoinroostFeaturesPage);
     webLink(mnuUpdate, QStringLiteral("to Dayloom"), Settings::DayloomPurchasePage);
@@ -60,12 +66,14 @@ void FrmStartup::build(FormWindow& window) {
     mnuVist = webLink(mnuUpdate, QStringLiteral("Visit Us"), Settings::MakerHomePage);
 
     mnuSupplies = bar->addAction(QStringLiteral("Order Supplies"));
-    QObject::connect(mnuSupplies, &QAction::triggered, Dispatch::handler(this, &FrmStartup::mnuSupplies_Click));
+    QObject::connect(mnuSupplies, &QAction::triggered,
+                     Dispatch::handler(this, &FrmStartup::mnuSupplies_Click));
 
     QMenu* mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuIndex = mnuHelp->addAction(QStringLiteral("&Proposal Help Index"));
-    QObject::connect(mnuIndex, &QAction::triggered, Dispatch::handler(this, &FrmStartup::mnuIndex_Click));
+    QObject::connect(mnuIndex, &QAction::triggered,
+                     Dispatch::handler(this, &FrmStartup::mnuIndex_Click));
 
     QWidget* form = window.client();
     place(new ImageBox(form, LogoPicture()), QStringLiteral("imgLogo(0)"), 60, 120, 585, 570);
@@ -75,18 +83,22 @@ void FrmStartup::build(FormWindow& window) {
     Label1->setToolTip(QStringLiteral("Click GOTO to Create a Proposal"));
     place(Label1, QStringLiteral("Label1"), 1020, 720, 2595, 435);
 
-    cmdGosub = place(new QPushButton(QStringLiteral("&Goto"), form), QStringLiteral("cmdGosub"), 1758, 1740, 1118, 324);
+    cmdGosub = place(new QPushButton(QStringLiteral("&Goto"), form), QStringLiteral("cmdGosub"),
+                     1758, 1740, 1118, 324);
     cmdGosub->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25, true));
     cmdGosub->setToolTip(QStringLiteral("Create a Proposal"));
     window.setDefaultButton(cmdGosub);
-    QObject::connect(cmdGosub, &QPushButton::clicked, Dispatch::handler(this, &FrmStartup::cmdGosub_Click));
+    QObject::connect(cmdGosub, &QPushButton::clicked,
+                     Dispatch::handler(this, &FrmStartup::cmdGosub_Click));
 
     place(new ImageBox(form, LogoPicture()), QStringLiteral("imgLogo(1)"), 3720, 1680, 585, 570);
 
     window.setDesignSize(4635, 2505, FormWindow::Border::Sizable);
 }
 
-void FrmStartup::Form_Load() { m_dlgHelp.HelpFile = Settings::HelpFile; }
+void FrmStartup::Form_Load() {
+    m_dlgHelp.HelpFile = Settings::HelpFile;
+}
 
 void FrmStartup::cmdGosub_Click() {
     Hide();
@@ -98,12 +110,18 @@ void FrmStartup::mnuModify_Click() {
     Hide();
 }
 
-void FrmStartup::mnuProposals_Click() { ProposalsWindow::showOver(&window()); }
+void FrmStartup::mnuProposals_Click() {
+    ProposalsWindow::showOver(&window());
+}
 
-void FrmStartup::mnuExit_Click() { QuitApplication(); }
+void FrmStartup::mnuExit_Click() {
+    QuitApplication();
+}
 
 void FrmStartup::mnuIndex_Click() {
     ShowHelpContents();
 }
 
-void FrmStartup::mnuSupplies_Click() { OpenWebPage(Settings::SuppliesPage); }
+void FrmStartup::mnuSupplies_Click() {
+    OpenWebPage(Settings::SuppliesPage);
+}

@@ -33,10 +33,18 @@ InstanceCheck& instanceCheck() {
 }
 } // namespace
 
-QString Title() { return QStringLiteral("Larkspan"); }
-int Major() { return 1; }
-int Minor() { return 0; }
-int Revision() { return 0; }
+QString Title() {
+    return QStringLiteral("Larkspan");
+}
+int Major() {
+    return 1;
+}
+int Minor() {
+    return 0;
+}
+int Revision() {
+    return 0;
+}
 
 QString AppFolder() {
     if (folderSetting().isEmpty())
@@ -47,7 +55,9 @@ QString AppFolder() {
     return folder;
 }
 
-void setAppFolder(const QString& folder) { folderSetting() = folder; }
+void setAppFolder(const QString& folder) {
+    folderSetting() = folder;
+}
 
 QString AppPath(const QString& name) {
     QString relative = name;
@@ -87,7 +97,8 @@ bool PrevInstance() {
         check.lock->setStaleLockTime(0);
         // Only a lock that another process holds means another copy: a lock file that
         // cannot be written (a full disk) must not keep the user out.
-        check.previous = !check.lock->tryLock(0) && check.lock->error() == QLockFile::LockFailedError;
+        check.previous =
+            !check.lock->tryLock(0) && check.lock->error() == QLockFile::LockFailedError;
     }
     return check.previous;
 }

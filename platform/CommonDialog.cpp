@@ -7,7 +7,9 @@
 
 #include <QPrinter>
 
-void CommonDialog::ShowHelp() { desktop().showHelp(HelpFile, HelpCommand, HelpContext); }
+void CommonDialog::ShowHelp() {
+    desktop().showHelp(HelpFile, HelpCommand, HelpContext);
+}
 
 void CommonDialog::ShowPrinter() {
     QPrinter& printer = Printer().dialogPrinter();

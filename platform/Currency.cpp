@@ -38,7 +38,9 @@ CurrencyAffixes currencyAffixes(const QLocale& locale) {
     return {sample.left(at), sample.mid(at + number.size())};
 }
 
-bool isBlank(QChar c) { return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F); }
+bool isBlank(QChar c) {
+    return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F);
+}
 
 QString stripBlanks(const QString& text) {
     qsizetype first = 0, last = text.size();
@@ -111,7 +113,8 @@ DecimalText readDecimal(const QString& original) {
         text = stripBlanks(text.mid(1, text.size() - 2));
     }
     const auto takeSign = [&] {
-        if (!text.isEmpty() && (text.front() == u'-' || text.front() == locale.negativeSign().front())) {
+        if (!text.isEmpty() &&
+            (text.front() == u'-' || text.front() == locale.negativeSign().front())) {
             if (result.negative)
                 throw RuntimeError(RuntimeError::TypeMismatch);
             result.negative = true;
@@ -159,7 +162,8 @@ namespace {
 int64_t tenThousandthsOf(const DecimalText& decimal, int places) {
     int64_t raw = 0;
     const auto addDigit = [&raw](int digit) {
-        if (__builtin_mul_overflow(raw, int64_t(10), &raw) || __builtin_add_overflow(raw, int64_t(digit), &raw))
+        if (__builtin_mul_overflow(raw, int64_t(10), &raw) ||
+            __builtin_add_overflow(raw, int64_t(digit), &raw))
             throw RuntimeError(RuntimeError::Overflow);
     };
     for (QChar c : decimal.integerDigits)
@@ -218,9 +222,10 @@ QString Currency::format() const {
 
 double parseNumber(const QString& text) {
     const DecimalText decimal = readDecimal(text);
-    const QString plain = (decimal.negative ? QStringLiteral("-") : QString()) +
-                          (decimal.integerDigits.isEmpty() ? QStringLiteral("0") : decimal.integerDigits) +
-                          QStringLiteral(".") +
-                          (decimal.fractionDigits.isEmpty() ? QStringLiteral("0") : decimal.fractionDigits);
+    const QString plain =
+        (decimal.negative ? QStringLiteral("-") : QString()) +
+        (decimal.integerDigits.isEmpty() ? QStringLiteral("0") : decimal.integerDigits) +
+        QStringLiteral(".") +
+        (decimal.fractionDigits.isEmpty() ? QStringLiteral("0") : decimal.fractionDigits);
     return plain.toDouble();
 }

@@ -31,8 +31,12 @@ public:
     // rounded away from zero, negatives in parentheses.
     QString format() const;
 
-    friend Currency operator+(Currency a, Currency b) { return Currency(checkedAdd(a.m_raw, b.m_raw)); }
-    friend Currency operator-(Currency a, Currency b) { return Currency(checkedAdd(a.m_raw, -b.m_raw)); }
+    friend Currency operator+(Currency a, Currency b) {
+        return Currency(checkedAdd(a.m_raw, b.m_raw));
+    }
+    friend Currency operator-(Currency a, Currency b) {
+        return Currency(checkedAdd(a.m_raw, -b.m_raw));
+    }
     Currency& operator+=(Currency other) { return *this = *this + other; }
     friend bool operator==(Currency, Currency) = default;
     friend auto operator<=>(Currency, Currency) = default;

@@ -12,7 +12,9 @@ QString shortDateFormat() {
     return format;
 }
 
-QString shortDateText(const QDate& date) { return moneyLocale().toString(date, shortDateFormat()); }
+QString shortDateText(const QDate& date) {
+    return moneyLocale().toString(date, shortDateFormat());
+}
 
 QDate dateFromShortText(const QString& text) {
     return moneyLocale().toDate(text.trimmed(), shortDateFormat());

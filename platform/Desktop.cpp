@@ -13,7 +13,9 @@ Desktop& desktop() {
     return installed ? *installed : real;
 }
 
-void installDesktop(Desktop* replacement) { installed = replacement; }
+void installDesktop(Desktop* replacement) {
+    installed = replacement;
+}
 
 void MsgBox(const QString& text, const QString& title) {
     FocusKeeper keeper;
@@ -25,6 +27,10 @@ bool AskYesNo(const QString& text, const QString& title) {
     return desktop().question(text, title.isEmpty() ? App::Title() : title);
 }
 
-void Beep() { desktop().beep(); }
+void Beep() {
+    desktop().beep();
+}
 
-QDate Today() { return desktop().today(); }
+QDate Today() {
+    return desktop().today();
+}

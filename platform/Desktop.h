@@ -19,11 +19,14 @@ public:
     virtual void beep() = 0;
     virtual QDate today() = 0;
     // The modal printer dialog on `printer`; false when the user cancels.
-    virtual bool choosePrinter(QPrinter& printer, QAbstractPrintDialog::PrintDialogOptions options) = 0;
+    virtual bool choosePrinter(QPrinter& printer,
+                               QAbstractPrintDialog::PrintDialogOptions options) = 0;
     // The preview of the page that `paint` puts on the printer it is handed; modal.
-    virtual void showPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) = 0;
+    virtual void showPrintPreview(QPrinter& printer,
+                                  const std::function<void(QPrinter&)>& paint) = 0;
     // The file dialog for saving a file, opened on `proposedPath`; empty when the user cancels.
-    virtual QString chooseSaveFile(const QString& caption, const QString& proposedPath, const QString& filter) = 0;
+    virtual QString chooseSaveFile(const QString& caption, const QString& proposedPath,
+                                   const QString& filter) = 0;
     // The help viewer on a help book: command 15 shows the contents, 1 the topic `context`.
     virtual void showHelp(const QString& helpFile, int command, qint32 context) = 0;
     // Hands the address in an internet-shortcut file to the user's browser. The file

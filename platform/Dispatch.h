@@ -14,8 +14,7 @@ void run(const std::function<void()>& handler);
 bool runShowingFailure(const std::function<void()>& step);
 
 // A handler for a Qt signal that takes no arguments from it.
-template <class Object>
-auto handler(Object* object, void (Object::*method)()) {
+template <class Object> auto handler(Object* object, void (Object::*method)()) {
     return [object, method] { run([&] { (object->*method)(); }); };
 }
 

@@ -16,7 +16,9 @@ bool FileExists(const QString& path) {
     return info.exists() && info.isFile() && !info.isHidden();
 }
 
-bool PathExists(const QString& path) { return QFileInfo::exists(path); }
+bool PathExists(const QString& path) {
+    return QFileInfo::exists(path);
+}
 
 void MakeFolder(const QString& path) {
     errno = 0;

@@ -70,7 +70,9 @@ void reserve(int fileNumber, const QString& path) {
         throw RuntimeError(RuntimeError::FileAlreadyOpen, path);
 }
 
-bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+bool isLineEnd(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
 
 void skipLineEnd(OpenFile& file) {
     const QString& text = file.text;
@@ -130,7 +132,9 @@ void WriteFields(int fileNumber, const QStringList& fields) {
     write(fileNumber, line + QStringLiteral("\r\n"));
 }
 
-void PrintLine(int fileNumber, const QString& text) { write(fileNumber, text + QStringLiteral("\r\n")); }
+void PrintLine(int fileNumber, const QString& text) {
+    write(fileNumber, text + QStringLiteral("\r\n"));
+}
 
 QString InputField(int fileNumber) {
     OpenFile& file = inputFile(fileNumber);

@@ -7,8 +7,12 @@
 #include <QFontDatabase>
 #include <QResource>
 
-QString sansFamily() { return QStringLiteral("Larkspan Sans"); }
-QString serifFamily() { return QStringLiteral("Larkspan Serif"); }
+QString sansFamily() {
+    return QStringLiteral("Larkspan Sans");
+}
+QString serifFamily() {
+    return QStringLiteral("Larkspan Serif");
+}
 
 namespace {
 
@@ -23,8 +27,8 @@ void registerCompiledInFaces() {
         // a copy on the heap.
         const QResource resource(fonts.filePath(file));
         if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
-            QFontDatabase::addApplicationFontFromData(
-                QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())));
+            QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())));
         else
             QFontDatabase::addApplicationFont(fonts.filePath(file));
     }

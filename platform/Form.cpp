@@ -17,8 +17,12 @@ Form* activeForm = nullptr;
 } // namespace
 
 namespace Forms {
-int Count() { return int(loadedForms().size()); }
-Form& At(int index) { return *loadedForms().at(index); }
+int Count() {
+    return int(loadedForms().size());
+}
+Form& At(int index) {
+    return *loadedForms().at(index);
+}
 } // namespace Forms
 
 Form::Form(QString name) : m_name(std::move(name)) {}
@@ -40,7 +44,9 @@ FormWindow& Form::window() {
     return *m_window;
 }
 
-bool Form::IsVisible() const { return m_window && m_window->isVisible(); }
+bool Form::IsVisible() const {
+    return m_window && m_window->isVisible();
+}
 
 void Form::Show() {
     Load();

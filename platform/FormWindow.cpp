@@ -17,7 +17,8 @@
 
 FormWindow::FormWindow(Form& form)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                           Qt::CustomizeWindowHint),
       m_form(form), m_client(new QWidget(this)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(this);
@@ -114,7 +115,8 @@ void FormWindow::setDesignSize(int widthTwips, int heightTwips, Border border) {
         used |= child->geometry();
     clientSize = clientSize.expandedTo(QSize(used.right() + 9, used.bottom() + 9));
     m_client->setFixedSize(clientSize);
-    const QSize total(clientSize.width(), clientSize.height() + (m_menuBar ? m_menuBar->sizeHint().height() : 0));
+    const QSize total(clientSize.width(),
+                      clientSize.height() + (m_menuBar ? m_menuBar->sizeHint().height() : 0));
     if (border == Border::Fixed) {
         setFixedSize(total);
     } else {
@@ -127,7 +129,8 @@ void FormWindow::setDesignSize(int widthTwips, int heightTwips, Border border) {
 
 void centreOnScreen(QWidget& window) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        window.move(screen->availableGeometry().center() - QPoint(window.width() / 2, window.height() / 2));
+        window.move(screen->availableGeometry().center() -
+                    QPoint(window.width() / 2, window.height() / 2));
 }
 
 void FormWindow::setDefaultButton(QPushButton* button) {
@@ -135,7 +138,9 @@ void FormWindow::setDefaultButton(QPushButton* button) {
     button->setDefault(true);
 }
 
-void FormWindow::setCancelButton(QPushButton* button) { m_cancelButton = button; }
+void FormWindow::setCancelButton(QPushButton* button) {
+    m_cancelButton = button;
+}
 
 bool FormWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)

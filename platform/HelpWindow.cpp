@@ -83,8 +83,10 @@ void HelpWindow::showBook(const QString& bookFile, int command, qint32 context) 
         if (command == 1) {
             QTextCursor cursor(m_browser->document());
             cursor.movePosition(QTextCursor::Start);
-            cursor.insertHtml(QStringLiteral("<p><i>Topic %1 is not in this help book; here are its contents.</i></p>")
-                                  .arg(context));
+            cursor.insertHtml(
+                QStringLiteral(
+                    "<p><i>Topic %1 is not in this help book; here are its contents.</i></p>")
+                    .arg(context));
         }
     }
     // Back walks the pages of this request only.
@@ -94,6 +96,10 @@ void HelpWindow::showBook(const QString& bookFile, int command, qint32 context) 
     activateWindow();
 }
 
-QString HelpWindow::currentPage() const { return m_browser->source().toString(); }
+QString HelpWindow::currentPage() const {
+    return m_browser->source().toString();
+}
 
-QString HelpWindow::shownText() const { return m_browser->toPlainText(); }
+QString HelpWindow::shownText() const {
+    return m_browser->toPlainText();
+}

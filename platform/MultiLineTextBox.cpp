@@ -12,7 +12,9 @@
 
 namespace {
 // Length as the box counts it: every line break is CR LF.
-int boxLength(const QString& text) { return int(text.size() + text.count(u'\n')); }
+int boxLength(const QString& text) {
+    return int(text.size() + text.count(u'\n'));
+}
 } // namespace
 
 MultiLineTextBox::MultiLineTextBox(QWidget* parent) : QPlainTextEdit(parent) {
@@ -71,7 +73,9 @@ void MultiLineTextBox::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
-bool MultiLineTextBox::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+bool MultiLineTextBox::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasText();
+}
 
 QString MultiLineTextBox::fitting(QString text) const {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

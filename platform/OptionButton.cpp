@@ -2,7 +2,8 @@
 
 #include <QFocusEvent>
 
-OptionButton::OptionButton(QWidget* parent, const QString& caption) : QRadioButton(caption, parent) {
+OptionButton::OptionButton(QWidget* parent, const QString& caption)
+    : QRadioButton(caption, parent) {
     // A tighter gap between the button and its caption keeps designed captions inside
     // their designed width.
     setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"));

@@ -13,7 +13,9 @@ PrinterDevice& Printer() {
     return installedDevice ? *installedDevice : real;
 }
 
-void installPrinter(PrinterDevice* device) { installedDevice = device; }
+void installPrinter(PrinterDevice* device) {
+    installedDevice = device;
+}
 
 PrinterDevice::PrinterDevice() = default;
 
@@ -34,14 +36,16 @@ void PrinterDevice::Line(double x1, double y1, double x2, double y2, quint32 col
 void PrinterDevice::Print(const QStringList& items, bool endLine) {
     for (const QString& item : items) {
         const double itemX = m_x;
-        const QStringList lines = QString(item).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+        const QStringList lines =
+            QString(item).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (i > 0) {
                 m_y += TextHeight(QStringLiteral("Ag"));
                 m_x = itemX;
             }
             if (!lines[i].isEmpty())
-                m_texts.append({lines[i], m_fontName, m_fontSize, m_bold, m_underline, m_color, m_x, m_y});
+                m_texts.append(
+                    {lines[i], m_fontName, m_fontSize, m_bold, m_underline, m_color, m_x, m_y});
             m_x += TextWidth(lines[i]);
         }
     }
@@ -68,8 +72,11 @@ void PrinterDevice::KillDoc() {
     m_boxes.clear();
 }
 
-PrinterTarget::PrinterTarget(QPrinter& printer) : m_device(Printer()), m_previous(m_device.m_target) {
+PrinterTarget::PrinterTarget(QPrinter& printer)
+    : m_device(Printer()), m_previous(m_device.m_target) {
     m_device.m_target = &printer;
 }
 
-PrinterTarget::~PrinterTarget() { m_device.m_target = m_previous; }
+PrinterTarget::~PrinterTarget() {
+    m_device.m_target = m_previous;
+}

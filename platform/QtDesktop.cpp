@@ -19,7 +19,8 @@
 #include "TextDecoding.h"
 
 void QtDesktop::messageBox(const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     // A path or a web address in the text can be selected and copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -45,7 +46,8 @@ void QtDesktop::showPrintPreview(QPrinter& printer, const std::function<void(QPr
             text == QCoreApplication::translate("QPrintPreviewDialog", "Page setup"))
             action->setVisible(false);
     }
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&paint](QPrinter* target) { paint(*target); });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                     [&paint](QPrinter* target) { paint(*target); });
     // A whole page at a readable size: most of the screen's height, a sheet's proportions.
     const QRect screen = dialog.screen()->availableGeometry();
     const int height = screen.height() * 9 / 10;
@@ -53,7 +55,8 @@ void QtDesktop::showPrintPreview(QPrinter& printer, const std::function<void(QPr
     dialog.exec();
 }
 
-QString QtDesktop::chooseSaveFile(const QString& caption, const QString& proposedPath, const QString& filter) {
+QString QtDesktop::chooseSaveFile(const QString& caption, const QString& proposedPath,
+                                  const QString& filter) {
     QFileDialog dialog(QApplication::activeWindow(), caption, proposedPath, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // A name typed without the proposed name's extension gets it, and the dialog asks
@@ -65,9 +68,13 @@ QString QtDesktop::chooseSaveFile(const QString& caption, const QString& propose
     return dialog.selectedFiles().constFirst();
 }
 
-void QtDesktop::beep() { QApplication::beep(); }
+void QtDesktop::beep() {
+    QApplication::beep();
+}
 
-QDate QtDesktop::today() { return QDate::currentDate(); }
+QDate QtDesktop::today() {
+    return QDate::currentDate();
+}
 
 bool QtDesktop::choosePrinter(QPrinter& printer, QAbstractPrintDialog::PrintDialogOptions options) {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
@@ -85,7 +92,8 @@ QString internetShortcutAddress(const QString& shortcutText) {
         if (!trimmed.startsWith(QStringLiteral("URL"), Qt::CaseInsensitive))
             continue;
         const qsizetype equals = trimmed.indexOf(u'=');
-        if (equals >= 0 && trimmed.left(equals).trimmed().compare(QStringLiteral("URL"), Qt::CaseInsensitive) == 0)
+        if (equals >= 0 &&
+            trimmed.left(equals).trimmed().compare(QStringLiteral("URL"), Qt::CaseInsensitive) == 0)
             return trimmed.mid(equals + 1).trimmed();
     }
     return {};
@@ -102,4 +110,6 @@ bool QtDesktop::openInternetShortcut(const QString& shortcutPath) {
     return url.isValid() && !url.scheme().isEmpty() && QDesktopServices::openUrl(url);
 }
 
-void QtDesktop::endProgram() { QCoreApplication::exit(0); }
+void QtDesktop::endProgram() {
+    QCoreApplication::exit(0);
+}

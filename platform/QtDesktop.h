@@ -7,10 +7,12 @@ public:
     void messageBox(const QString& text, const QString& title) override;
     bool question(const QString& text, const QString& title) override;
     void showPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
-    QString chooseSaveFile(const QString& caption, const QString& proposedPath, const QString& filter) override;
+    QString chooseSaveFile(const QString& caption, const QString& proposedPath,
+                           const QString& filter) override;
     void beep() override;
     QDate today() override;
-    bool choosePrinter(QPrinter& printer, QAbstractPrintDialog::PrintDialogOptions options) override;
+    bool choosePrinter(QPrinter& printer,
+                       QAbstractPrintDialog::PrintDialogOptions options) override;
     void showHelp(const QString& helpFile, int command, qint32 context) override;
     bool openInternetShortcut(const QString& shortcutPath) override;
     void endProgram() override;

@@ -11,9 +11,13 @@
 #include <QPrinter>
 
 namespace {
-QColor toQColor(quint32 color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+QColor toQColor(quint32 color) {
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
 
-bool printsToFile(const QPrinter& printer) { return !printer.outputFileName().isEmpty(); }
+bool printsToFile(const QPrinter& printer) {
+    return !printer.outputFileName().isEmpty();
+}
 
 // Qt's CUPS engine keeps the options of the printer dialog's CUPS pages under this key,
 // as a list of names and values.
@@ -36,7 +40,9 @@ void printEveryPage(QPrinter& printer) {
 }
 } // namespace
 
-int QtPrinterDevice::resolutionFor(int quality) { return quality == -2 ? 300 : 1200; }
+int QtPrinterDevice::resolutionFor(int quality) {
+    return quality == -2 ? 300 : 1200;
+}
 
 QFont QtPrinterDevice::fontFor(const QString& name, double size, bool bold, bool underline) const {
     QFont font = designFont(name.isEmpty() ? QStringLiteral("MS Sans Serif") : name, size, bold,
@@ -47,7 +53,9 @@ QFont QtPrinterDevice::fontFor(const QString& name, double size, bool bold, bool
     return font;
 }
 
-QFont QtPrinterDevice::currentFont() const { return fontFor(FontName(), FontSize(), FontBold(), FontUnderline()); }
+QFont QtPrinterDevice::currentFont() const {
+    return fontFor(FontName(), FontSize(), FontBold(), FontUnderline());
+}
 
 double QtPrinterDevice::dotsPerTwip() const {
     return const_cast<QtPrinterDevice*>(this)->dialogPrinter().resolution() / 1440.0;
@@ -83,7 +91,8 @@ void QtPrinterDevice::setPaperSize(int paperSize) {
 
 void QtPrinterDevice::setOrientation(int orientation) {
     PrinterDevice::setOrientation(orientation);
-    dialogPrinter().setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    dialogPrinter().setPageOrientation(orientation == 2 ? QPageLayout::Landscape
+                                                        : QPageLayout::Portrait);
     fitPrintableArea();
 }
 
@@ -118,8 +127,9 @@ void QtPrinterDevice::releasePage() {
         pen.setJoinStyle(Qt::MiterJoin);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(QPointF(box.x1 * scale, box.y1 * scale), QPointF(box.x2 * scale, box.y2 * scale))
-                             .normalized());
+        painter.drawRect(
+            QRectF(QPointF(box.x1 * scale, box.y1 * scale), QPointF(box.x2 * scale, box.y2 * scale))
+                .normalized());
     }
     for (const PrintedText& item : texts()) {
         const QFont font = fontFor(item.fontName, item.fontSize, item.bold, item.underline);

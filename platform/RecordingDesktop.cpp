@@ -3,9 +3,13 @@
 #include <QFile>
 #include <QPrinter>
 
-RecordingDesktop::RecordingDesktop() { installDesktop(this); }
+RecordingDesktop::RecordingDesktop() {
+    installDesktop(this);
+}
 
-RecordingDesktop::~RecordingDesktop() { installDesktop(nullptr); }
+RecordingDesktop::~RecordingDesktop() {
+    installDesktop(nullptr);
+}
 
 void RecordingDesktop::messageBox(const QString& text, const QString& title) {
     messages.append({text, title});
@@ -18,21 +22,28 @@ bool RecordingDesktop::question(const QString& text, const QString& title) {
     return onQuestion ? onQuestion(questions.back()) : answerYes;
 }
 
-void RecordingDesktop::showPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+void RecordingDesktop::showPrintPreview(QPrinter& printer,
+                                        const std::function<void(QPrinter&)>& paint) {
     ++previews;
     paint(printer);
 }
 
-QString RecordingDesktop::chooseSaveFile(const QString& caption, const QString& proposedPath, const QString& filter) {
+QString RecordingDesktop::chooseSaveFile(const QString& caption, const QString& proposedPath,
+                                         const QString& filter) {
     saveRequests.append({caption, proposedPath, filter});
     return saveAnswer;
 }
 
-void RecordingDesktop::beep() { ++beeps; }
+void RecordingDesktop::beep() {
+    ++beeps;
+}
 
-QDate RecordingDesktop::today() { return todayDate; }
+QDate RecordingDesktop::today() {
+    return todayDate;
+}
 
-bool RecordingDesktop::choosePrinter(QPrinter& printer, QAbstractPrintDialog::PrintDialogOptions options) {
+bool RecordingDesktop::choosePrinter(QPrinter& printer,
+                                     QAbstractPrintDialog::PrintDialogOptions options) {
     ++printerDialogs;
     lastPrintOptions = options;
     lastCollate = printer.collateCopies();
@@ -51,8 +62,11 @@ void RecordingDesktop::showHelp(const QString& helpFile, int command, qint32 con
 
 bool RecordingDesktop::openInternetShortcut(const QString& shortcutPath) {
     QFile file(shortcutPath);
-    openedShortcuts.append({shortcutPath, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()});
+    openedShortcuts.append(
+        {shortcutPath, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()});
     return openerWorks;
 }
 
-void RecordingDesktop::endProgram() { ++programEnds; }
+void RecordingDesktop::endProgram() {
+    ++programEnds;
+}

@@ -2,9 +2,13 @@
 
 #include "RuntimeError.h"
 
-RecordingPrinterDevice::RecordingPrinterDevice() { installPrinter(this); }
+RecordingPrinterDevice::RecordingPrinterDevice() {
+    installPrinter(this);
+}
 
-RecordingPrinterDevice::~RecordingPrinterDevice() { installPrinter(nullptr); }
+RecordingPrinterDevice::~RecordingPrinterDevice() {
+    installPrinter(nullptr);
+}
 
 double RecordingPrinterDevice::TextWidth(const QString& text) const {
     if (!failOnText.isEmpty() && text == failOnText)
@@ -12,6 +16,10 @@ double RecordingPrinterDevice::TextWidth(const QString& text) const {
     return double(text.size()) * FontSize() * 10.0;
 }
 
-double RecordingPrinterDevice::TextHeight(const QString&) const { return FontSize() * 24.0; }
+double RecordingPrinterDevice::TextHeight(const QString&) const {
+    return FontSize() * 24.0;
+}
 
-void RecordingPrinterDevice::releasePage() { releasedPages.append({texts(), boxes()}); }
+void RecordingPrinterDevice::releasePage() {
+    releasedPages.append({texts(), boxes()});
+}

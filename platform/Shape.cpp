@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
-Shape::Shape(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+Shape::Shape(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
 void Shape::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -61,12 +61,17 @@ void TextBox::setText(const QString& text) {
 
 int TextBox::keyAsciiOf(const QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Backspace:
+        return 8;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Delete: return -1; // an editing key, like the arrows
-    default: break;
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Delete:
+        return -1; // an editing key, like the arrows
+    default:
+        break;
     }
     const QString text = event->text();
     if (text.size() != 1 || text[0].unicode() == 0x7F)
@@ -86,9 +91,10 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     }
     if (m_keyPress) {
         // Editing commands that type nothing are not characters for the handler.
-        const bool command = event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
-                             event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Undo) ||
-                             event->matches(QKeySequence::Redo);
+        const bool command =
+            event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
+            event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Undo) ||
+            event->matches(QKeySequence::Redo);
         const int original = command ? -1 : keyAsciiOf(event);
         if (original >= 0) {
             int code = original;
@@ -168,7 +174,8 @@ void TextBox::contextMenuEvent(QContextMenuEvent* event) {
         for (QAction* action : menu->actions()) {
             if (action->objectName() == QStringLiteral("edit-paste")) {
                 disconnect(action, &QAction::triggered, nullptr, nullptr);
-                connect(action, &QAction::triggered, this, [this] { pasteFiltered(QClipboard::Clipboard); });
+                connect(action, &QAction::triggered, this,
+                        [this] { pasteFiltered(QClipboard::Clipboard); });
             }
         }
     }

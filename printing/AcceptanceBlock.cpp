@@ -30,7 +30,8 @@ void PrintAcceptanceBlock(const std::optional<QString>& copyLabel) {
     SetPrinterFont(10, true, false);
     printer.setForeColor(PageColours::PureBlue);
     printer.setCurrentY(11952);
-    printer.setCurrentX((printer.ScaleWidth() - printer.TextWidth(QStringLiteral("Acceptance of Proposal"))) / 2);
+    printer.setCurrentX(
+        (printer.ScaleWidth() - printer.TextWidth(QStringLiteral("Acceptance of Proposal"))) / 2);
     printer.Print({QStringLiteral("Acceptance of Proposal")});
     PrintWrapped(FullLineLeft, 12240, FullLineWidth, AcceptanceParagraph);
     printer.Print();

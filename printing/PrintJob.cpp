@@ -7,7 +7,8 @@
 
 #include <QPrinter>
 
-PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog, const std::optional<QString>& copyLabel) {
+PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog,
+                           const std::optional<QString>& copyLabel) {
     try {
         ChoosePrinter(dialog);
         SetupPrinterPage();
@@ -21,7 +22,8 @@ PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog, const
         Printer().KillDoc();
         if (failure.number() == RuntimeError::CancelSelected)
             return PrintOutcome::Cancelled;
-        MsgBox(QStringLiteral("A failure occurred while printing"), QStringLiteral("Printer Failure"));
+        MsgBox(QStringLiteral("A failure occurred while printing"),
+               QStringLiteral("Printer Failure"));
         return PrintOutcome::Failed;
     }
 }
@@ -34,7 +36,8 @@ void DrawProposalPage(const Proposal& proposal, const std::optional<QString>& co
 
 void ChoosePrinter(CommonDialog& dialog) {
     dialog.CancelError = true;
-    dialog.Flags = CommonDialog::PD_HIDEPRINTTOFILE | CommonDialog::PD_COLLATE | CommonDialog::PD_NOPAGENUMS;
+    dialog.Flags =
+        CommonDialog::PD_HIDEPRINTTOFILE | CommonDialog::PD_COLLATE | CommonDialog::PD_NOPAGENUMS;
     dialog.ShowPrinter();
     dialog.PrinterDefault = true;
 }

@@ -26,7 +26,8 @@ void ChoosePrinter(CommonDialog& dialog);
 void SetupPrinterPage();
 // The whole page of the proposal on the printer device, which was set up; the caller
 // ends the document. The same page for the printer, a preview and a PDF file.
-void DrawProposalPage(const Proposal& proposal, const std::optional<QString>& copyLabel = std::nullopt);
+void DrawProposalPage(const Proposal& proposal,
+                      const std::optional<QString>& copyLabel = std::nullopt);
 
 // Text primitives
 void SetPrinterFont(int16_t size, bool bold, bool underline);

@@ -9,16 +9,16 @@
 
 namespace {
 
-const QString TermsParagraph = QStringLiteral(
-    "Any alteration or deviation from above specifications "
-    "involving extra costs, will be executed only upon "
-    "written orders, and will become an extra charge "
-    "over and above the Proposed Price. "
-    "All agreements contingent upon strikes, accidents or "
-    "delays beyond our control. Owner to carry fire, tornado "
-    "and other necessary insurance upon above work. "
-    "Workmen's Compensation and Public Liability Insurance "
-    "on above work to be provided by:");
+const QString TermsParagraph =
+    QStringLiteral("Any alteration or deviation from above specifications "
+                   "involving extra costs, will be executed only upon "
+                   "written orders, and will become an extra charge "
+                   "over and above the Proposed Price. "
+                   "All agreements contingent upon strikes, accidents or "
+                   "delays beyond our control. Owner to carry fire, tornado "
+                   "and other necessary insurance upon above work. "
+                   "Workmen's Compensation and Public Liability Insurance "
+                   "on above work to be provided by:");
 
 // The body runs from near the top of its frame down to where the two columns begin.
 constexpr double BodyTop = 4176;
@@ -49,8 +49,8 @@ void printSubmitterColumn(const Proposal& proposal) {
     printer.Print();
     MoveToInches(4.1f, 0);
     printer.Print({QStringLiteral("Represented by ") + QString(30, u'_')});
-    printColumnParagraph(QStringLiteral("Proposal may be withdrawn if not accepted in ") + proposal.validityDays +
-                         QStringLiteral(" Days"));
+    printColumnParagraph(QStringLiteral("Proposal may be withdrawn if not accepted in ") +
+                         proposal.validityDays + QStringLiteral(" Days"));
     printColumnParagraph(TermsParagraph);
     printColumnParagraph(businessName);
 }
@@ -157,9 +157,9 @@ BodyOverrun MeasureBodyOverrun(const Proposal& proposal) {
             // Half a twip of rounding is no overrun.
             if (foot > ColumnsTop + 0.5) {
                 overrun.lines = int(std::ceil((foot - ColumnsTop - 0.5) / lineHeight));
-                overrun.into = foot > printer.ScaleHeight()  ? BodyOverrun::Into::OffTheSheet
-                               : foot > AcceptanceTop ? BodyOverrun::Into::AcceptanceBlock
-                                                      : BodyOverrun::Into::PriceAndTerms;
+                overrun.into = foot > printer.ScaleHeight() ? BodyOverrun::Into::OffTheSheet
+                               : foot > AcceptanceTop       ? BodyOverrun::Into::AcceptanceBlock
+                                                            : BodyOverrun::Into::PriceAndTerms;
             }
         }
     } catch (...) {

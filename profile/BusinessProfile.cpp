@@ -15,9 +15,9 @@
 #include <algorithm>
 
 QString* businessField(int index) {
-    static QString* const fields[BusinessFieldCount] = {&BusinessName,  &BusinessAddress1, &BusinessAddress2,
-                                                        &BusinessCity,  &BusinessState,    &BusinessZip,
-                                                        &BusinessPhone, &BusinessFax};
+    static QString* const fields[BusinessFieldCount] = {
+        &BusinessName,  &BusinessAddress1, &BusinessAddress2, &BusinessCity,
+        &BusinessState, &BusinessZip,      &BusinessPhone,    &BusinessFax};
     return fields[index];
 }
 

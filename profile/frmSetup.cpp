@@ -30,15 +30,15 @@ void FrmSetup::build(FormWindow& window) {
     struct BoxPlace {
         int left, top, width;
     };
-    static constexpr BoxPlace boxes[8] = {{1320, 360, 3675},  {1320, 864, 3675},  {1320, 1368, 3675},
-                                          {1320, 1872, 1815}, {3240, 1872, 435},  {3780, 1872, 1215},
+    static constexpr BoxPlace boxes[8] = {{1320, 360, 3675},  {1320, 864, 3675}, {1320, 1368, 3675},
+                                          {1320, 1872, 1815}, {3240, 1872, 435}, {3780, 1872, 1215},
                                           {1320, 2376, 1815}, {1320, 2880, 1815}};
     // What a screen reader calls each box; the one caption "City, St, Zip" covers three.
     static const char* const spokenNames[8] = {"Name",  "Address 1", "Address 2", "City",
                                                "State", "Zip",       "Telephone", "Fax"};
     for (int i = 0; i < 8; ++i) {
-        txtBusiness[i] = place(new TextBox(form), QStringLiteral("txtBusiness(%1)").arg(i), boxes[i].left,
-                               boxes[i].top, boxes[i].width, 315);
+        txtBusiness[i] = place(new TextBox(form), QStringLiteral("txtBusiness(%1)").arg(i),
+                               boxes[i].left, boxes[i].top, boxes[i].width, 315);
         txtBusiness[i]->setAccessibleName(QString::fromLatin1(spokenNames[i]));
         txtBusiness[i]->setKeyPress(&FrmSetup::txtBusiness_KeyPress);
         // The boxes have no length limit; a line edit would stop at 32767 characters and
@@ -50,12 +50,12 @@ void FrmSetup::build(FormWindow& window) {
         const char* text;
         int top, width;
     };
-    static constexpr Caption captions[6] = {{"Name", 420, 420},          {"Address 1 ", 924, 840},
-                                            {"Address 2", 1428, 960},     {"City, St, Zip", 1932, 900},
-                                            {"Telephone", 2436, 900},     {"Fax", 2940, 420}};
+    static constexpr Caption captions[6] = {{"Name", 420, 420},       {"Address 1 ", 924, 840},
+                                            {"Address 2", 1428, 960}, {"City, St, Zip", 1932, 900},
+                                            {"Telephone", 2436, 900}, {"Fax", 2940, 420}};
     for (int i = 0; i < 6; ++i)
-        place(new Label(form, QString::fromLatin1(captions[i].text), true), QStringLiteral("Label1(%1)").arg(i), 300,
-              captions[i].top, captions[i].width, 195);
+        place(new Label(form, QString::fromLatin1(captions[i].text), true),
+              QStringLiteral("Label1(%1)").arg(i), 300, captions[i].top, captions[i].width, 195);
 
     auto* saveHint = new Label(form, QStringLiteral("Click on Our LOGO to Save changes"), false);
     saveHint->setFont(designFont(QStringLiteral("Arial"), 7.5, true));
@@ -64,14 +64,17 @@ void FrmSetup::build(FormWindow& window) {
     saveHint->setPalette(hintColours);
     place(saveHint, QStringLiteral("Label5(0)"), 240, 3720, 3030, 270);
 
-    Image1 = place(new ImageBox(form, LogoPicture()), QStringLiteral("Image1"), 3480, 3600, 675, 570);
+    Image1 =
+        place(new ImageBox(form, LogoPicture()), QStringLiteral("Image1"), 3480, 3600, 675, 570);
     Image1->setToolTip(QStringLiteral("Store Settings"));
     Image1->setCursor(Qt::PointingHandCursor);
     QObject::connect(Image1, &ImageBox::Click, Dispatch::handler(this, &FrmSetup::Image1_Click));
 
-    cmdMenu = place(new QPushButton(QStringLiteral("&Menu"), form), QStringLiteral("cmdMenu"), 4620, 3780, 1065, 330);
+    cmdMenu = place(new QPushButton(QStringLiteral("&Menu"), form), QStringLiteral("cmdMenu"), 4620,
+                    3780, 1065, 330);
     cmdMenu->setToolTip(QStringLiteral("Returns to Main Menu"));
-    QObject::connect(cmdMenu, &QPushButton::clicked, Dispatch::handler(this, &FrmSetup::cmdMenu_Click));
+    QObject::connect(cmdMenu, &QPushButton::clicked,
+                     Dispatch::handler(this, &FrmSetup::cmdMenu_Click));
 
     window.setDesignSize(5910, 4245, FormWindow::Border::Sizable);
 }
@@ -83,7 +86,9 @@ void FrmSetup::txtBusiness_KeyPress(int& keyAscii) {
         keyAscii = 0;
 }
 
-void FrmSetup::Form_Activate() { txtBusiness[0]->setFocus(Qt::OtherFocusReason); }
+void FrmSetup::Form_Activate() {
+    txtBusiness[0]->setFocus(Qt::OtherFocusReason);
+}
 
 void FrmSetup::showProfile() {
     window();
@@ -106,7 +111,8 @@ void FrmSetup::SaveBusiness() {
     if (!PathExists(backupFolder))
         MakeFolder(backupFolder);
     FileTable::CloseAll();
-    CopyFile(App::AppPath(QStringLiteral("\\BusinessInfo.txt")), App::AppPath(QStringLiteral("\\Backup\\BusinessInfo.txt")));
+    CopyFile(App::AppPath(QStringLiteral("\\BusinessInfo.txt")),
+             App::AppPath(QStringLiteral("\\Backup\\BusinessInfo.txt")));
 }
 
 void FrmSetup::Image1_Click() {

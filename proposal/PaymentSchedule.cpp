@@ -34,9 +34,13 @@ void FrmCreateProposal::selectPlanCount(const QString& count) {
     cboPayments_Click();
 }
 
-void FrmCreateProposal::optDown_Click() { selectPlanCount(QStringLiteral("2")); }
+void FrmCreateProposal::optDown_Click() {
+    selectPlanCount(QStringLiteral("2"));
+}
 
-void FrmCreateProposal::optInFull_Click() { selectPlanCount(QStringLiteral("1")); }
+void FrmCreateProposal::optInFull_Click() {
+    selectPlanCount(QStringLiteral("1"));
+}
 
 void FrmCreateProposal::optPayments_Click() {
     fraPaymentSchedule->setVisible(true);

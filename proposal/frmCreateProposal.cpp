@@ -14,10 +14,10 @@
 #include "MultiLineTextBox.h"
 #include "OptionButton.h"
 #include "PaymentPlan.h"
-#include "Shape.h"
-#include "TextBox.h"
 #include "ProposalBook.h"
 #include "RuntimeError.h"
+#include "Shape.h"
+#include "TextBox.h"
 #include "app/Master.h"
 #include "app/frmStartup.h"
 #include "frmShell.h"
@@ -35,12 +35,15 @@
 FrmCreateProposal frmCreateProposal;
 
 namespace {
-const QString InitialBody = QStringLiteral("We hereby propose to furnish the materials and \r\n"
-                                           "perform the labor necessary for the completion of \r\n");
-QFont boldFont() { return designFont(QStringLiteral("MS Sans Serif"), 8.25, true); }
+const QString InitialBody =
+    QStringLiteral("We hereby propose to furnish the materials and \r\n"
+                   "perform the labor necessary for the completion of \r\n");
+QFont boldFont() {
+    return designFont(QStringLiteral("MS Sans Serif"), 8.25, true);
+}
 
-Label* boldLabel(QWidget* parent, const QString& name, const QString& caption, bool autoSize, int left, int top,
-                 int width, int height) {
+Label* boldLabel(QWidget* parent, const QString& name, const QString& caption, bool autoSize,
+                 int left, int top, int width, int height) {
     auto* label = new Label(parent, caption, autoSize);
     label->setFont(boldFont());
     return place(label, name, left, top, width, height);
@@ -55,26 +58,31 @@ void FrmCreateProposal::build(FormWindow& window) {
     window.setWindowTitle(QStringLiteral("Proposal Creation Form"));
     window.setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     mnuHelp = window.menuBar()->addAction(QStringLiteral("Help"));
-    QObject::connect(mnuHelp, &QAction::triggered, Dispatch::handler(this, &FrmCreateProposal::mnuHelp_Click));
+    QObject::connect(mnuHelp, &QAction::triggered,
+                     Dispatch::handler(this, &FrmCreateProposal::mnuHelp_Click));
     // Beside Help: the proposal as it stands, before it goes to the printer, on the payment stage.
     QMenu* mnuFile = window.menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuPreview = mnuFile->addAction(QStringLiteral("Pre&view"));
-    QObject::connect(mnuPreview, &QAction::triggered, Dispatch::handler(this, &FrmCreateProposal::mnuPreview_Click));
+    QObject::connect(mnuPreview, &QAction::triggered,
+                     Dispatch::handler(this, &FrmCreateProposal::mnuPreview_Click));
     mnuSavePdf = mnuFile->addAction(QStringLiteral("Save as &PDF..."));
-    QObject::connect(mnuSavePdf, &QAction::triggered, Dispatch::handler(this, &FrmCreateProposal::mnuSavePdf_Click));
+    QObject::connect(mnuSavePdf, &QAction::triggered,
+                     Dispatch::handler(this, &FrmCreateProposal::mnuSavePdf_Click));
     QObject::connect(mnuFile, &QMenu::aboutToShow, [this] { mnuFile_Show(); });
 
     QWidget* form = window.client();
     buildTermsStage(form);
     buildPaymentStage(form);
 
-    cmdMenu = place(new QPushButton(QStringLiteral("&Menu"), form), QStringLiteral("cmdMenu"), 540, 5220, 1335, 315);
+    cmdMenu = place(new QPushButton(QStringLiteral("&Menu"), form), QStringLiteral("cmdMenu"), 540,
+                    5220, 1335, 315);
     cmdMenu->setToolTip(QStringLiteral("Returns to the main menu"));
-    QObject::connect(cmdMenu, &QPushButton::clicked, Dispatch::handler(this, &FrmCreateProposal::cmdMenu_Click));
+    QObject::connect(cmdMenu, &QPushButton::clicked,
+                     Dispatch::handler(this, &FrmCreateProposal::cmdMenu_Click));
 
-    cmdContinue = place(new QPushButton(QStringLiteral("Continue"), form), QStringLiteral("cmdContinue"), 4020, 5220,
-                        1335, 315);
+    cmdContinue = place(new QPushButton(QStringLiteral("Continue"), form),
+                        QStringLiteral("cmdContinue"), 4020, 5220, 1335, 315);
     cmdContinue->setEnabled(false);
     cmdContinue->setToolTip(QStringLiteral("Moves to the next process in creating the proposal"));
     QObject::connect(cmdContinue, &QPushButton::clicked,
@@ -90,32 +98,35 @@ void FrmCreateProposal::build(FormWindow& window) {
 }
 
 void FrmCreateProposal::buildTermsStage(QWidget* form) {
-    fraStart = place(new QGroupBox(QStringLiteral("Propsal Creation"), form), QStringLiteral("fraStart"), 60, 60,
-                     5895, 5055);
+    fraStart = place(new QGroupBox(QStringLiteral("Propsal Creation"), form),
+                     QStringLiteral("fraStart"), 60, 60, 5895, 5055);
     fraStart->setFont(boldFont());
     fraStart->hide();
 
-    boldLabel(fraStart, QStringLiteral("Label1(2)"), QStringLiteral("Submit to:"), true, 960, 300, 870, 195);
+    boldLabel(fraStart, QStringLiteral("Label1(2)"), QStringLiteral("Submit to:"), true, 960, 300,
+              870, 195);
     place(new Shape(fraStart), QStringLiteral("Shape1(0)"), 240, 600, 2415, 1215);
     static const char* const designCaptions[4] = {"Name", "Address", "CSZ", "Telephone"};
     for (int i = 0; i < 4; ++i) {
         lblCustomerInfo[i] = new Label(fraStart, QString::fromLatin1(designCaptions[i]), false);
         lblCustomerInfo[i]->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
-        place(lblCustomerInfo[i], QStringLiteral("lblCustomerInfo(%1)").arg(i), 300, 720 + 260 * i, 2175, 195);
+        place(lblCustomerInfo[i], QStringLiteral("lblCustomerInfo(%1)").arg(i), 300, 720 + 260 * i,
+              2175, 195);
     }
     lblCustomerInfo[3]->setToolTip(QStringLiteral("Click to Call customer"));
 
-    txtBody = place(new MultiLineTextBox(fraStart), QStringLiteral("txtBody"), 300, 2160, 4935, 1155);
+    txtBody =
+        place(new MultiLineTextBox(fraStart), QStringLiteral("txtBody"), 300, 2160, 4935, 1155);
     txtBody->setFont(boldFont());
     txtBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtBody->setText(InitialBody);
     ControlEvents::onKeyUp(txtBody, [this] { txtBody_KeyUp(); });
     ControlEvents::onLostFocus(txtBody, [this] { txtBody_LostFocus(); });
 
-    boldLabel(fraStart, QStringLiteral("Label2(6)"), QStringLiteral("Replace or Add to Body above"), false, 360, 3420,
-              2955, 195);
-    boldLabel(fraStart, QStringLiteral("Label2(0)"), QStringLiteral("Enter Proposed Amount"), false, 1500, 3840, 2115,
-              195);
+    boldLabel(fraStart, QStringLiteral("Label2(6)"), QStringLiteral("Replace or Add to Body above"),
+              false, 360, 3420, 2955, 195);
+    boldLabel(fraStart, QStringLiteral("Label2(0)"), QStringLiteral("Enter Proposed Amount"), false,
+              1500, 3840, 2115, 195);
     txtAmount = place(new TextBox(fraStart), QStringLiteral("txtAmount"), 3960, 3780, 1275, 285);
     txtAmount->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     txtAmount->setAlignment(Qt::AlignRight);
@@ -124,48 +135,53 @@ void FrmCreateProposal::buildTermsStage(QWidget* form) {
     ControlEvents::onKeyUp(txtAmount, [this] { txtAmount_KeyUp(); });
     ControlEvents::onLostFocus(txtAmount, [this] { txtAmount_LostFocus(); });
 
-    boldLabel(fraStart, QStringLiteral("Label2(1)"), QStringLiteral("Enter Effective for"), false, 1500, 4320, 1635,
-              195);
+    boldLabel(fraStart, QStringLiteral("Label2(1)"), QStringLiteral("Enter Effective for"), false,
+              1500, 4320, 1635, 195);
     cboDays = place(new QComboBox(fraStart), QStringLiteral("cboDays"), 3960, 4200, 675, 315);
     cboDays->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     cboDays->setEditable(true);
     cboDays->setInsertPolicy(QComboBox::NoInsert);
     cboDays->setToolTip(QStringLiteral("The number of days the Customer has to accept"));
     ControlEvents::wheelOnlyWithFocus(cboDays);
-    boldLabel(fraStart, QStringLiteral("Label2(2)"), QStringLiteral("Days"), false, 4800, 4320, 435, 255);
+    boldLabel(fraStart, QStringLiteral("Label2(2)"), QStringLiteral("Days"), false, 4800, 4320, 435,
+              255);
 }
 
 void FrmCreateProposal::buildPaymentStage(QWidget* form) {
     const QFont regular = designFont(QStringLiteral("MS Sans Serif"), 8.25);
-    fraPayments = place(new QGroupBox(QStringLiteral("Payment Schedule"), form), QStringLiteral("fraPayments"), 60,
-                        60, 5895, 5055);
+    fraPayments = place(new QGroupBox(QStringLiteral("Payment Schedule"), form),
+                        QStringLiteral("fraPayments"), 60, 60, 5895, 5055);
     fraPayments->setFont(boldFont());
     fraPayments->hide();
 
-    auto* fraOptions = place(new QGroupBox(QStringLiteral("Plan"), fraPayments), QStringLiteral("fraOptions"), 120,
-                             360, 2895, 1275);
+    auto* fraOptions = place(new QGroupBox(QStringLiteral("Plan"), fraPayments),
+                             QStringLiteral("fraOptions"), 120, 360, 2895, 1275);
     fraOptions->setFont(boldFont());
-    const auto option = [&](const QString& name, const QString& caption, int top, int width, int height,
-                            const QString& tip) {
+    const auto option = [&](const QString& name, const QString& caption, int top, int width,
+                            int height, const QString& tip) {
         auto* button = place(new OptionButton(fraOptions, caption), name, 60, top, width, height);
         button->setFont(regular);
         button->setToolTip(tip);
         return button;
     };
-    optDown = option(QStringLiteral("optDown"), QStringLiteral("Down Payment and Final Payment"), 240, 2775, 315,
-                     QStringLiteral("two payments are created"));
-    optInFull = option(QStringLiteral("optInFull"), QStringLiteral("In Full upon Completion"), 600, 2415, 195,
-                       QStringLiteral("one payment is created"));
-    optPayments = option(QStringLiteral("optPayments"), QStringLiteral("Multiple Payments Schedule"), 900, 2775, 195,
-                         QStringLiteral("Invokes a payment schedule of 1 to 8 payments"));
-    QObject::connect(optDown, &OptionButton::Click, Dispatch::handler(this, &FrmCreateProposal::optDown_Click));
-    QObject::connect(optInFull, &OptionButton::Click, Dispatch::handler(this, &FrmCreateProposal::optInFull_Click));
+    optDown = option(QStringLiteral("optDown"), QStringLiteral("Down Payment and Final Payment"),
+                     240, 2775, 315, QStringLiteral("two payments are created"));
+    optInFull = option(QStringLiteral("optInFull"), QStringLiteral("In Full upon Completion"), 600,
+                       2415, 195, QStringLiteral("one payment is created"));
+    optPayments =
+        option(QStringLiteral("optPayments"), QStringLiteral("Multiple Payments Schedule"), 900,
+               2775, 195, QStringLiteral("Invokes a payment schedule of 1 to 8 payments"));
+    QObject::connect(optDown, &OptionButton::Click,
+                     Dispatch::handler(this, &FrmCreateProposal::optDown_Click));
+    QObject::connect(optInFull, &OptionButton::Click,
+                     Dispatch::handler(this, &FrmCreateProposal::optInFull_Click));
     QObject::connect(optPayments, &OptionButton::Click,
                      Dispatch::handler(this, &FrmCreateProposal::optPayments_Click));
 
-    boldLabel(fraPayments, QStringLiteral("Label2(3)"), QStringLiteral("Number of Payments"), false, 240, 1740, 2115,
-              255);
-    cboPayments = place(new QComboBox(fraPayments), QStringLiteral("cboPayments"), 2400, 1680, 615, 315);
+    boldLabel(fraPayments, QStringLiteral("Label2(3)"), QStringLiteral("Number of Payments"), false,
+              240, 1740, 2115, 255);
+    cboPayments =
+        place(new QComboBox(fraPayments), QStringLiteral("cboPayments"), 2400, 1680, 615, 315);
     cboPayments->setFont(regular);
     cboPayments->setToolTip(QStringLiteral("Select the number of payments that will be scheduled"));
     ControlEvents::wheelOnlyWithFocus(cboPayments); // a stray wheel would wipe the schedule
@@ -175,16 +191,20 @@ void FrmCreateProposal::buildPaymentStage(QWidget* form) {
     ckAllEqual = place(new QCheckBox(QStringLiteral("Equal Payment Amounts"), fraPayments),
                        QStringLiteral("ckAllEqual"), 240, 2040, 2775, 315);
     ckAllEqual->setLayoutDirection(Qt::RightToLeft);
-    ckAllEqual->setToolTip(QStringLiteral("Automatically divides the Proposed amount by the number of payments"));
-    QObject::connect(ckAllEqual, &QCheckBox::clicked, Dispatch::handler(this, &FrmCreateProposal::ckAllEqual_Click));
+    ckAllEqual->setToolTip(
+        QStringLiteral("Automatically divides the Proposed amount by the number of payments"));
+    QObject::connect(ckAllEqual, &QCheckBox::clicked,
+                     Dispatch::handler(this, &FrmCreateProposal::ckAllEqual_Click));
 
-    Calendar1 = place(new MonthCalendar(fraPayments), QStringLiteral("Calendar1"), 180, 2460, 2835, 2235);
+    Calendar1 =
+        place(new MonthCalendar(fraPayments), QStringLiteral("Calendar1"), 180, 2460, 2835, 2235);
     Calendar1->setFont(regular);
-    Calendar1->setToolTip(QStringLiteral("Click on each date that you expect a payment to be received"));
+    Calendar1->setToolTip(
+        QStringLiteral("Click on each date that you expect a payment to be received"));
     QObject::connect(Calendar1, &MonthCalendar::DateClick,
                      Dispatch::handler(this, &FrmCreateProposal::Calendar1_DateClick));
-    boldLabel(fraPayments, QStringLiteral("Label2(4)"), QStringLiteral("Click to apply a Payment Date"), true, 240,
-              4740, 2580, 195);
+    boldLabel(fraPayments, QStringLiteral("Label2(4)"),
+              QStringLiteral("Click to apply a Payment Date"), true, 240, 4740, 2580, 195);
 
     fraPaymentSchedule = place(new QGroupBox(QStringLiteral("Dates - Amounts"), fraPayments),
                                QStringLiteral("fraPaymentSchedule"), 3120, 360, 2535, 4095);
@@ -192,25 +212,28 @@ void FrmCreateProposal::buildPaymentStage(QWidget* form) {
     fraPaymentSchedule->setToolTip(QStringLiteral("Displays the Payment Schedule"));
     fraPaymentSchedule->hide();
 
-    lblPaymentDate[8] = boldLabel(fraPaymentSchedule, QStringLiteral("lblPaymentDate(8)"), QStringLiteral("Date"),
-                                  false, 360, 420, 495, 195);
-    lblPaymentDate[9] = boldLabel(fraPaymentSchedule, QStringLiteral("lblPaymentDate(9)"), QStringLiteral("Amount"),
-                                  true, 1500, 360, 645, 195);
+    lblPaymentDate[8] = boldLabel(fraPaymentSchedule, QStringLiteral("lblPaymentDate(8)"),
+                                  QStringLiteral("Date"), false, 360, 420, 495, 195);
+    lblPaymentDate[9] = boldLabel(fraPaymentSchedule, QStringLiteral("lblPaymentDate(9)"),
+                                  QStringLiteral("Amount"), true, 1500, 360, 645, 195);
     static const char* const ordinals[8] = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th"};
-    static const char* const amountTips[8] = {"1st Payment Amount", "2ndPayment Amount", "3rdPayment Amount",
-                                              "4th Payment Amount", "5th Payment Amount", "6th Payment Amount",
-                                              "7th Payment Amount", "8th Payment Amount"};
+    static const char* const amountTips[8] = {
+        "1st Payment Amount", "2ndPayment Amount",  "3rdPayment Amount",  "4th Payment Amount",
+        "5th Payment Amount", "6th Payment Amount", "7th Payment Amount", "8th Payment Amount"};
     for (int i = 0; i < 8; ++i) {
         auto* date = new Label(fraPaymentSchedule, QStringLiteral("Date"), false);
         date->setFont(regular);
         date->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        date->setToolTip(QStringLiteral("Displays %1 Payment Date").arg(QString::fromLatin1(ordinals[i])));
-        lblPaymentDate[i] = i == 0 ? place(date, QStringLiteral("lblPaymentDate(0)"), 90, 705, 1035, 195)
-                                   : place(date, QStringLiteral("lblPaymentDate(%1)").arg(i), 60, 1065 + 360 * (i - 1),
-                                           1095, 195);
+        date->setToolTip(
+            QStringLiteral("Displays %1 Payment Date").arg(QString::fromLatin1(ordinals[i])));
+        lblPaymentDate[i] =
+            i == 0 ? place(date, QStringLiteral("lblPaymentDate(0)"), 90, 705, 1035, 195)
+                   : place(date, QStringLiteral("lblPaymentDate(%1)").arg(i), 60,
+                           1065 + 360 * (i - 1), 1095, 195);
 
-        txtPayment[i] = place(new TextBox(fraPaymentSchedule), QStringLiteral("txtPayment(%1)").arg(i), 1380,
-                              660 + 360 * i, 975, 285);
+        txtPayment[i] =
+            place(new TextBox(fraPaymentSchedule), QStringLiteral("txtPayment(%1)").arg(i), 1380,
+                  660 + 360 * i, 975, 285);
         txtPayment[i]->setFont(regular);
         txtPayment[i]->setAlignment(Qt::AlignRight);
         txtPayment[i]->setToolTip(QString::fromLatin1(amountTips[i]));
@@ -229,8 +252,8 @@ void FrmCreateProposal::setTabOrder() {
     QList<QWidget*> order{cmdMenu, Calendar1};
     for (TextBox* box : txtPayment)
         order << box;
-    order << cmdClearSchedule << txtBody << txtAmount << cmdContinue << cboDays << optInFull << optPayments
-          << optDown << cboPayments << ckAllEqual;
+    order << cmdClearSchedule << txtBody << txtAmount << cmdContinue << cboDays << optInFull
+          << optPayments << optDown << cboPayments << ckAllEqual;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -253,9 +276,11 @@ void FrmCreateProposal::nameForScreenReaders() {
 }
 
 void FrmCreateProposal::Form_Load() {
-    StandardClause = QStringLiteral("All material is gauranteed to be as specified, and the work to be performed") +
-                     QStringLiteral(" in accordance with the drawings and specifications submitted") +
-                     QStringLiteral(" for above work and completed in substantial workmanlike manner");
+    StandardClause =
+        QStringLiteral(
+            "All material is gauranteed to be as specified, and the work to be performed") +
+        QStringLiteral(" in accordance with the drawings and specifications submitted") +
+        QStringLiteral(" for above work and completed in substantial workmanlike manner");
     for (int count = 1; count <= 8; ++count)
         cboPayments->addItem(QString::number(count));
     cboPayments->setCurrentIndex(0);
@@ -319,15 +344,21 @@ void FrmCreateProposal::cmdContinue_Click() {
 
 // ---- Terms stage ----
 
-void FrmCreateProposal::txtBody_KeyUp() { cmdContinue->setEnabled(true); }
+void FrmCreateProposal::txtBody_KeyUp() {
+    cmdContinue->setEnabled(true);
+}
 
-void FrmCreateProposal::txtBody_LostFocus() { txtAmount->setFocus(Qt::OtherFocusReason); }
+void FrmCreateProposal::txtBody_LostFocus() {
+    txtAmount->setFocus(Qt::OtherFocusReason);
+}
 
 void FrmCreateProposal::txtAmount_KeyPress(int& keyAscii) {
     FilterAmountKey(*txtAmount, keyAscii);
 }
 
-void FrmCreateProposal::txtAmount_KeyUp() { cmdContinue->setEnabled(true); }
+void FrmCreateProposal::txtAmount_KeyUp() {
+    cmdContinue->setEnabled(true);
+}
 
 void FrmCreateProposal::txtAmount_LostFocus() {
     if (txtAmount->text().isEmpty())
@@ -375,17 +406,18 @@ bool FrmCreateProposal::BodyFitsOrUserGoesOn() {
     const BodyOverrun overrun = MeasureBodyOverrun(BuildProposal());
     if (overrun.lines == 0)
         return true;
-    const QString over = overrun.into == BodyOverrun::Into::OffTheSheet       ? QStringLiteral("run off the sheet")
-                         : overrun.into == BodyOverrun::Into::AcceptanceBlock ? QStringLiteral(
-                                                                                    "print over the acceptance block")
-                                                                              : QStringLiteral(
-                                                                                    "print over the price and the terms");
-    const QString lines = overrun.lines == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(overrun.lines);
-    if (AskYesNo(QStringLiteral("The proposal text is %1%2 too long for the page: its last lines would %3.\n\n"
-                                "Go back and shorten it?\n(No goes on with the text as it is.)")
+    const QString over = overrun.into == BodyOverrun::Into::OffTheSheet
+                             ? QStringLiteral("run off the sheet")
+                         : overrun.into == BodyOverrun::Into::AcceptanceBlock
+                             ? QStringLiteral("print over the acceptance block")
+                             : QStringLiteral("print over the price and the terms");
+    const QString lines = overrun.lines == 1 ? QStringLiteral("1 line")
+                                             : QStringLiteral("%1 lines").arg(overrun.lines);
+    if (AskYesNo(QStringLiteral(
+                     "The proposal text is %1%2 too long for the page: its last lines would %3.\n\n"
+                     "Go back and shorten it?\n(No goes on with the text as it is.)")
                      .arg(overrun.atLeast ? QStringLiteral("more than ") : QString(), lines, over),
-                 QStringLiteral("Proposal Too Long")))
-    {
+                 QStringLiteral("Proposal Too Long"))) {
         txtBody->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -403,7 +435,8 @@ void FrmCreateProposal::continueFromPayments() {
     const int count = NumberOfPayments();
     for (int i = 0; i < count; ++i) {
         if (lblPaymentDate[i]->Caption().isEmpty()) {
-            MsgBox(QStringLiteral("Complete Selecting Payment Dates"), QStringLiteral("Payment Dates Error"));
+            MsgBox(QStringLiteral("Complete Selecting Payment Dates"),
+                   QStringLiteral("Payment Dates Error"));
             return;
         }
     }
@@ -418,7 +451,7 @@ void FrmCreateProposal::continueFromPayments() {
 Proposal FrmCreateProposal::BuildProposal() const {
     Proposal proposal;
     proposal.date = Today();
-    proposal.business = {BusinessName, BusinessAddress1, BusinessAddress2, BusinessCity,
+    proposal.business = {BusinessName,  BusinessAddress1, BusinessAddress2, BusinessCity,
                          BusinessState, BusinessZip,      BusinessPhone,    BusinessFax};
     proposal.customer = m_customer;
     proposal.body = txtBody->Text();
@@ -454,7 +487,7 @@ void FrmCreateProposal::PrintProposal() {
     const PrintOutcome outcome = ::PrintProposal(proposal, frmStartup.dlgHelp());
     if (!book || proposal.number == 0)
         return;
-    const ProposalStatus status = outcome == PrintOutcome::Printed ? ProposalStatus::Printed
+    const ProposalStatus status = outcome == PrintOutcome::Printed  ? ProposalStatus::Printed
                                   : outcome == PrintOutcome::Failed ? ProposalStatus::PrintFailed
                                                                     : ProposalStatus::NotPrinted;
     if (status != proposal.status)

@@ -27,12 +27,14 @@ void FrmShell::build(FormWindow& window) {
     fraCustomer->setFont(bold);
     fraCustomer->setToolTip(QStringLiteral("Used to  Enter Customer Data"));
 
-    const auto caption = [&](const QString& text, const QString& name, int left, int top, int width) {
+    const auto caption = [&](const QString& text, const QString& name, int left, int top,
+                             int width) {
         auto* label = new Label(fraCustomer, text, true);
         label->setFont(regular);
         place(label, name, left, top, width, 195);
     };
-    const auto box = [&](const QString& name, int left, int top, int width, int maxLength, const QString& tip) {
+    const auto box = [&](const QString& name, int left, int top, int width, int maxLength,
+                         const QString& tip) {
         auto* textBox = place(new TextBox(fraCustomer), name, left, top, width, 348);
         if (maxLength > 0)
             textBox->setMaxLength(maxLength);
@@ -41,32 +43,38 @@ void FrmShell::build(FormWindow& window) {
     };
 
     caption(QStringLiteral("Name"), QStringLiteral("lblName"), 240, 240, 420);
-    txtName = place(new MultiLineTextBox(fraCustomer), QStringLiteral("txtName"), 240, 480, 4212, 348);
+    txtName =
+        place(new MultiLineTextBox(fraCustomer), QStringLiteral("txtName"), 240, 480, 4212, 348);
     txtName->setMaxLength(30);
     txtName->setToolTip(QStringLiteral("Enter Customer Name here"));
     txtName->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     caption(QStringLiteral("Street"), QStringLiteral("lblStreet"), 300, 960, 420);
-    txtStreet = box(QStringLiteral("txtStreet"), 240, 1260, 4212, 35, QStringLiteral("Street Address"));
+    txtStreet =
+        box(QStringLiteral("txtStreet"), 240, 1260, 4212, 35, QStringLiteral("Street Address"));
     caption(QStringLiteral("City"), QStringLiteral("lblCity"), 240, 1680, 255);
     txtCity = box(QStringLiteral("txtCity"), 240, 2040, 2415, 0, QString());
     caption(QStringLiteral("St"), QStringLiteral("lblSt"), 2760, 1740, 150);
     txtST = box(QStringLiteral("txtST"), 2850, 2040, 345, 2, QString());
     caption(QStringLiteral("Zip code"), QStringLiteral("lblZip"), 3300, 1740, 630);
-    txtZip = box(QStringLiteral("txtZip"), 3210, 2040, 1245, 10, QStringLiteral("Enter Zipcode here"));
+    txtZip =
+        box(QStringLiteral("txtZip"), 3210, 2040, 1245, 10, QStringLiteral("Enter Zipcode here"));
     caption(QStringLiteral("Telephone Number"), QStringLiteral("lblTel"), 240, 2520, 1365);
     // Room for "(217) 555-0199" and "+1 217 555 0199".
     txtTel = box(QStringLiteral("txtTel"), 240, 2820, 1812, 20,
                  QStringLiteral("Enter telephone Number"));
 
-    cmdSchedule = place(new QPushButton(QStringLiteral("&Continue"), form), QStringLiteral("cmdSchedule"), 240, 3780,
-                        1155, 345);
+    cmdSchedule = place(new QPushButton(QStringLiteral("&Continue"), form),
+                        QStringLiteral("cmdSchedule"), 240, 3780, 1155, 345);
     cmdSchedule->setToolTip(QStringLiteral("Starts the Proposal Creation Process"));
-    QObject::connect(cmdSchedule, &QPushButton::clicked, Dispatch::handler(this, &FrmShell::cmdSchedule_Click));
+    QObject::connect(cmdSchedule, &QPushButton::clicked,
+                     Dispatch::handler(this, &FrmShell::cmdSchedule_Click));
 
-    cmdExit = place(new QPushButton(QStringLiteral("&Menu"), form), QStringLiteral("cmdExit"), 3780, 3780, 1155, 345);
+    cmdExit = place(new QPushButton(QStringLiteral("&Menu"), form), QStringLiteral("cmdExit"), 3780,
+                    3780, 1155, 345);
     cmdExit->setToolTip(QStringLiteral("Return  to Main Menu"));
     window.setCancelButton(cmdExit);
-    QObject::connect(cmdExit, &QPushButton::clicked, Dispatch::handler(this, &FrmShell::cmdExit_Click));
+    QObject::connect(cmdExit, &QPushButton::clicked,
+                     Dispatch::handler(this, &FrmShell::cmdExit_Click));
 
     // A screen reader names each box after its own caption, not after the frame around it.
     txtName->setAccessibleName(QStringLiteral("Name"));
@@ -92,7 +100,9 @@ void FrmShell::ShowWithProposal(const Proposal& proposal) {
     Show();
 }
 
-std::optional<Proposal> FrmShell::TakeReopenedProposal() { return std::exchange(m_handedOn, std::nullopt); }
+std::optional<Proposal> FrmShell::TakeReopenedProposal() {
+    return std::exchange(m_handedOn, std::nullopt);
+}
 
 void FrmShell::Form_Activate() {
     // A proposal reopened from the book fills the boxes that every other showing clears.

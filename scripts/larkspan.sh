@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev)
-test_packages=(poppler-utils desktop-file-utils appstream dpkg-dev file fonts-liberation fonts-liberation2)
+test_packages=(clang-format poppler-utils desktop-file-utils appstream dpkg-dev file fonts-liberation fonts-liberation2)
 
 install_missing() {
     local missing=()
@@ -20,6 +20,17 @@ install_missing() {
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get update
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# The repository's .clang-format is the house style; a file off it fails the test command.
+check_format() {
+    local files=()
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        mapfile -t files < <(git ls-files '*.cpp' '*.h')
+    else
+        mapfile -t files < <(find app bench book model platform printing profile proposal tests -name '*.cpp' -o -name '*.h')
+    fi
+    clang-format --dry-run -Werror "${files[@]}"
 }
 
 build() {
@@ -37,6 +48,7 @@ run)
     ;;
 test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
+    check_format
     # Warnings fail the build here, and the benchmarks are built (not run).
     build build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DLARKSPAN_BUILD_BENCHES=ON
     cd build

@@ -83,18 +83,22 @@ void FileTableTest::writesQuotedFieldsAndLines() {
     FileTable::PrintLine(4, QStringLiteral("plain line "));
     FileTable::PrintLine(4, QStringLiteral("Müller"));
     FileTable::Close(4);
-    QCOMPARE(bytesOf(path), QByteArray("\"Ace Co\",\"\",\"a, b\"\r\nplain line \r\nM\xC3\xBCller\r\n"));
+    QCOMPARE(bytesOf(path),
+             QByteArray("\"Ace Co\",\"\",\"a, b\"\r\nplain line \r\nM\xC3\xBCller\r\n"));
 }
 
 void FileTableTest::readsFields_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("fields");
     QTest::newRow("quoted") << QByteArray("\"a\",\"b c\",\"\"\r\n") << QStringList{"a", "b c", ""};
-    QTest::newRow("comma and spaces inside quotes") << QByteArray("\" x, y \",\"z\"\r\n") << QStringList{" x, y ", "z"};
+    QTest::newRow("comma and spaces inside quotes")
+        << QByteArray("\" x, y \",\"z\"\r\n") << QStringList{" x, y ", "z"};
     QTest::newRow("bare fields trimmed") << QByteArray(" 12 , abc\r\n") << QStringList{"12", "abc"};
     QTest::newRow("across lines") << QByteArray("\"a\"\r\n\"b\"\r\n") << QStringList{"a", "b"};
-    QTest::newRow("missing closing quote takes the rest") << QByteArray("\"a\",\"bc") << QStringList{"a", "bc"};
-    QTest::newRow("text after closing quote skipped") << QByteArray("\"a\"xx,\"b\"") << QStringList{"a", "b"};
+    QTest::newRow("missing closing quote takes the rest")
+        << QByteArray("\"a\",\"bc") << QStringList{"a", "bc"};
+    QTest::newRow("text after closing quote skipped")
+        << QByteArray("\"a\"xx,\"b\"") << QStringList{"a", "b"};
 }
 
 void FileTableTest::readsFields() {
@@ -107,13 +111,15 @@ void FileTableTest::readsFields() {
     while (!FileTable::Eof(1))
         read << FileTable::InputField(1);
     QCOMPARE(read, fields);
-    QCOMPARE(failureNumber([] { FileTable::InputField(1); }), int(RuntimeError::InputPastEndOfFile));
+    QCOMPARE(failureNumber([] { FileTable::InputField(1); }),
+             int(RuntimeError::InputPastEndOfFile));
 }
 
 void FileTableTest::readsLinesToTheEnd_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("CR LF, last break gives no line") << QByteArray("one \r\n\r\ntwo\r\n") << QStringList{"one ", "", "two"};
+    QTest::newRow("CR LF, last break gives no line")
+        << QByteArray("one \r\n\r\ntwo\r\n") << QStringList{"one ", "", "two"};
     QTest::newRow("no final break") << QByteArray("a\r\nb") << QStringList{"a", "b"};
     QTest::newRow("lone CR ends a line") << QByteArray("a\rb\r\n") << QStringList{"a", "b"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
@@ -138,7 +144,8 @@ void FileTableTest::decodesUtf8AndFallsBackToWindows1252_data() {
     QTest::newRow("ascii") << QByteArray("Ace Co") << QStringLiteral("Ace Co");
     QTest::newRow("utf-8") << QByteArray("\xC5\x81\xC3\xB3\x64\xC5\xBA") << QStringLiteral("Łódź");
     QTest::newRow("windows-1252 umlaut") << QByteArray("M\xFCller") << QStringLiteral("Müller");
-    QTest::newRow("windows-1252 high range") << QByteArray("\x80 \x93q\x94") << QStringLiteral("€ “q”");
+    QTest::newRow("windows-1252 high range")
+        << QByteArray("\x80 \x93q\x94") << QStringLiteral("€ “q”");
 }
 
 void FileTableTest::decodesUtf8AndFallsBackToWindows1252() {
@@ -165,10 +172,12 @@ void FileTableTest::writerReportsADeviceThatFails_data() {
     QTest::addColumn<int>("number"); // 0: everything was written
 
     QTest::newRow("room for all of it") << qint64(100) << qint64(0) << ENOSPC << 0;
-    QTest::newRow("room for all of it, a few bytes at a time") << qint64(100) << qint64(3) << ENOSPC << 0;
+    QTest::newRow("room for all of it, a few bytes at a time")
+        << qint64(100) << qint64(3) << ENOSPC << 0;
     QTest::newRow("full at once: disk full") << qint64(0) << qint64(0) << ENOSPC << 61;
     QTest::newRow("full after 10 bytes: disk full") << qint64(10) << qint64(0) << ENOSPC << 61;
-    QTest::newRow("full after 10 bytes, short writes: disk full") << qint64(10) << qint64(4) << ENOSPC << 61;
+    QTest::newRow("full after 10 bytes, short writes: disk full")
+        << qint64(10) << qint64(4) << ENOSPC << 61;
     QTest::newRow("one byte short: disk full") << qint64(32) << qint64(0) << ENOSPC << 61;
     QTest::newRow("quota exceeded: disk full") << qint64(10) << qint64(0) << EDQUOT << 61;
     QTest::newRow("an I/O error") << qint64(10) << qint64(0) << EIO << 57;
@@ -206,13 +215,17 @@ void FileTableTest::failedWriteKeepsTheOldFileWhole_data() {
     QTest::addColumn<int>("writer");
     QTest::addColumn<int>("fault");
 
-    QTest::newRow("file table output, full disk") << int(Writer::FileTableOutput) << int(Fault::FullDisk);
-    QTest::newRow("file table output, one page free") << int(Writer::FileTableOutput) << int(Fault::AlmostFullDisk);
-    QTest::newRow("file table output, file size limit") << int(Writer::FileTableOutput) << int(Fault::FileSizeLimit);
+    QTest::newRow("file table output, full disk")
+        << int(Writer::FileTableOutput) << int(Fault::FullDisk);
+    QTest::newRow("file table output, one page free")
+        << int(Writer::FileTableOutput) << int(Fault::AlmostFullDisk);
+    QTest::newRow("file table output, file size limit")
+        << int(Writer::FileTableOutput) << int(Fault::FileSizeLimit);
     QTest::newRow("copy, full disk") << int(Writer::Copy) << int(Fault::FullDisk);
     QTest::newRow("copy, one page free") << int(Writer::Copy) << int(Fault::AlmostFullDisk);
     QTest::newRow("copy, file size limit") << int(Writer::Copy) << int(Fault::FileSizeLimit);
-    QTest::newRow("replacement, one page free") << int(Writer::Replacement) << int(Fault::AlmostFullDisk);
+    QTest::newRow("replacement, one page free")
+        << int(Writer::Replacement) << int(Fault::AlmostFullDisk);
 }
 
 // The old file stays whole, nothing is left beside it, and the failure names the file and
@@ -311,14 +324,20 @@ void FileTableTest::failedWriteKeepsTheOldFileWhole() {
 void FileTableTest::misuseIsAFailure() {
     QTemporaryDir dir;
     writeBytes(dir.filePath("a"), "x");
-    QCOMPARE(failureNumber([&] { FileTable::OpenForInput(1, dir.filePath("missing")); }), int(RuntimeError::FileNotFound));
+    QCOMPARE(failureNumber([&] { FileTable::OpenForInput(1, dir.filePath("missing")); }),
+             int(RuntimeError::FileNotFound));
     QVERIFY(!FileTable::IsOpen(1));
     FileTable::OpenForInput(1, dir.filePath("a"));
-    QCOMPARE(failureNumber([&] { FileTable::OpenForInput(1, dir.filePath("a")); }), int(RuntimeError::FileAlreadyOpen));
-    QCOMPARE(failureNumber([] { FileTable::LineInput(9); }), int(RuntimeError::BadFileNameOrNumber));
+    QCOMPARE(failureNumber([&] { FileTable::OpenForInput(1, dir.filePath("a")); }),
+             int(RuntimeError::FileAlreadyOpen));
+    QCOMPARE(failureNumber([] { FileTable::LineInput(9); }),
+             int(RuntimeError::BadFileNameOrNumber));
     QCOMPARE(failureNumber([] { FileTable::Close(256); }), int(RuntimeError::BadFileNameOrNumber));
-    QCOMPARE(failureNumber([] { FileTable::PrintLine(1, QStringLiteral("x")); }), int(RuntimeError::BadFileNameOrNumber));
-    QCOMPARE(failureNumber([&] { FileTable::OpenForOutput(2, dir.filePath("no/such/folder/f")); }) != 0, true);
+    QCOMPARE(failureNumber([] { FileTable::PrintLine(1, QStringLiteral("x")); }),
+             int(RuntimeError::BadFileNameOrNumber));
+    QCOMPARE(
+        failureNumber([&] { FileTable::OpenForOutput(2, dir.filePath("no/such/folder/f")); }) != 0,
+        true);
 }
 
 void FileTableTest::fileSystemRules() {
@@ -337,8 +356,10 @@ void FileTableTest::fileSystemRules() {
     CopyFile(file, dir.filePath("copy.txt"));
     QCOMPARE(bytesOf(dir.filePath("copy.txt")), QByteArray("longer content"));
 
-    QCOMPARE(failureNumber([&] { CopyFile(dir.filePath("none"), dir.filePath("x")); }), int(RuntimeError::FileNotFound));
-    QCOMPARE(failureNumber([&] { DeleteFile(dir.filePath("none")); }), int(RuntimeError::FileNotFound));
+    QCOMPARE(failureNumber([&] { CopyFile(dir.filePath("none"), dir.filePath("x")); }),
+             int(RuntimeError::FileNotFound));
+    QCOMPARE(failureNumber([&] { DeleteFile(dir.filePath("none")); }),
+             int(RuntimeError::FileNotFound));
     QCOMPARE(failureNumber([&] { MakeFolder(folder); }) != 0, true);
     DeleteFile(file);
     QVERIFY(!FileExists(file));

@@ -44,9 +44,12 @@ protected:
         first = place(new TextBox(window.client()), "first", 120, 120, 1500, 300);
         first->setText(QStringLiteral("design"));
         second = place(new TextBox(window.client()), "second", 120, 600, 1500, 300);
-        ok = place(new QPushButton(QStringLiteral("&OK"), window.client()), "ok", 120, 1200, 900, 300);
-        cancel = place(new QPushButton(QStringLiteral("Cancel"), window.client()), "cancel", 1200, 1200, 900, 300);
-        other = place(new QPushButton(QStringLiteral("Other"), window.client()), "other", 2300, 1200, 900, 300);
+        ok = place(new QPushButton(QStringLiteral("&OK"), window.client()), "ok", 120, 1200, 900,
+                   300);
+        cancel = place(new QPushButton(QStringLiteral("Cancel"), window.client()), "cancel", 1200,
+                       1200, 900, 300);
+        other = place(new QPushButton(QStringLiteral("Other"), window.client()), "other", 2300,
+                      1200, 900, 300);
         window.setDefaultButton(ok);
         window.setCancelButton(cancel);
         QObject::connect(ok, &QPushButton::clicked, [this] { events << "ok"; });
@@ -57,7 +60,9 @@ protected:
     }
     void Form_Load() override { events << "Load"; }
     void Form_Activate() override { events << "Activate"; }
-    void Form_QueryUnload(int&, int unloadMode) override { events << QStringLiteral("QueryUnload %1").arg(unloadMode); }
+    void Form_QueryUnload(int&, int unloadMode) override {
+        events << QStringLiteral("QueryUnload %1").arg(unloadMode);
+    }
 };
 
 QStringList loadedNames() {
@@ -399,12 +404,14 @@ void FormsRuntimeTest::multiLineBoxHoldsCrLfAndCountsItTwice() {
 void FormsRuntimeTest::runtimeFailureIsShownOnceAndTheProgramGoesOn() {
     bool afterNested = false;
     Dispatch::run([&] {
-        Dispatch::run([] { throw RuntimeError(RuntimeError::FileNotFound, QStringLiteral("/data/x.txt")); });
+        Dispatch::run(
+            [] { throw RuntimeError(RuntimeError::FileNotFound, QStringLiteral("/data/x.txt")); });
         afterNested = true;
     });
     QVERIFY(!afterNested);
     QCOMPARE(desktop.messages.size(), 1);
-    QCOMPARE(desktop.messages[0].text, QStringLiteral("Run-time error '53':\n\nFile not found\n\n/data/x.txt"));
+    QCOMPARE(desktop.messages[0].text,
+             QStringLiteral("Run-time error '53':\n\nFile not found\n\n/data/x.txt"));
     QCOMPARE(desktop.messages[0].title, QStringLiteral("Larkspan"));
 
     bool ran = false;
@@ -417,7 +424,8 @@ void FormsRuntimeTest::runtimeFailureIsShownOnceAndTheProgramGoesOn() {
     Dispatch::run([&] {
         QEventLoop modalLoop;
         QTimer::singleShot(0, [&] {
-            Dispatch::run([] { throw RuntimeError(RuntimeError::DiskFull, QStringLiteral("/data/y.txt")); });
+            Dispatch::run(
+                [] { throw RuntimeError(RuntimeError::DiskFull, QStringLiteral("/data/y.txt")); });
             modalLoop.quit();
         });
         modalLoop.exec();

@@ -1,7 +1,7 @@
+#include "CommonDialog.h"
 #include "PageRuns.h"
 #include "ProposalSample.h"
 #include "RecordingPrinterDevice.h"
-#include "CommonDialog.h"
 #include "TestSupport.h"
 #include "printing/PrintRoutines.h"
 

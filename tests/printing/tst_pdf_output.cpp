@@ -1,8 +1,8 @@
+#include "CommonDialog.h"
 #include "PdfText.h"
 #include "PrinterDevice.h"
 #include "ProposalSample.h"
 #include "TestSupport.h"
-#include "CommonDialog.h"
 #include "printing/PrintRoutines.h"
 
 #include <QApplication>

@@ -289,7 +289,8 @@ void PrintJobTest::continueOnThePaymentStageEndsTheProposal() {
     QCOMPARE(kept->date, fixture->desktop.todayDate);
     QCOMPARE(kept->price, QStringLiteral("$1,500.00"));
     QCOMPARE(kept->plan, PaymentPlan::DownAndFinal);
-    QCOMPARE(kept->payments, (QList<Payment>{{"12/16/2026", "$500.00"}, {"1/4/2027", "$1,000.00"}}));
+    QCOMPARE(kept->payments,
+             (QList<Payment>{{"12/16/2026", "$500.00"}, {"1/4/2027", "$1,000.00"}}));
     QVERIFY(kept->body.endsWith(frmCreateProposal.StandardClause));
     QCOMPARE(TheBook().nextNumber(), 2);
     if (pages == 0)

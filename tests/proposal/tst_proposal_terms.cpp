@@ -154,7 +154,8 @@ void ProposalTermsTest::deleteKeyEditsTheAmount() {
     QVERIFY(typeKeys(QStringLiteral("123")));
     QVERIFY(pressKey(Qt::Key_Home));
     // As X11 delivers it: the key with the DEL character as its text.
-    QTest::sendKeyEvent(QTest::Click, frmCreateProposal.txtAmount, Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, frmCreateProposal.txtAmount, Qt::Key_Delete,
+                        QStringLiteral("\x7f"), Qt::NoModifier);
     QCOMPARE(frmCreateProposal.txtAmount->text(), QStringLiteral("23"));
 }
 

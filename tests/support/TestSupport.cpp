@@ -29,7 +29,9 @@ ProgramFixture::~ProgramFixture() {
     App::setAppFolder(QString());
 }
 
-QString ProgramFixture::path(const QString& name) const { return App::AppPath(name); }
+QString ProgramFixture::path(const QString& name) const {
+    return App::AppPath(name);
+}
 
 void ProgramFixture::writeFile(const QString& name, const QByteArray& bytes) const {
     const QString target = path(name);
@@ -44,7 +46,9 @@ QByteArray ProgramFixture::readFile(const QString& name) const {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool ProgramFixture::exists(const QString& name) const { return QFileInfo::exists(path(name)); }
+bool ProgramFixture::exists(const QString& name) const {
+    return QFileInfo::exists(path(name));
+}
 
 void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

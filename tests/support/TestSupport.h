@@ -34,15 +34,16 @@ void activate(QWidget* window);
 void settle();
 
 // Pins the US English locale before QtTest starts.
-#define LARKSPAN_TEST_MAIN(TestClass)                                                                             \
-    int main(int argc, char* argv[]) {                                                                            \
-        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")                 \
-                                                                         : qgetenv("QT_QPA_PLATFORM"));            \
-        QApplication app(argc, argv);                                                                              \
-        prepareTestApplication();                                                                                  \
-        TestClass test;                                                                                            \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                                    \
+#define LARKSPAN_TEST_MAIN(TestClass)                                                              \
+    int main(int argc, char* argv[]) {                                                             \
+        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty()                            \
+                                       ? QByteArray("offscreen")                                   \
+                                       : qgetenv("QT_QPA_PLATFORM"));                              \
+        QApplication app(argc, argv);                                                              \
+        prepareTestApplication();                                                                  \
+        TestClass test;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }
 
 void prepareTestApplication();
