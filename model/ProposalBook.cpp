@@ -54,6 +54,12 @@ int primaryCode(const QSqlError& error) {
     return error.nativeErrorCode().toInt() & 0xFF;
 }
 
+// The customer's six fields from six columns of a row, starting at `first`.
+CustomerBlock customerFrom(const QSqlQuery& row, int first) {
+    return {row.value(first).toString(),     row.value(first + 1).toString(),
+            row.value(first + 2).toString(), row.value(first + 3).toString(),
+            row.value(first + 4).toString(), row.value(first + 5).toString()};
+}
 } // namespace
 
 // A connection of its own to one file, closed and removed when it goes.
@@ -434,9 +440,7 @@ std::optional<Proposal> ProposalBook::load(int number) const {
                          query.value(5).toString(), query.value(6).toString(),
                          query.value(7).toString(), query.value(8).toString(),
                          query.value(9).toString(), query.value(10).toString()};
-    proposal.customer = {query.value(11).toString(), query.value(12).toString(),
-                         query.value(13).toString(), query.value(14).toString(),
-                         query.value(15).toString(), query.value(16).toString()};
+    proposal.customer = customerFrom(query, 11);
     proposal.body = query.value(17).toString();
     proposal.price = query.value(18).toString();
     proposal.validityDays = query.value(19).toString();
@@ -470,9 +474,7 @@ QList<ProposalSummary> ProposalBook::list(const QString& filter) const {
         summary.number = query.value(0).toInt();
         summary.date = dateFrom(query.value(1));
         summary.status = statusFrom(query.value(2));
-        summary.customer = {query.value(3).toString(), query.value(4).toString(),
-                            query.value(5).toString(), query.value(6).toString(),
-                            query.value(7).toString(), query.value(8).toString()};
+        summary.customer = customerFrom(query, 3);
         summary.body = query.value(9).toString();
         summary.price = query.value(10).toString();
         Proposal dated;

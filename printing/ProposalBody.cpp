@@ -90,6 +90,11 @@ void printPriceColumn(const Proposal& proposal) {
     };
     switch (proposal.plan) {
     case PaymentPlan::DownAndFinal:
+        // With its number of payments set to 1 the plan holds one payment, the whole price.
+        if (proposal.payments.size() < 2) {
+            payment(QStringLiteral("Final Payment of "), 0);
+            break;
+        }
         payment(QStringLiteral("Down Payment of "), 0);
         MoveToInches(0.85f, 0);
         payment(QStringLiteral("Final Payment of "), 1);

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <algorithm>
 
 FrmCreateProposal frmCreateProposal;
 
@@ -457,7 +458,8 @@ Proposal FrmCreateProposal::BuildProposal() const {
     proposal.body = txtBody->Text();
     proposal.price = txtAmount->text();
     proposal.validityDays = cboDays->currentText();
-    int paymentCount = 2;
+    // The down-payment plan has two payments, or one when its number is set to 1.
+    int paymentCount = std::min(NumberOfPayments(), 2);
     if (optInFull->Value()) {
         proposal.plan = PaymentPlan::InFull;
         paymentCount = 1;

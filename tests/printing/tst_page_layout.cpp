@@ -391,6 +391,17 @@ void PageLayoutTest::leftColumnForEachPlan_data() {
             QList<Run>{
                 {"Final Payment of $1,500.00 on or before 1/15/2027", 1224, 9120, Blue8Bold}});
 
+    // The down-payment plan with its number of payments set to 1 has one payment: the page
+    // says it as the final payment, never with a blank second line.
+    ProposalSample downOfOne = sampleFor(Plan::Down);
+    downOfOne.dates = QStringList{"1/15/2027"};
+    downOfOne.amounts = QStringList{"$1,500.00"};
+    QTest::newRow("down payment plan of one payment")
+        << downOfOne
+        << (leftColumnHead("$1,500.00") +
+            QList<Run>{
+                {"Final Payment of $1,500.00 on or before 1/15/2027", 1224, 9120, Blue8Bold}});
+
     // Table: dates end at 2160, amounts and "Amount" at 5040; a blank line after the headings.
     const QList<Run> headings{{"Payment Due Date", 1224, 9120, TableHeading},
                               {"Amount", 4560, 9120, TableHeading}};

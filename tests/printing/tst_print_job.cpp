@@ -1,4 +1,5 @@
 #include "Label.h"
+#include "OptionButton.h"
 #include "PageRuns.h"
 #include "ProposalBook.h"
 #include "ProposalSample.h"
@@ -66,6 +67,7 @@ private slots:
     void everyJobSetsItsOwnFontsAndColours();
     void continueOnThePaymentStageEndsTheProposal_data();
     void continueOnThePaymentStageEndsTheProposal();
+    void downPaymentPlanOfOnePaymentPrintsNoBlankLine();
 
 private:
     std::unique_ptr<ProgramFixture> fixture;
@@ -306,6 +308,31 @@ void PrintJobTest::continueOnThePaymentStageEndsTheProposal() {
             {"Down Payment of $500.00 on or before 12/16/2026", 1224, 9120, Styles::Blue8Bold},
             {"Final Payment of $1,000.00 on or before 1/4/2027", 1224, 9312, Styles::Blue8Bold},
         }));
+}
+
+// The down-payment plan with its number of payments set to 1 keeps and prints the one
+// payment it has, as the final payment; no blank second payment reaches the page.
+void PrintJobTest::downPaymentPlanOfOnePaymentPrintsNoBlankLine() {
+    fixture->desktop.printerAnswer = RecordingDesktop::PrinterAnswer::PrintToPdf;
+    QVERIFY(openPaymentStage(QStringLiteral("1500")));
+    QVERIFY(frmCreateProposal.optDown->Value());
+    QVERIFY(chooseNumberOfPayments(1));
+    QVERIFY(frmCreateProposal.optDown->Value());
+    QVERIFY(clickCalendarDate(january(4)));
+    QVERIFY(typeInPaymentBox(0, QStringLiteral("1500")));
+    QVERIFY(pressTab());
+    QVERIFY(click(frmCreateProposal.cmdContinue));
+
+    QCOMPARE(fixture->desktop.messages.size(), 0);
+    QCOMPARE(device->releasedPages.size(), 1);
+    const std::optional<Proposal> kept = TheBook().load(1);
+    QVERIFY(kept.has_value());
+    QCOMPARE(kept->payments, (QList<Payment>{{"1/4/2027", "$1,500.00"}}));
+    const QList<Run> plan = runsWhere(device->releasedPages[0].texts, [](const Run& run) {
+        return run.y >= 9000 && run.y < 9500 && run.x == 1224;
+    });
+    QCOMPARE(plan, (QList<Run>{{"Final Payment of $1,500.00 on or before 1/4/2027", 1224, 9120,
+                                Styles::Blue8Bold}}));
 }
 
 LARKSPAN_TEST_MAIN(PrintJobTest)
