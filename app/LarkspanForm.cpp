@@ -1,6 +1,7 @@
 #include "LarkspanForm.h"
 
 #include "Master.h"
+#include "PngResource.h"
 
 void LarkspanForm::Form_QueryUnload(int& cancel, int unloadMode) {
     Q_UNUSED(cancel);
@@ -16,5 +17,7 @@ void LarkspanForm::showHelp() {
 }
 
 QPixmap LogoPicture() {
-    return QPixmap(QStringLiteral(":/images/logo.png"));
+    // Decoded once for the five forms that show it.
+    static const QImage logo = ReadPngResource(QStringLiteral(":/images/logo.png"));
+    return QPixmap::fromImage(logo);
 }

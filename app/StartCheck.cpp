@@ -1,39 +1,32 @@
 #include "StartCheck.h"
 
+#include "Dispatch.h"
+#include "FirstPaintWatch.h"
 #include "Master.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QTimer>
-#include <QWidget>
 #include <cstdio>
 
 namespace {
 
 constexpr int PatienceMilliseconds = 60000;
 
-class FirstWindowWatch : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            const QWidget* window = static_cast<QWidget*>(watched)->window();
-            std::printf("Larkspan started: %s\n", qPrintable(window->windowTitle()));
-            std::fflush(stdout);
-            QCoreApplication::instance()->removeEventFilter(this);
-            QTimer::singleShot(0, QCoreApplication::instance(), [] { QuitApplication(); });
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 void quitAfterFirstWindow() {
     QCoreApplication* application = QCoreApplication::instance();
-    application->installEventFilter(new FirstWindowWatch(application));
+    new FirstPaintWatch(
+        [](QWidget* window) {
+            std::printf("Larkspan started: %s\n", qPrintable(window->windowTitle()));
+            std::fflush(stdout);
+            QTimer::singleShot(0, QCoreApplication::instance(), [] {
+                // The rest of start-up first, so that the check covers all of it.
+                Dispatch::run(LoadStartForms);
+                QuitApplication();
+            });
+        },
+        application);
     QTimer::singleShot(PatienceMilliseconds, application, [] {
         std::fputs("larkspan: no window was shown within a minute.\n", stderr);
         QCoreApplication::exit(1);

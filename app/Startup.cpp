@@ -5,10 +5,61 @@
 #include "Desktop.h"
 #include "Dispatch.h"
 #include "Form.h"
+#include "FormWindow.h"
 #include "Label.h"
 #include "frmSplash.h"
 #include "profile/frmSetup.h"
 #include "proposal/frmCreateProposal.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace {
+
+// Set by Main; cleared once the profile and proposal forms are loaded, or when the
+// program ends before that.
+bool startFormsPending = false;
+
+// Loads the profile and proposal forms once both Main has finished and the splash has
+// been painted, so that the splash appears without waiting for the forms behind it. Lives
+// on the splash's window: an unloaded splash takes it along.
+class StartFormsAfterSplash : public QObject {
+public:
+    explicit StartFormsAfterSplash(QWidget* splash) : QObject(splash), m_splash(splash) {
+        qApp->installEventFilter(this);
+    }
+
+    void mainFinished() {
+        m_mainFinished = true;
+        loadWhenReady();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == m_splash) {
+            qApp->removeEventFilter(this);
+            m_painted = true;
+            loadWhenReady();
+        }
+        return false;
+    }
+
+private:
+    void loadWhenReady() {
+        // Queued: the paint in progress reaches the screen first.
+        if (m_painted && m_mainFinished)
+            QMetaObject::invokeMethod(
+                this, [] { Dispatch::run(LoadStartForms); }, Qt::QueuedConnection);
+    }
+
+    QWidget* m_splash;
+    bool m_painted = false;
+    bool m_mainFinished = false;
+};
+
+} // namespace
 
 bool Main() {
     if (App::PrevInstance()) {
@@ -16,11 +67,11 @@ bool Main() {
         return false;
     }
     frmSplash.Load();
-    frmSetup.Load();
-    frmCreateProposal.Load();
+    startFormsPending = true;
+    auto* startForms = new StartFormsAfterSplash(&frmSplash.window());
     frmSplash.Show();
     // A profile that cannot be read is reported; the splash still gets its captions.
-    Dispatch::run(LoadBusinessInfo);
+    Dispatch::run(ReadBusinessInfo);
     frmSplash.lblLicenseTo->setCaption(QStringLiteral("Licensed to ") + BusinessName);
     frmSplash.lblVersion->setCaption(QStringLiteral("Version %1.%2.%3")
                                          .arg(App::Major())
@@ -28,10 +79,23 @@ bool Main() {
                                          .arg(App::Revision()));
     frmSplash.lblCopyright->setCaption(CopyrightNotice());
     frmSplash.Refresh();
+    startForms->mainFinished();
     return true;
 }
 
+void LoadStartForms() {
+    if (!startFormsPending)
+        return;
+    startFormsPending = false;
+    // In the order in which they always came after the splash: the forms list keeps it,
+    // and the program's end unloads them the other way round.
+    frmSetup.Load();
+    frmSetup.showProfile();
+    frmCreateProposal.Load();
+}
+
 void QuitApplication() {
+    startFormsPending = false;
     const int count = Forms::Count();
     for (int i = count - 1; i >= 0; --i) {
         if (i < Forms::Count())

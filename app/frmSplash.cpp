@@ -5,6 +5,7 @@
 #include "Dispatch.h"
 #include "FormWindow.h"
 #include "ImageBox.h"
+#include "Master.h"
 #include "frmStartup.h"
 #include "profile/frmSetup.h"
 
@@ -85,6 +86,8 @@ void FrmSplash::build(FormWindow& window) {
 }
 
 void FrmSplash::cmdContinue_Click() {
+    // Pressed before start-up got to them, the forms behind the splash are loaded now.
+    LoadStartForms();
     // Both files are looked for every time; each may come back from Backup.
     const bool options = AppFileExists(QStringLiteral("\\ProposalOptions.txt"));
     const bool profile = AppFileExists(QStringLiteral("\\BusinessInfo.txt"));

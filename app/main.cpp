@@ -1,11 +1,13 @@
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "Master.h"
+#include "PngResource.h"
 #include "StartCheck.h"
 #include "Twips.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 
 int main(int argc, char* argv[]) {
     const CommandLine commandLine = parseCommandLine(argc, argv);
@@ -17,7 +19,8 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("example.quorvane.Larkspan"));
     // The program ends only through QuitApplication, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
+    QApplication::setWindowIcon(
+        QIcon(QPixmap::fromImage(ReadPngResource(QStringLiteral(":/images/icon.png")))));
     // Menus, message boxes and dialogs speak in the forms' own face.
     QApplication::setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     if (!useDataFolder())

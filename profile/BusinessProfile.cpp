@@ -154,10 +154,14 @@ std::optional<QStringList> ReadBusinessInfoFile() {
     return readProfileFrom(ProfileName);
 }
 
-void LoadBusinessInfo() {
+void ReadBusinessInfo() {
     if (const std::optional<QStringList> fields = ReadBusinessInfoFile()) {
         for (int i = 0; i < BusinessFieldCount; ++i)
             *businessField(i) = (*fields)[i];
     }
+}
+
+void LoadBusinessInfo() {
+    ReadBusinessInfo();
     frmSetup.showProfile();
 }

@@ -25,6 +25,9 @@ QStringList businessFields();
 // Reads the profile file into the fields (restoring it from Backup when needed) and
 // the fields into the boxes of frmSetup.
 void LoadBusinessInfo();
+// The first half of LoadBusinessInfo: the file into the fields only, leaving frmSetup as
+// it is (start-up fills its boxes when it loads the form, after the splash is painted).
+void ReadBusinessInfo();
 // The eight fields of the profile file; nothing when there is no profile file. A profile
 // that is missing, damaged (empty, not text, not eight quoted fields) or too large gives
 // way to a whole Backup copy, which is restored; a damaged one with no better copy is read

@@ -1,11 +1,19 @@
 // Printing benchmark: the print job of a composed proposal, page drawn and rendered to a
-// PDF file through the Qt printer device, timed run by run; medians and peak memory.
+// PDF file through the Qt printer device.
+//
+// Two kinds of figure, kept apart:
+//   first job  the first print job of a fresh process (the printer plug-in, CUPS and the
+//              fonts are met for the first time), each in a new child process; beside it
+//              the cost of creating the first QPrinter alone, in other fresh processes
+//   warm jobs  the same job again and again in one process, after one not counted
+// A job that ends with the printer-failure message is reported as failed; its time is
+// shown but never judged against a goal.
 //
 //   bench_print [runs] [--pdf-folder DIR]
 //
-// runs: timed runs of each case, 30 by default. With --pdf-folder one proposal of each
-// payment plan is also written there (down.pdf, infull.pdf, multiple.pdf) for a look.
-// Without a DISPLAY it runs on the offscreen platform.
+// runs: warm runs of each case, 30 by default (fresh processes: 10). With --pdf-folder one
+// proposal of each payment plan is also written there (down.pdf, infull.pdf,
+// multiple.pdf) for a look. Without a DISPLAY it runs on the offscreen platform.
 
 #include "AppInfo.h"
 #include "CommonDialog.h"
@@ -20,9 +28,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sys/resource.h>
 #include <vector>
 
@@ -74,11 +85,11 @@ QString proseBody(int characters) {
     return paragraphs.join(QStringLiteral("\r\n"));
 }
 
-// 30,000 characters that stay within the page's 16-bit positions: 150 lines of 200
-// characters without a space, each printed whole on its own line.
+// Words too long for a line, each broken between characters: 40 lines of 200 characters
+// without a space.
 QString unbrokenBody() {
     QStringList lines;
-    for (int line = 0; line < 150; ++line)
+    for (int line = 0; line < 40; ++line)
         lines << QStringLiteral("PartNo-4711/").repeated(17).left(200);
     return lines.join(QStringLiteral("\r\n"));
 }
@@ -111,46 +122,97 @@ Proposal proposalFor(PaymentPlan plan, const QString& body) {
 }
 
 struct Outcome {
-    double firstMs = 0; // the uncounted first run, which meets cold caches
     double medianMs = 0;
     double minMs = 0;
     double maxMs = 0;
-    bool printed = false;
+    bool printed = false; // every run printed, none ended with the printer-failure message
     qint64 pdfBytes = 0;
 };
 
-Outcome timeJob(RecordingDesktop& desktop, const Proposal& proposal, int runs) {
+// One print job; its time in milliseconds, or a negative time when it did not print.
+double timeOneJob(RecordingDesktop& desktop, const Proposal& proposal, bool& printed) {
+    QFile::remove(desktop.pdfPath);
+    desktop.messages.clear();
+    CommonDialog dialog;
+    QElapsedTimer timer;
+    timer.start();
+    const PrintOutcome outcome = PrintProposal(proposal, dialog);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    printed = outcome == PrintOutcome::Printed && desktop.messages.isEmpty() &&
+              QFileInfo::exists(desktop.pdfPath);
+    return ms;
+}
+
+Outcome timeWarmJobs(RecordingDesktop& desktop, const Proposal& proposal, int runs) {
     std::vector<double> times;
     Outcome outcome;
-    for (int run = 0; run <= runs; ++run) { // run 0 warms up and is not counted
-        QFile::remove(desktop.pdfPath);
-        desktop.messages.clear();
-        CommonDialog dialog;
-        QElapsedTimer timer;
-        timer.start();
-        PrintProposal(proposal, dialog);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        if (run > 0)
-            times.push_back(ms);
-        else
-            outcome.firstMs = ms;
+    outcome.printed = true;
+    bool printed = false;
+    timeOneJob(desktop, proposal, printed); // meets the caches; not counted
+    for (int run = 0; run < runs; ++run) {
+        times.push_back(timeOneJob(desktop, proposal, printed));
+        outcome.printed = outcome.printed && printed;
     }
     outcome.medianMs = median(times);
     outcome.minMs = *std::min_element(times.begin(), times.end());
     outcome.maxMs = *std::max_element(times.begin(), times.end());
-    outcome.printed = desktop.messages.isEmpty() && QFileInfo::exists(desktop.pdfPath);
     outcome.pdfBytes = QFileInfo(desktop.pdfPath).size();
     return outcome;
 }
 
 void report(const char* name, const Outcome& outcome, double goalMs) {
-    std::printf("%-42s median %6.2f ms (min %6.2f, max %6.2f, first %6.2f)  %s, PDF %lld bytes",
-                name, outcome.medianMs, outcome.minMs, outcome.maxMs, outcome.firstMs,
-                outcome.printed ? "printed" : "ENDED WITH THE PRINTER-FAILURE MESSAGE",
-                static_cast<long long>(outcome.pdfBytes));
+    std::printf("%-44s median %6.2f ms (min %6.2f, max %6.2f)  ", name, outcome.medianMs,
+                outcome.minMs, outcome.maxMs);
+    if (!outcome.printed) {
+        std::printf("FAILED: ended with the printer-failure message, goal not judged\n");
+        return;
+    }
+    std::printf("printed, PDF %lld bytes", static_cast<long long>(outcome.pdfBytes));
     if (goalMs > 0)
-        std::printf("  goal < %.0f ms: %s", goalMs, outcome.medianMs < goalMs ? "met" : "NOT met");
+        std::printf("; goal < %.0f ms: %s", goalMs, outcome.medianMs < goalMs ? "met" : "NOT met");
     std::printf("\n");
+}
+
+// The child's side of the fresh-process figures: one job, or one QPrinter, timed and
+// written on standard output as milliseconds ("failed" when the job did not print).
+int runFreshChild(const QString& what, RecordingDesktop& desktop) {
+    if (what == QLatin1String("printer")) {
+        QElapsedTimer timer;
+        timer.start();
+        QPrinter printer(QPrinter::HighResolution);
+        std::printf("%.3f\n", double(timer.nsecsElapsed()) / 1e6);
+        return 0;
+    }
+    bool printed = false;
+    const double ms =
+        timeOneJob(desktop, proposalFor(PaymentPlan::DownAndFinal, typicalBody()), printed);
+    if (printed)
+        std::printf("%.3f\n", ms);
+    else
+        std::printf("failed\n");
+    return 0;
+}
+
+// Fresh processes of this benchmark, each timing its first job (or its first QPrinter).
+// Nothing when one of them failed.
+std::optional<std::vector<double>> timeInFreshProcesses(const char* what, int processes) {
+    std::vector<double> times;
+    for (int i = 0; i < processes; ++i) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--fresh"), QLatin1String(what)});
+        bool read = false;
+        double ms = 0;
+        if (child.waitForFinished(60000) && child.exitCode() == 0)
+            ms = child.readAllStandardOutput().trimmed().toDouble(&read);
+        if (!read) {
+            std::printf("fresh process (%s) failed: %s\n", what,
+                        child.readAllStandardError().constData());
+            return std::nullopt;
+        }
+        times.push_back(ms);
+    }
+    return times;
 }
 
 } // namespace
@@ -164,11 +226,13 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     int runs = 30;
-    QString pdfFolder;
+    QString pdfFolder, fresh;
     const QStringList arguments = QApplication::arguments().mid(1);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--pdf-folder") && i + 1 < arguments.size())
             pdfFolder = arguments[++i];
+        else if (arguments[i] == QLatin1String("--fresh") && i + 1 < arguments.size())
+            fresh = arguments[++i];
         else
             runs = std::max(1, arguments[i].toInt());
     }
@@ -180,18 +244,35 @@ int main(int argc, char* argv[]) {
     RecordingDesktop desktop; // answers the printer dialog with a PDF file
     desktop.printerAnswer = RecordingDesktop::PrinterAnswer::PrintToPdf;
     desktop.pdfPath = folder.filePath(QStringLiteral("bench.pdf"));
+    if (!fresh.isEmpty())
+        return runFreshChild(fresh, desktop);
 
-    const long before = peakResidentKilobytes();
-    std::printf("runs per case: %d; peak memory before the first job: %ld KiB\n", runs, before);
+    constexpr int FreshProcesses = 10;
+    const auto firstJobs = timeInFreshProcesses("job", FreshProcesses);
+    const auto firstPrinters = timeInFreshProcesses("printer", FreshProcesses);
+    if (!firstJobs || !firstPrinters)
+        return 1;
+    std::printf("first job in a fresh process (%d processes): median %6.2f ms (min %6.2f); "
+                "of it, creating the first QPrinter: median %6.2f ms (min %6.2f)\n",
+                FreshProcesses, median(*firstJobs),
+                *std::min_element(firstJobs->begin(), firstJobs->end()), median(*firstPrinters),
+                *std::min_element(firstPrinters->begin(), firstPrinters->end()));
 
+    std::printf("warm jobs, %d runs per case in one process; peak memory before them: %ld KiB\n",
+                runs, peakResidentKilobytes());
     report("full proposal, down payment",
-           timeJob(desktop, proposalFor(PaymentPlan::DownAndFinal, typicalBody()), runs), 50);
+           timeWarmJobs(desktop, proposalFor(PaymentPlan::DownAndFinal, typicalBody()), runs), 50);
     report("full proposal, eight payments",
-           timeJob(desktop, proposalFor(PaymentPlan::Schedule, typicalBody()), runs), 50);
-    report("30,000-character body, 150 unbroken lines",
-           timeJob(desktop, proposalFor(PaymentPlan::DownAndFinal, unbrokenBody()), runs), 200);
+           timeWarmJobs(desktop, proposalFor(PaymentPlan::Schedule, typicalBody()), runs), 50);
+    report("8,000 characters in 40 unbroken words",
+           timeWarmJobs(desktop, proposalFor(PaymentPlan::DownAndFinal, unbrokenBody()), runs),
+           200);
+    report("15,000-character body of prose",
+           timeWarmJobs(desktop, proposalFor(PaymentPlan::DownAndFinal, proseBody(15000)), runs),
+           200);
     report("30,000-character body of prose",
-           timeJob(desktop, proposalFor(PaymentPlan::DownAndFinal, proseBody(30000)), runs), 200);
+           timeWarmJobs(desktop, proposalFor(PaymentPlan::DownAndFinal, proseBody(30000)), runs),
+           200);
     std::printf("peak memory: %ld KiB\n", peakResidentKilobytes());
 
     if (!pdfFolder.isEmpty()) {

@@ -1,34 +1,45 @@
-// Start-up benchmark. The parent starts child processes of this executable, alternately
-// in two modes: a bare Qt window with one label, and Larkspan's own start (its fonts,
-// then Main with the splash). Each child measures from the moment the parent started it
-// until the first paint of its window, and its peak memory; the parent prints the
-// medians and the ratios against the goals (time within 1.5x, memory within 1.3x).
+// Start-up benchmark: Larkspan against a bare Qt Widgets program showing one label.
 //
-//   bench_startup [runs]      runs of each mode, 15 by default
+// Both are started as fresh processes from copies in a scratch folder, in pairs whose
+// order alternates (bare first, then Larkspan first, ...). Larkspan runs its own
+// executable and main() with --check-start, in a portable folder holding a profile and the
+// options file; the bare program (bench_startup_bare) is built with the same flags and
+// links Qt Widgets alone. Each prints one line at the first paint of its first window, by
+// the same means, and quits. Measured per process:
+//   time    from the spawn to that line arriving here
+//   memory  the peak resident set of the whole process (wait4). Larkspan goes on after
+//           its first paint to load the forms that start-up leaves for later, so its
+//           figure covers the complete start.
+// The verdicts use the median of the pair ratios (Larkspan / bare): time within 1.2x and
+// memory within 1.3x.
 //
-// Without a DISPLAY the children run on the offscreen platform.
+//   bench_startup [pairs]     40 pairs by default, after 3 pairs not counted
+//
+// Without a DISPLAY both run on the offscreen platform.
 
-#include "AppInfo.h"
-#include "Form.h"
-#include "Master.h"
-
-#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QProcess>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <optional>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
-namespace {
+extern char** environ;
 
-const char* const BareMode = "bare";
-const char* const LarkspanMode = "larkspan";
+namespace {
 
 qint64 monotonicNanoseconds() {
     timespec now{};
@@ -36,166 +47,186 @@ qint64 monotonicNanoseconds() {
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-long peakResidentKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// Notes the first paint of any widget of the window named `windowName`, then ends the
-// event loop.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QString windowName) : m_windowName(std::move(windowName)) {}
-    qint64 paintedAt = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (paintedAt == 0 && event->type() == QEvent::Paint && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
-            if (widget->window()->objectName() == m_windowName) {
-                paintedAt = monotonicNanoseconds();
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-            }
-        }
-        return false;
-    }
-
-private:
-    QString m_windowName;
-};
-
-int runChild(int argc, char* argv[], const QString& mode, qint64 startedAt) {
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    QTimer::singleShot(20000, qApp, &QCoreApplication::quit);
-
-    if (mode == QLatin1String(BareMode)) {
-        FirstPaint firstPaint(QStringLiteral("bare"));
-        application.installEventFilter(&firstPaint);
-        QLabel label(QStringLiteral("Larkspan"));
-        label.setObjectName(QStringLiteral("bare"));
-        label.show();
-        QApplication::exec();
-        if (firstPaint.paintedAt == 0)
-            return 2;
-        std::printf("%.3f %ld\n", double(firstPaint.paintedAt - startedAt) / 1e6,
-                    peakResidentKilobytes());
-        return 0;
-    }
-
-    // A scratch program folder with a profile, and a lock of its own, so that the
-    // benchmark never meets a running copy of the program.
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return 3;
-    App::setAppFolder(folder.path());
-    App::setInstanceLockPath(folder.filePath(QStringLiteral("instance.lock")));
-    QFile profile(folder.filePath(QStringLiteral("BusinessInfo.txt")));
-    if (!profile.open(QIODevice::WriteOnly))
-        return 3;
-    profile.write(
-        "\"Ace Co\",\"1 Main St\",\"\",\"Troy\",\"NY\",\"12180\",\"518-555-0199\",\"\"\r\n");
-    profile.close();
-
-    FirstPaint firstPaint(QStringLiteral("frmSplash"));
-    application.installEventFilter(&firstPaint);
-    QApplication::setApplicationName(QStringLiteral("Larkspan"));
-    if (!Main())
-        return 4;
-    if (firstPaint.paintedAt == 0)
-        QApplication::exec();
-    if (firstPaint.paintedAt == 0)
-        return 2;
-    const long peak = peakResidentKilobytes();
-    for (int i = Forms::Count() - 1; i >= 0; --i)
-        Forms::At(i).Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Let go of the lock while its folder is still there.
-    App::setInstanceLockPath(QString());
-    std::printf("%.3f %ld\n", double(firstPaint.paintedAt - startedAt) / 1e6, peak);
-    return 0;
-}
-
 struct Sample {
     double milliseconds = 0;
-    long kilobytes = 0;
+    double mebibytes = 0;
 };
 
-bool runOnce(const QString& program, const char* mode, Sample& sample) {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    // The children's warnings are shown only when a child fails.
-    child.setProcessChannelMode(QProcess::SeparateChannels);
+struct Program {
+    const char* name;
+    QString path;
+    QStringList arguments;
+};
+
+// Starts the program, waits for its first line and its end. Nothing when it failed; what
+// it said on standard error is shown then.
+std::optional<Sample> runOnce(const Program& program, const QString& errorFile) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    const QByteArray errorPath = QFile::encodeName(errorFile);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<QByteArray> words{QFile::encodeName(program.path)};
+    for (const QString& argument : program.arguments)
+        words.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    pid_t child = 0;
     const qint64 startedAt = monotonicNanoseconds();
-    child.start(program,
-                {QStringLiteral("--child"), QLatin1String(mode), QString::number(startedAt)});
-    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-        std::fprintf(stderr, "%s child failed (exit %d):\n%s\n", mode, child.exitCode(),
-                     child.readAllStandardError().constData());
-        return false;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        std::fprintf(stderr, "%s could not be started: %s\n", program.name, strerror(spawned));
+        return std::nullopt;
     }
-    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() != 2)
-        return false;
-    sample.milliseconds = fields[0].toDouble();
-    sample.kilobytes = fields[1].toLong();
-    return true;
+
+    qint64 lineAt = 0;
+    QByteArray output;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        output.append(buffer, got);
+        if (lineAt == 0 && output.contains('\n'))
+            lineAt = monotonicNanoseconds();
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (lineAt == 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        QFile errors(errorFile);
+        errors.open(QIODevice::ReadOnly);
+        std::fprintf(stderr, "%s failed (status %d), printing \"%s\":\n%s\n", program.name, status,
+                     output.trimmed().constData(), errors.readAll().constData());
+        return std::nullopt;
+    }
+    return Sample{double(lineAt - startedAt) / 1e6, double(usage.ru_maxrss) / 1024.0};
 }
 
-template <class T> T median(std::vector<T> values) {
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-int runParent(int argc, char* argv[]) {
-    QCoreApplication application(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
-    const QString program = QCoreApplication::applicationFilePath();
-    std::printf("platform: %s\n", qEnvironmentVariableIsEmpty("DISPLAY")
-                                      ? "offscreen"
-                                      : qPrintable("xcb on " + qEnvironmentVariable("DISPLAY")));
+double minimum(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
 
-    // One run of each first, not counted, so that both find the libraries in the cache.
-    Sample warmUp;
-    if (!runOnce(program, BareMode, warmUp) || !runOnce(program, LarkspanMode, warmUp))
-        return 1;
-
-    std::vector<double> bareTimes, larkspanTimes;
-    std::vector<long> bareMemory, larkspanMemory;
-    for (int run = 1; run <= runs; ++run) {
-        Sample bare, larkspan;
-        if (!runOnce(program, BareMode, bare) || !runOnce(program, LarkspanMode, larkspan))
-            return 1;
-        bareTimes.push_back(bare.milliseconds);
-        bareMemory.push_back(bare.kilobytes);
-        larkspanTimes.push_back(larkspan.milliseconds);
-        larkspanMemory.push_back(larkspan.kilobytes);
-        std::printf("run %2d: bare %7.1f ms %7ld KiB   larkspan %7.1f ms %7ld KiB\n", run,
-                    bare.milliseconds, bare.kilobytes, larkspan.milliseconds, larkspan.kilobytes);
+QString processorName() {
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    if (cpuinfo.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : cpuinfo.readAll().split('\n')) {
+            if (line.startsWith("model name"))
+                return QString::fromUtf8(line.mid(line.indexOf(':') + 1).trimmed());
+        }
     }
+    return QStringLiteral("unknown processor");
+}
 
-    const double bareTime = median(bareTimes), larkspanTime = median(larkspanTimes);
-    const long bareKb = median(bareMemory), larkspanKb = median(larkspanMemory);
-    const double timeRatio = larkspanTime / bareTime;
-    const double memoryRatio = double(larkspanKb) / double(bareKb);
-    std::printf("median: bare %.1f ms %ld KiB, larkspan %.1f ms %ld KiB\n", bareTime, bareKb,
-                larkspanTime, larkspanKb);
-    std::printf("time ratio %.2fx (goal <= 1.5x): %s\n", timeRatio,
-                timeRatio <= 1.5 ? "met" : "NOT met");
-    std::printf("peak memory ratio %.2fx (goal <= 1.3x): %s\n", memoryRatio,
-                memoryRatio <= 1.3 ? "met" : "NOT met");
-    return 0;
+// A copy of the executable in its own folder, so that neither program meets data of a
+// real installation; Larkspan's folder is its portable data folder.
+QString copyInto(const QString& folder, const QString& executable) {
+    QDir().mkpath(folder);
+    const QString copy = folder + u'/' + QFileInfo(executable).fileName();
+    return QFile::copy(executable, copy) ? copy : QString();
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc == 4 && QByteArray(argv[1]) == "--child")
-        return runChild(argc, argv, QString::fromLatin1(argv[2]), QByteArray(argv[3]).toLongLong());
-    return runParent(argc, argv);
+    QCoreApplication application(argc, argv);
+    const int pairs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 40;
+    const bool offscreen =
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (offscreen)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return 1;
+    const QString larkspanFolder = scratch.filePath(QStringLiteral("Larkspan"));
+    const Program larkspan{"Larkspan",
+                           copyInto(larkspanFolder, QString::fromUtf8(LARKSPAN_PROGRAM)),
+                           {QStringLiteral("--check-start")}};
+    const Program bare{
+        "bare program",
+        copyInto(scratch.filePath(QStringLiteral("Bare")), QString::fromUtf8(BARE_PROGRAM)),
+        {}};
+    QFile profile(larkspanFolder + QStringLiteral("/BusinessInfo.txt"));
+    QFile options(larkspanFolder + QStringLiteral("/ProposalOptions.txt"));
+    if (larkspan.path.isEmpty() || bare.path.isEmpty() || !profile.open(QIODevice::WriteOnly) ||
+        !options.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "The scratch folder %s could not be prepared.\n",
+                     qPrintable(scratch.path()));
+        return 1;
+    }
+    profile.write("\"Ace Roofing Co.\",\"1 Main St\",\"\",\"Troy\",\"NY\",\"12180\","
+                  "\"518-555-0199\",\"\"\r\n");
+    profile.close();
+    options.close();
+    const QString errorFile = scratch.filePath(QStringLiteral("stderr.txt"));
+
+    std::printf("machine: %s, %u cores, %s %s, Qt %s, platform %s\n", qPrintable(processorName()),
+                std::thread::hardware_concurrency(), qPrintable(QSysInfo::kernelType()),
+                qPrintable(QSysInfo::kernelVersion()), qVersion(),
+                offscreen ? "offscreen" : qPrintable("xcb on " + qEnvironmentVariable("DISPLAY")));
+
+    for (int warmUp = 0; warmUp < 3; ++warmUp) {
+        if (!runOnce(bare, errorFile) || !runOnce(larkspan, errorFile))
+            return 1;
+    }
+
+    std::vector<double> bareTimes, larkspanTimes, timeRatios;
+    std::vector<double> bareMemory, larkspanMemory, memoryRatios;
+    for (int pair = 1; pair <= pairs; ++pair) {
+        // Odd pairs start with the bare program, even ones with Larkspan.
+        const bool bareFirst = pair % 2 == 1;
+        std::optional<Sample> first = runOnce(bareFirst ? bare : larkspan, errorFile);
+        std::optional<Sample> second =
+            first ? runOnce(bareFirst ? larkspan : bare, errorFile) : std::nullopt;
+        if (!first || !second)
+            return 1;
+        const Sample& b = bareFirst ? *first : *second;
+        const Sample& l = bareFirst ? *second : *first;
+        bareTimes.push_back(b.milliseconds);
+        larkspanTimes.push_back(l.milliseconds);
+        timeRatios.push_back(l.milliseconds / b.milliseconds);
+        bareMemory.push_back(b.mebibytes);
+        larkspanMemory.push_back(l.mebibytes);
+        memoryRatios.push_back(l.mebibytes / b.mebibytes);
+        std::printf("pair %2d (%s first): bare %6.1f ms %5.1f MiB   Larkspan %6.1f ms %5.1f MiB"
+                    "   %.2fx\n",
+                    pair, bareFirst ? "bare" : "Larkspan", b.milliseconds, b.mebibytes,
+                    l.milliseconds, l.mebibytes, timeRatios.back());
+    }
+
+    std::printf("\n%d pairs            time min   time median   peak memory median\n", pairs);
+    std::printf("bare program       %6.1f ms     %6.1f ms        %5.1f MiB\n", minimum(bareTimes),
+                median(bareTimes), median(bareMemory));
+    std::printf("Larkspan           %6.1f ms     %6.1f ms        %5.1f MiB\n",
+                minimum(larkspanTimes), median(larkspanTimes), median(larkspanMemory));
+    std::printf("pair ratio         %6.2fx       %6.2fx          %5.2fx (min %.2fx)\n",
+                minimum(timeRatios), median(timeRatios), median(memoryRatios),
+                minimum(memoryRatios));
+    const double timeRatio = median(timeRatios);
+    const double memoryRatio = median(memoryRatios);
+    std::printf("time: median pair ratio %.2fx (goal <= 1.20x): %s\n", timeRatio,
+                timeRatio <= 1.2 ? "met" : "NOT met");
+    std::printf("memory: median pair ratio %.2fx (goal <= 1.30x): %s\n", memoryRatio,
+                memoryRatio <= 1.3 ? "met" : "NOT met");
+    return 0;
 }

@@ -103,7 +103,7 @@ void FullDiskTest::everyFileStaysWhole() {
         QVERIFY(!frmCreateProposal.fraPayments->isVisible());
         QVERIFY(frmCreateProposal.txtBody->Text().startsWith(newText));
     } else {
-        QVERIFY(Main());
+        QVERIFY(startProgram());
         QTest::mouseClick(frmSplash.cmdContinue, Qt::LeftButton);
         settle();
         QVERIFY(frmSetup.IsVisible());

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
@@ -67,7 +68,7 @@ Form& walk(Route route, ProgramFixture& fx) {
         fx.writeFile(Options, "");
         fx.writeFile(Profile, AceCo);
     }
-    if (!Main())
+    if (!startProgram())
         qFatal("the program did not start");
     if (route == Route::Splash)
         return frmSplash;
@@ -98,6 +99,9 @@ private slots:
     void cleanupTestCase() { App::setInstanceLockPath(QString()); }
 
     void firstStartInAnEmptyFolder();
+    void continuePressedBeforeTheFormsFollowedLoadsThemInOrder_data();
+    void continuePressedBeforeTheFormsFollowedLoadsThemInOrder();
+    void splashClosedBeforeTheFormsFollowedLoadsNothingMore();
     void startRestoresTheProfileFromBackup();
     void splashContinueChoosesTheWayOn_data();
     void splashContinueChoosesTheWayOn();
@@ -122,25 +126,30 @@ private:
 
 void StartupTest::firstStartInAnEmptyFolder() {
     ProgramFixture fx;
-    // What the licence label shows each time it is painted.
-    QStringList paintedCaptions;
+    // What the licence label shows each time it is painted, and which forms were loaded
+    // at the splash's first paint.
     struct PaintSpy : QObject {
-        QStringList* captions;
+        QStringList captions;
+        QStringList formsAtFirstPaint;
         bool eventFilter(QObject* watched, QEvent* event) override {
             if (event->type() == QEvent::Paint &&
-                watched->objectName() == QStringLiteral("lblLicenseTo"))
-                *captions << static_cast<Label*>(watched)->Caption();
+                watched->objectName() == QStringLiteral("lblLicenseTo")) {
+                if (captions.isEmpty())
+                    formsAtFirstPaint = loadedForms();
+                captions << static_cast<Label*>(watched)->Caption();
+            }
             return false;
         }
     } spy;
-    spy.captions = &paintedCaptions;
     qApp->installEventFilter(&spy);
     const bool started = Main();
     QVERIFY(started);
-    QVERIFY(QTest::qWaitForWindowExposed(&frmSplash.window()));
-    settle();
+    // Only the splash is there when Main returns; the other two follow its first paint.
+    QCOMPARE(loadedForms(), QStringList{"frmSplash"});
+    QVERIFY(QTest::qWaitFor([] { return frmCreateProposal.IsLoaded(); }, 5000));
     qApp->removeEventFilter(&spy);
 
+    QCOMPARE(spy.formsAtFirstPaint, QStringList{"frmSplash"});
     QCOMPARE(loadedForms(), (QStringList{"frmSplash", "frmSetup", "frmCreateProposal"}));
     QVERIFY(frmSplash.IsVisible());
     QVERIFY(!frmSetup.IsVisible());
@@ -150,18 +159,64 @@ void StartupTest::firstStartInAnEmptyFolder() {
     QCOMPARE(frmSplash.lblLicenseTo->Caption(), QStringLiteral("Licensed to "));
     QCOMPARE(frmSplash.lblVersion->Caption(), QStringLiteral("Version 1.0.0"));
     // The design caption never reaches the screen: the first paint already has the licensee.
-    QVERIFY(!paintedCaptions.isEmpty());
-    QCOMPARE(paintedCaptions.first(), QStringLiteral("Licensed to "));
+    QVERIFY(!spy.captions.isEmpty());
+    QCOMPARE(spy.captions.first(), QStringLiteral("Licensed to "));
     QCOMPARE(boxTexts(), QStringList(8, QString()));
+    // The proposal form's Load has run: its lists are filled.
+    QCOMPARE(frmCreateProposal.cboPayments->count(), 8);
     QCOMPARE(folderListing(fx.appFolder()), QStringList{});
     QVERIFY(fx.desktop.messages.isEmpty());
+}
+
+void StartupTest::continuePressedBeforeTheFormsFollowedLoadsThemInOrder_data() {
+    QTest::addColumn<bool>("toMainMenu");
+    QTest::newRow("to the main menu") << true;
+    QTest::newRow("to the profile form") << false;
+}
+
+void StartupTest::continuePressedBeforeTheFormsFollowedLoadsThemInOrder() {
+    QFETCH(bool, toMainMenu);
+    ProgramFixture fx;
+    if (toMainMenu)
+        fx.writeFile(Options, "");
+    fx.writeFile(Profile, AceCo);
+
+    QVERIFY(Main());
+    // Pressed at once, before any event has been handled.
+    QTest::mouseClick(frmSplash.cmdContinue, Qt::LeftButton);
+    const QStringList formsAfterContinue = loadedForms();
+    const QStringList boxesAfterContinue = boxTexts();
+    QTest::qWait(50);
+    settle();
+
+    QStringList expected{"frmSetup", "frmCreateProposal"};
+    if (toMainMenu)
+        expected << "frmStartup";
+    QCOMPARE(formsAfterContinue, expected);
+    // Nothing is loaded twice afterwards, and the profile is in its boxes.
+    QCOMPARE(loadedForms(), expected);
+    QCOMPARE(boxesAfterContinue, (QStringList{"Ace Co", "", "", "", "NY", "", "", ""}));
+    QCOMPARE(frmCreateProposal.cboPayments->count(), 8);
+    QVERIFY(toMainMenu ? frmStartup.IsVisible() : frmSetup.IsVisible());
+    QVERIFY(fx.desktop.messages.isEmpty());
+}
+
+void StartupTest::splashClosedBeforeTheFormsFollowedLoadsNothingMore() {
+    ProgramFixture fx;
+    QVERIFY(Main());
+    QVERIFY(frmSplash.window().close());
+    QTest::qWait(50);
+    settle();
+
+    QCOMPARE(fx.desktop.programEnds, 1);
+    QCOMPARE(loadedForms(), QStringList{});
 }
 
 void StartupTest::startRestoresTheProfileFromBackup() {
     ProgramFixture fx;
     fx.writeFile(QStringLiteral("\\Backup\\BusinessInfo.txt"), AceCo);
 
-    QVERIFY(Main());
+    QVERIFY(startProgram());
 
     QCOMPARE(fx.readFile(Profile), AceCo);
     QCOMPARE(fx.readFile(QStringLiteral("\\Backup\\BusinessInfo.txt")), AceCo);
@@ -212,7 +267,7 @@ void StartupTest::splashContinueChoosesTheWayOn() {
     };
     place(options, Options, "");
     place(profile, Profile, AceCo);
-    QVERIFY(Main());
+    QVERIFY(startProgram());
     if (profileGoneAfterStart) {
         QVERIFY(QFile::remove(fx.path(Profile)));
         QVERIFY(!fx.exists(Profile));
@@ -263,7 +318,7 @@ void StartupTest::unrestorableBackupIsReadAndToldOnce() {
     else
         QVERIFY(QDir().mkdir(fx.path(Profile)));
 
-    QVERIFY(Main());
+    QVERIFY(startProgram());
     QCOMPARE(boxTexts(), (QStringList{"Ace Co", "", "", "", "NY", "", "", ""}));
     QCOMPARE(frmSplash.lblLicenseTo->Caption(), QStringLiteral("Licensed to Ace Co"));
     QCOMPARE(fx.desktop.messages.size(), 1);
@@ -295,7 +350,7 @@ void StartupTest::longLicenseeStopsShortOfTheVersion() {
     const QString name = QStringLiteral("Ace Roofing, Siding, Gutters and General Contracting of "
                                         "Greater Albany, Troy and Schenectady Inc.");
     fx.writeFile(Profile, "\"" + name.toUtf8() + "\",\"\",\"\",\"\",\"NY\",\"\",\"\",\"\"\r\n");
-    QVERIFY(Main());
+    QVERIFY(startProgram());
     QVERIFY(QTest::qWaitForWindowExposed(&frmSplash.window()));
 
     Label* licensee = frmSplash.lblLicenseTo;
@@ -312,7 +367,7 @@ void StartupTest::longLicenseeStopsShortOfTheVersion() {
     // A short name is shown whole.
     resetProgram();
     fx.writeFile(Profile, AceCo);
-    QVERIFY(Main());
+    QVERIFY(startProgram());
     QCOMPARE(frmSplash.lblLicenseTo->text(), QStringLiteral("Licensed to Ace Co"));
 }
 
@@ -456,7 +511,7 @@ void StartupTest::createModifyShowsTheSavedProfile() {
 
 void StartupTest::mainMenuLoadSetsTheHelpFile() {
     ProgramFixture fx;
-    QVERIFY(Main());
+    QVERIFY(startProgram());
     QVERIFY(!frmStartup.IsLoaded());
 
     // Reaching the common dialog loads the main menu, hidden, and its Load sets the file.

@@ -76,7 +76,7 @@ void clickLogo() {
 // Starts the program and goes on from the splash; without ProposalOptions.txt that
 // leads to the profile form.
 bool startAtProfileForm() {
-    if (!Main())
+    if (!startProgram())
         return false;
     QTest::mouseClick(frmSplash.cmdContinue, Qt::LeftButton);
     settle();
@@ -191,7 +191,7 @@ void BusinessProfileTest::fieldsSurviveSaveAndReload() {
 
     // A new run of the program reads back what was typed.
     resetProgram();
-    QVERIFY(Main());
+    QVERIFY(startProgram());
     QCOMPARE(businessFields(), fields);
     QCOMPARE(boxTexts(), fields);
     QCOMPARE(frmSplash.lblLicenseTo->Caption(), QStringLiteral("Licensed to ") + fields[0]);
@@ -311,7 +311,7 @@ void BusinessProfileTest::damagedFileIsReadAsFarAsItGoes() {
         *businessField(i) = QStringLiteral("stale");
 
     try {
-        QVERIFY(Main());
+        QVERIFY(startProgram());
     } catch (...) {
         QFAIL("reading the profile let a failure escape");
     }
@@ -365,7 +365,7 @@ void BusinessProfileTest::damagedProfileGivesWayToAWholeBackup() {
     resetProgram();
     fx.writeFile(Profile, damaged);
     fx.writeFile(ProfileMirror, "\"Half");
-    QVERIFY(Main());
+    QVERIFY(startProgram());
     QCOMPARE(fx.readFile(Profile), damaged);
     QCOMPARE(fx.readFile(ProfileMirror), QByteArray("\"Half"));
     QVERIFY(fx.desktop.messages.isEmpty());
@@ -396,7 +396,7 @@ void BusinessProfileTest::oversizedProfileIsRefused() {
     if (wholeBackup)
         fx.writeFile(ProfileMirror, record(good));
 
-    QVERIFY(Main());
+    QVERIFY(startProgram());
 
     QCOMPARE(fx.desktop.messages.size(), 1);
     const QString told = fx.desktop.messages[0].text;

@@ -5,6 +5,7 @@
 #include "BusinessProfile.h"
 #include "FileTable.h"
 #include "Form.h"
+#include "Master.h"
 #include "ProposalBook.h"
 #include "proposal/frmCreateProposal.h"
 
@@ -54,6 +55,12 @@ void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool startProgram() {
+    if (!Main())
+        return false;
+    return QTest::qWaitFor([] { return frmCreateProposal.IsLoaded(); }, 5000);
 }
 
 void resetProgram() {

@@ -32,6 +32,9 @@ void resetProgram();
 void activate(QWidget* window);
 // Runs pending events, including deferred deletes.
 void settle();
+// Main, then the events that follow until start-up has loaded the forms it leaves for
+// after the splash's first paint. False when Main refused to start or they did not come.
+[[nodiscard]] bool startProgram();
 
 // Pins the US English locale before QtTest starts.
 #define LARKSPAN_TEST_MAIN(TestClass)                                                              \
