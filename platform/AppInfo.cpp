@@ -1,10 +1,11 @@
 #include "AppInfo.h"
 
+#include "InstanceLock.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <memory>
 
@@ -23,7 +24,7 @@ QString& lockPathSetting() {
 
 // The lock this process took (or failed to take) and the answer it gave.
 struct InstanceCheck {
-    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<InstanceLock> lock;
     bool previous = false;
 };
 
@@ -92,13 +93,10 @@ void setInstanceLockPath(const QString& path) {
 bool PrevInstance() {
     InstanceCheck& check = instanceCheck();
     if (!check.lock) {
-        check.lock = std::make_unique<QLockFile>(instanceLockPath());
-        // No age limit: only a lock whose process is gone counts as stale.
-        check.lock->setStaleLockTime(0);
+        check.lock = std::make_unique<InstanceLock>(instanceLockPath());
         // Only a lock that another process holds means another copy: a lock file that
-        // cannot be written (a full disk) must not keep the user out.
-        check.previous =
-            !check.lock->tryLock(0) && check.lock->error() == QLockFile::LockFailedError;
+        // cannot be made (a full disk) must not keep the user out.
+        check.previous = check.lock->take() == InstanceLock::Outcome::HeldElsewhere;
     }
     return check.previous;
 }

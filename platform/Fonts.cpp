@@ -53,5 +53,9 @@ QFont designFont(const QString& family, double points, bool bold, bool italic, b
     font.setBold(bold);
     font.setItalic(italic);
     font.setUnderline(underline);
+    // Latin text is laid out from the faces' kerning table without OpenType shaping, which
+    // costs a shaping plan per face and size on the way to the first paint. Scripts that
+    // need shaping (Arabic, the Indic scripts ...) are shaped all the same.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
