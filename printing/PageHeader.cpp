@@ -33,17 +33,43 @@ void PrintTitleAndDate(const QDate& date) {
     printer.Print({QStringLiteral("Date: ") + shortDateText(date)});
 }
 
+namespace {
+
+// Frame 1 runs from X 1080 to 5400 and Y 2160 to 3600. Its lines start at X 1440, end 0.1
+// inch inside the frame's right edge, and six of them (Y 2304 to 3264) stand above its foot.
+constexpr int16_t CustomerLeft = 1440;
+constexpr int16_t CustomerWidth = WrapWidth(CustomerLeft, 5400 - 144);
+constexpr int CustomerLinesInFrame = 6;
+
+// The block's lines: each field's own lines (a name may be typed over two), each wrapped at
+// the frame's width, so that a long name or town stays in the frame; an empty field keeps
+// its line. Only what still does not fit in six lines is cut short, visibly.
+QStringList customerBlockLines(const CustomerBlock& customer) {
+    QStringList lines;
+    for (const QString& field : customer.lines()) {
+        QString text = field;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        for (const QString& paragraph : text.split(u'\n'))
+            lines << WrapToWidth(paragraph, CustomerWidth);
+    }
+    if (lines.size() > CustomerLinesInFrame) {
+        lines.resize(CustomerLinesInFrame);
+        lines.last() = ElideToWidth(lines.last() + QChar(0x2026), CustomerWidth);
+    }
+    return lines;
+}
+
+} // namespace
+
 void PrintCustomerBlock(const CustomerBlock& customer) {
     PrinterDevice& printer = Printer();
     printer.setForeColor(PageColours::Black);
     SetPrinterFont(8, true, false);
     MoveToInches(1, 1.2f);
     printer.Print({QStringLiteral("Proposal submitted to:")});
-    const QStringList lines = customer.lines();
     MoveToInches(1, 1.6f);
-    printer.Print({lines[0]});
-    for (int i = 1; i < 4; ++i) {
-        MoveToInches(1, 0);
-        printer.Print({lines[i]});
+    for (const QString& line : customerBlockLines(customer)) {
+        printer.setCurrentX(CustomerLeft);
+        printer.Print({line});
     }
 }

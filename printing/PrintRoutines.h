@@ -33,6 +33,11 @@ void DrawProposalPage(const Proposal& proposal,
 void SetPrinterFont(int16_t size, bool bold, bool underline);
 void MoveToInches(float x, float y);
 void PrintWrapped(int16_t leftX, int16_t topY, int16_t width, const QString& text);
+// The lines PrintWrapped would print for one paragraph, in the printer's current font.
+QStringList WrapToWidth(const QString& paragraph, int16_t width);
+// The line as it is when it fits the width, otherwise cut short after whole characters
+// and ended by an ellipsis.
+QString ElideToWidth(const QString& line, int16_t width);
 
 // The width that PrintWrapped takes for lines that start at leftX and end by rightX.
 constexpr int16_t WrapWidth(int leftX, int rightX) {

@@ -184,6 +184,31 @@ private:
 
 } // namespace
 
+QStringList WrapToWidth(const QString& paragraph, int16_t width) {
+    LineBreaker breaker(Printer(), paragraph, width);
+    QStringList lines;
+    do
+        lines << breaker.nextLine();
+    while (!breaker.atEnd());
+    return lines;
+}
+
+QString ElideToWidth(const QString& line, int16_t width) {
+    const PrinterDevice& printer = Printer();
+    const double limit = width - 20;
+    if (std::nearbyint(printer.TextWidth(line)) <= limit)
+        return line;
+    const QString ellipsis(QChar(0x2026));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+    finder.toEnd();
+    for (qsizetype end = finder.toPreviousBoundary(); end > 0; end = finder.toPreviousBoundary()) {
+        const QString shortened = line.left(end).trimmed() + ellipsis;
+        if (std::nearbyint(printer.TextWidth(shortened)) <= limit)
+            return shortened;
+    }
+    return ellipsis;
+}
+
 void PrintWrapped(int16_t leftX, int16_t topY, int16_t width, const QString& text) {
     PrinterDevice& printer = Printer();
     printer.setCurrentY(topY);

@@ -233,12 +233,32 @@ void PageLayoutTest::customerBlockKeepsFourLines_data() {
                       {street, 1440, 2688, Black8Bold},
                       {town, 1440, 2880, Black8Bold},
                       {phone, 1440, 3072, Black8Bold}};
+    // Lines end 0.1 inch inside frame 1, by X 5256: 47 characters of 80 twips fit.
     const QString longName = QString("Jonathan Bartholomew Fitzgerald-Smythe the Third, Esquire");
-    QTest::newRow("long line is not wrapped") << QStringList{longName, street, town, phone}
-                                              << QList<Run>{{longName, 1440, 2304, Black8Bold},
-                                                            {street, 1440, 2496, Black8Bold},
-                                                            {town, 1440, 2688, Black8Bold},
-                                                            {phone, 1440, 2880, Black8Bold}};
+    QTest::newRow("long line wraps inside the frame")
+        << QStringList{longName, street, town, phone}
+        << QList<Run>{{"Jonathan Bartholomew Fitzgerald-Smythe the ", 1440, 2304, Black8Bold},
+                      {"Third, Esquire", 1440, 2496, Black8Bold},
+                      {street, 1440, 2688, Black8Bold},
+                      {town, 1440, 2880, Black8Bold},
+                      {phone, 1440, 3072, Black8Bold}};
+    QTest::newRow("a word wider than the frame is broken")
+        << QStringList{name, street, QString(50, u'W') + ", IL 62701", phone}
+        << QList<Run>{{name, 1440, 2304, Black8Bold},
+                      {street, 1440, 2496, Black8Bold},
+                      {QString(47, u'W'), 1440, 2688, Black8Bold},
+                      {"WWW, IL 62701", 1440, 2880, Black8Bold},
+                      {phone, 1440, 3072, Black8Bold}};
+    // Six lines stand in the frame; what does not fit ends the sixth with an ellipsis.
+    const QString town4 = QString("Llanfair ").repeated(20) + ", IL 62701";
+    QTest::newRow("more than the frame holds is cut short, visibly")
+        << QStringList{name, street, town4, phone}
+        << QList<Run>{{name, 1440, 2304, Black8Bold},
+                      {street, 1440, 2496, Black8Bold},
+                      {QString("Llanfair ").repeated(5), 1440, 2688, Black8Bold},
+                      {QString("Llanfair ").repeated(5), 1440, 2880, Black8Bold},
+                      {QString("Llanfair ").repeated(5), 1440, 3072, Black8Bold},
+                      {QString("Llanfair ").repeated(5) + ",\u2026", 1440, 3264, Black8Bold}};
 }
 
 void PageLayoutTest::customerBlockKeepsFourLines() {

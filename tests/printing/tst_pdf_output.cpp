@@ -267,6 +267,10 @@ void PdfOutputTest::noWordCrossesItsFrame() {
     ProposalSample sample = sampleFor(Plan::Down);
     sample.businessName = "Ace Roofing, Siding and Gutter Installation Company of Springfield";
     sample.days = "ninety (90) calendar";
+    // A name as wide as its 30 characters can make it, and a town with no length limit.
+    sample.customer = {QString(30, u'W'), "1234 North Westmoreland Boulevard Apt",
+                       "Rancho Santa Margarita de los Californios del Norte, CA 92688-1234",
+                       "+1 (949) 555-0100"};
     sample.body =
         "We hereby propose to furnish the materials and \r\n"
         "perform the labor necessary for the completion of \r\n"
