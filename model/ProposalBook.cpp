@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "Desktop.h"
+#include "FileReplacement.h"
 #include "FileSystem.h"
 #include "RuntimeError.h"
 
@@ -347,6 +348,7 @@ void ProposalBook::mirror() {
         QFile::remove(fresh);
         throw RuntimeError::fromErrno(saved, m_backupPath, RuntimeError::PathFileAccessError);
     }
+    SyncFolderOf(m_backupPath);
 }
 
 int ProposalBook::nextNumber() const {

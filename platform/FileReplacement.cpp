@@ -4,7 +4,10 @@
 
 #include <QFileDevice>
 #include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -90,4 +93,14 @@ void FileReplacement::commit() {
         throw RuntimeError::fromErrno(savedErrno, m_path, RuntimeError::PathFileAccessError);
     }
     m_file.reset();
+    SyncFolderOf(m_path);
+}
+
+void SyncFolderOf(const QString& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return;
+    ::fsync(handle);
+    ::close(handle);
 }

@@ -10,7 +10,8 @@ class QSaveFile;
 // Replacing a file whole, checked at every step: the one way the program writes a data file.
 //
 // The new content goes to a temporary file beside the target. It is written, flushed,
-// checked and synced to the disk, and only then renamed over the target. Any failure drops
+// checked and synced to the disk, and only then renamed over the target; then the folder is
+// synced, so that the rename is on the disk as well. Any failure drops
 // the temporary file, leaves the target as it was, and is thrown as a RuntimeError that names
 // the target and the cause (61 for a full disk).
 //
@@ -38,6 +39,11 @@ private:
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
 };
+
+// Syncs the folder that holds `path`, so that a rename into it is on the disk too and a
+// crash or power cut right after cannot bring back the file it replaced. A folder that
+// cannot be synced is left as it is: the new file is in place either way.
+void SyncFolderOf(const QString& path);
 
 // Writes every byte to `device` and makes sure it got there: a short write, a device error
 // or, for a file, a failed flush is thrown as a RuntimeError naming `path`.
