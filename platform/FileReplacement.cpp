@@ -2,10 +2,10 @@
 
 #include "RuntimeError.h"
 
-#include <QFileDevice>
-#include <QSaveFile>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>

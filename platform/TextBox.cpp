@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 
 namespace {
 // A one-line box takes a pasted line break or tab as one space.
@@ -156,6 +157,22 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event) {
     filteredEvent.setCommitString(filtered(event->commitString()), event->replacementStart(),
                                   event->replacementLength());
     QLineEdit::inputMethodEvent(&filteredEvent);
+}
+
+// Only boxes without a KeyPress handler take drops; dropped text is one line like pasted text.
+void TextBox::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    QMimeData oneLine;
+    oneLine.setText(asOneLine(event->mimeData()->text()));
+    QDropEvent filteredEvent(event->position(), event->possibleActions(), &oneLine,
+                             event->buttons(), event->modifiers(), event->type());
+    filteredEvent.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&filteredEvent);
+    event->setDropAction(filteredEvent.dropAction());
+    event->setAccepted(filteredEvent.isAccepted());
 }
 
 void TextBox::mouseReleaseEvent(QMouseEvent* event) {

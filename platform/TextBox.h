@@ -10,8 +10,8 @@
 // input method commits go through the same handler one character at a time, and are
 // then inserted at once; while they are filtered, Text() and TextWithKey() give what
 // the box would hold, so a handler sees the text grow as if each character were typed.
-// Line breaks and tabs that are pasted become spaces. Alt with a key that is no access
-// key types nothing.
+// Line breaks and tabs that are pasted or dropped become spaces. Alt with a key that is no
+// access key types nothing.
 // Alt with a key that no access key took: it types nothing in a text box.
 bool typesNothing(const QKeyEvent* event);
 
@@ -39,6 +39,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // What a paste or an input method's commit leaves to insert, filtered.

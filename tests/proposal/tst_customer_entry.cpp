@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <memory>
@@ -151,6 +152,17 @@ void CustomerEntryTest::pasteIntoALineBecomesOneLine() {
     QApplication::clipboard()->setText(QString(200000, u'c'));
     QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
     QCOMPARE(boxText(city).size(), qsizetype(32767));
+    // Text dragged in from another program is one line as well.
+    QWidget* zip = customerBox("txtZip");
+    QMimeData dragged;
+    dragged.setText(QStringLiteral("62701\r\n4321"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(zip, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(zip, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(boxText(zip), QStringLiteral("62701 4321"));
 }
 
 void CustomerEntryTest::altWithoutAccessKeyTypesNothing() {
