@@ -1,6 +1,7 @@
 #include "ControlEvents.h"
 
 #include "Dispatch.h"
+#include "TextBox.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -68,7 +69,26 @@ protected:
     }
 };
 
+// Alt with a key that no access key took reaches the control as a key that types.
+class AltKeyGate : public QObject {
+public:
+    explicit AltKeyGate(QWidget* control) : QObject(control) { control->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && typesNothing(static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void altTypesNothing(QWidget* control) {
+    new AltKeyGate(control);
+}
 
 void wheelOnlyWithFocus(QWidget* control) {
     control->setFocusPolicy(Qt::StrongFocus); // the wheel gives no focus either

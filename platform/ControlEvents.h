@@ -17,5 +17,8 @@ void onKeyUp(QWidget* control, std::function<void()> handler);
 // The mouse wheel turns `control` (a list or a spin box) only while it has the focus;
 // a wheel turned over it on the way elsewhere changes nothing.
 void wheelOnlyWithFocus(QWidget* control);
+// Alt with a key that no access key took types nothing in `control` (an editable list,
+// which hands its keys to its text field), as in a text box.
+void altTypesNothing(QWidget* control);
 
 } // namespace ControlEvents

@@ -144,6 +144,7 @@ void FrmCreateProposal::buildTermsStage(QWidget* form) {
     cboDays->setInsertPolicy(QComboBox::NoInsert);
     cboDays->setToolTip(QStringLiteral("The number of days the Customer has to accept"));
     ControlEvents::wheelOnlyWithFocus(cboDays);
+    ControlEvents::altTypesNothing(cboDays);
     boldLabel(fraStart, QStringLiteral("Label2(2)"), QStringLiteral("Days"), false, 4800, 4320, 435,
               255);
 }

@@ -486,6 +486,8 @@ void ProposalTermsTest::daysTakeTypedText() {
     QVERIFY(click(frmCreateProposal.cboDays));
     QVERIFY(pressKey(Qt::Key_A, Qt::ControlModifier));
     QVERIFY(typeKeys(keys));
+    // Alt with a letter that is no access key types nothing here either.
+    QVERIFY(pressKey(Qt::Key_Q, Qt::AltModifier));
     QVERIFY(pressTab());
     QCOMPARE(frmCreateProposal.cboDays->currentText(), keys);
     QVERIFY(click(frmCreateProposal.cmdContinue));
