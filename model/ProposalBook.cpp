@@ -61,6 +61,80 @@ CustomerBlock customerFrom(const QSqlQuery& row, int first) {
             row.value(first + 2).toString(), row.value(first + 3).toString(),
             row.value(first + 4).toString(), row.value(first + 5).toString()};
 }
+// The book's generation, raised by every change; -1 when it cannot be read.
+int generationOf(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+bool setGeneration(QSqlDatabase& db, int generation, QSqlError& error) {
+    QSqlQuery query(db);
+    // A number of our own: the pragma takes no bound value.
+    if (query.exec(QStringLiteral("PRAGMA user_version = %1").arg(generation)))
+        return true;
+    error = query.lastError();
+    return false;
+}
+
+bool run(QSqlQuery& query, QSqlError& error) {
+    if (query.exec())
+        return true;
+    error = query.lastError();
+    return false;
+}
+
+// Writes the proposal under `number`, replacing what that number held; number 0 takes the
+// next number. The number written, or 0 on failure.
+int writeProposal(QSqlDatabase& db, const Proposal& proposal, int number, QSqlError& error) {
+    QSqlQuery query(db);
+    if (number != 0) {
+        for (const QString& table : {QStringLiteral("payments"), QStringLiteral("proposals")}) {
+            query.prepare(QStringLiteral("DELETE FROM %1 WHERE number = ?").arg(table));
+            query.addBindValue(number);
+            if (!run(query, error))
+                return 0;
+        }
+    }
+    query.prepare(
+        QStringLiteral(
+            "INSERT INTO proposals (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?)")
+            .arg(ProposalColumns));
+    query.addBindValue(number != 0 ? QVariant(number) : QVariant());
+    query.addBindValue(proposal.date.toString(QLatin1String(DateFormat)));
+    query.addBindValue(statusName(proposal.status));
+    const BusinessBlock& business = proposal.business;
+    for (const QString& field : {business.name, business.address1, business.address2, business.city,
+                                 business.state, business.zip, business.phone, business.fax})
+        query.addBindValue(field);
+    const CustomerBlock& customer = proposal.customer;
+    for (const QString& field : {customer.name, customer.street, customer.city, customer.state,
+                                 customer.zip, customer.telephone})
+        query.addBindValue(field);
+    query.addBindValue(proposal.body);
+    query.addBindValue(proposal.price);
+    query.addBindValue(proposal.validityDays);
+    query.addBindValue(planName(proposal.plan));
+    if (!run(query, error))
+        return 0;
+    const int written = query.lastInsertId().toInt();
+
+    QSqlQuery payment(db);
+    payment.prepare(
+        QStringLiteral("INSERT INTO payments (number, slot, date, amount) VALUES (?, ?, ?, ?)"));
+    for (int slot = 0; slot < proposal.payments.size(); ++slot) {
+        payment.addBindValue(written);
+        payment.addBindValue(slot);
+        payment.addBindValue(proposal.payments[slot].date);
+        payment.addBindValue(proposal.payments[slot].amount);
+        if (!run(payment, error))
+            return 0;
+    }
+    return written;
+}
+
 } // namespace
 
 // A connection of its own to one file, closed and removed when it goes.
@@ -317,6 +391,7 @@ QString ProposalBook::setAside() {
 }
 
 void ProposalBook::mirror() {
+    m_copyInStep = false;
     const QString folder = QFileInfo(m_backupPath).absolutePath();
     if (!PathExists(folder))
         MakeFolder(folder);
@@ -349,6 +424,7 @@ void ProposalBook::mirror() {
         throw RuntimeError::fromErrno(saved, m_backupPath, RuntimeError::PathFileAccessError);
     }
     SyncFolderOf(m_backupPath);
+    m_copyInStep = true;
 }
 
 int ProposalBook::nextNumber() const {
@@ -362,67 +438,59 @@ int ProposalBook::nextNumber() const {
 }
 
 void ProposalBook::save(Proposal& proposal) {
-    const auto failed = [this](const QSqlQuery& query) {
-        const QSqlError error = query.lastError();
-        db().rollback();
-        fail(QStringLiteral("The proposal cannot be kept in the proposal book"), error.text(),
-             primaryCode(error));
-    };
-    if (!db().transaction())
-        fail(QStringLiteral("The proposal cannot be kept in the proposal book"),
-             db().lastError().text(), primaryCode(db().lastError()));
-    QSqlQuery query(db());
-    if (proposal.number != 0) {
-        for (const QString& table : {QStringLiteral("payments"), QStringLiteral("proposals")}) {
-            query.prepare(QStringLiteral("DELETE FROM %1 WHERE number = ?").arg(table));
-            query.addBindValue(proposal.number);
-            if (!query.exec())
-                failed(query);
-        }
-    }
-    query.prepare(
-        QStringLiteral(
-            "INSERT INTO proposals (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?)")
-            .arg(ProposalColumns));
-    query.addBindValue(proposal.number != 0 ? QVariant(proposal.number) : QVariant());
-    query.addBindValue(proposal.date.toString(QLatin1String(DateFormat)));
-    query.addBindValue(statusName(proposal.status));
-    const BusinessBlock& business = proposal.business;
-    for (const QString& field : {business.name, business.address1, business.address2, business.city,
-                                 business.state, business.zip, business.phone, business.fax})
-        query.addBindValue(field);
-    const CustomerBlock& customer = proposal.customer;
-    for (const QString& field : {customer.name, customer.street, customer.city, customer.state,
-                                 customer.zip, customer.telephone})
-        query.addBindValue(field);
-    query.addBindValue(proposal.body);
-    query.addBindValue(proposal.price);
-    query.addBindValue(proposal.validityDays);
-    query.addBindValue(planName(proposal.plan));
-    if (!query.exec())
-        failed(query);
-    const int number = query.lastInsertId().toInt();
+    int number = proposal.number;
+    change(
+        QStringLiteral("The proposal cannot be kept in the proposal book"),
+        [&](QSqlDatabase& db, QSqlError& error) {
+            number = writeProposal(db, proposal, proposal.number, error);
+            return number != 0;
+        },
+        // The copy takes the number the book gave.
+        [&](QSqlDatabase& db, QSqlError& error) {
+            return writeProposal(db, proposal, number, error) == number;
+        },
+        // Kept: the proposal has its number even if the copy then fails.
+        [&] { proposal.number = number; });
+}
 
-    QSqlQuery payment(db());
-    payment.prepare(
-        QStringLiteral("INSERT INTO payments (number, slot, date, amount) VALUES (?, ?, ?, ?)"));
-    for (int slot = 0; slot < proposal.payments.size(); ++slot) {
-        payment.addBindValue(number);
-        payment.addBindValue(slot);
-        payment.addBindValue(proposal.payments[slot].date);
-        payment.addBindValue(proposal.payments[slot].amount);
-        if (!payment.exec())
-            failed(payment);
+void ProposalBook::change(const QString& what, const Change& onBook, const Change& onCopy,
+                          const std::function<void()>& committed) {
+    QSqlDatabase& book = db();
+    if (!book.transaction())
+        fail(what, book.lastError().text(), primaryCode(book.lastError()));
+    QSqlError error;
+    const int generation = generationOf(book) + 1;
+    if (!onBook(book, error) || !setGeneration(book, generation, error)) {
+        book.rollback();
+        fail(what, error.text(), primaryCode(error));
     }
-    if (!db().commit()) {
-        const QSqlError error = db().lastError();
-        db().rollback();
-        fail(QStringLiteral("The proposal cannot be kept in the proposal book"), error.text(),
-             primaryCode(error));
+    if (!book.commit()) {
+        error = book.lastError();
+        book.rollback();
+        fail(what, error.text(), primaryCode(error));
     }
-    proposal.number = number;
-    mirror();
+    if (committed)
+        committed();
+    if (!m_copyInStep || !changeCopy(onCopy, generation))
+        mirror();
+}
+
+bool ProposalBook::changeCopy(const Change& onCopy, int generation) {
+    // Opened for the one change, so that a copy replaced meanwhile is the one looked at.
+    if (!FileExists(m_backupPath))
+        return false;
+    BookConnection connection(m_backupPath, false);
+    QSqlDatabase& copy = connection.db();
+    QSqlError error;
+    const bool changed = copy.open() && generationOf(copy) == generation - 1 &&
+                         copy.transaction() && onCopy(copy, error) &&
+                         setGeneration(copy, generation, error) && copy.commit();
+    if (!changed) {
+        if (copy.isOpen())
+            copy.rollback();
+        m_copyInStep = false;
+    }
+    return changed;
 }
 
 std::optional<Proposal> ProposalBook::load(int number) const {
@@ -491,39 +559,30 @@ QList<ProposalSummary> ProposalBook::list(const QString& filter) const {
 }
 
 void ProposalBook::setStatus(int number, ProposalStatus status) {
-    QSqlQuery query(db());
-    query.prepare(QStringLiteral("UPDATE proposals SET status = ? WHERE number = ?"));
-    query.addBindValue(statusName(status));
-    query.addBindValue(number);
-    if (!query.exec())
-        fail(QStringLiteral("The status of proposal %1 cannot be written in the proposal book")
-                 .arg(number),
-             query.lastError().text(), primaryCode(query.lastError()));
-    mirror();
+    const Change write = [&](QSqlDatabase& db, QSqlError& error) {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("UPDATE proposals SET status = ? WHERE number = ?"));
+        query.addBindValue(statusName(status));
+        query.addBindValue(number);
+        return run(query, error);
+    };
+    change(QStringLiteral("The status of proposal %1 cannot be written in the proposal book")
+               .arg(number),
+           write, write);
 }
 
 void ProposalBook::remove(int number) {
-    if (!db().transaction())
-        fail(QStringLiteral("Proposal %1 cannot be deleted").arg(number), db().lastError().text(),
-             primaryCode(db().lastError()));
-    QSqlQuery query(db());
-    for (const QString& table : {QStringLiteral("payments"), QStringLiteral("proposals")}) {
-        query.prepare(QStringLiteral("DELETE FROM %1 WHERE number = ?").arg(table));
-        query.addBindValue(number);
-        if (!query.exec()) {
-            const QSqlError error = query.lastError();
-            db().rollback();
-            fail(QStringLiteral("Proposal %1 cannot be deleted").arg(number), error.text(),
-                 primaryCode(error));
+    const Change write = [&](QSqlDatabase& db, QSqlError& error) {
+        QSqlQuery query(db);
+        for (const QString& table : {QStringLiteral("payments"), QStringLiteral("proposals")}) {
+            query.prepare(QStringLiteral("DELETE FROM %1 WHERE number = ?").arg(table));
+            query.addBindValue(number);
+            if (!run(query, error))
+                return false;
         }
-    }
-    if (!db().commit()) {
-        const QSqlError error = db().lastError();
-        db().rollback();
-        fail(QStringLiteral("Proposal %1 cannot be deleted").arg(number), error.text(),
-             primaryCode(error));
-    }
-    mirror();
+        return true;
+    };
+    change(QStringLiteral("Proposal %1 cannot be deleted").arg(number), write, write);
 }
 
 namespace {

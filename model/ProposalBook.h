@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,7 +28,13 @@ struct ProposalSummary {
 };
 
 // The proposal book: every proposal that went to the printer dialog, numbered 1, 2, 3 ...
-// in one SQLite file, mirrored whole to a copy in Backup after each change.
+// in one SQLite file, with a copy in Backup that follows each change.
+//
+// The copy is written whole (VACUUM INTO a new file, synced, renamed over the old copy) at
+// the first change of each run and whenever it is not known to be one change behind the
+// book; otherwise the change itself is made on the copy too, so that keeping a proposal does
+// not cost a copy of the whole book. Each change raises the book's generation (SQLite's
+// user_version) in its own transaction, and the copy's generation tells whether it is in step.
 //
 // Opening a file that is damaged or cannot be opened sets it aside under a dated name and
 // restores the book from the copy in Backup; a missing file is restored from that copy
@@ -67,6 +75,14 @@ private:
     void createSchema();
     void restoreFromBackup(const QString& setAside);
     QString setAside();
+    // A change to the book, made the same way on the book and on its copy.
+    using Change = std::function<bool(QSqlDatabase& db, QSqlError& error)>;
+    // Makes the change on the book in one transaction that raises its generation, calls
+    // `committed`, then makes it on the copy in Backup; a failure on the book is thrown with
+    // `what`, one on the copy as the copy's.
+    void change(const QString& what, const Change& onBook, const Change& onCopy,
+                const std::function<void()>& committed = {});
+    bool changeCopy(const Change& onCopy, int generation);
     void mirror();
     void close();
     [[noreturn]] void fail(const QString& what, const QString& driverText, int nativeCode) const;
@@ -76,6 +92,8 @@ private:
     QString m_path;
     QString m_backupPath;
     std::unique_ptr<BookConnection> m_connection;
+    // The copy was written whole during this run and has followed every change since.
+    bool m_copyInStep = false;
     QString m_notice;
 };
 

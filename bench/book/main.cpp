@@ -1,7 +1,8 @@
 // Proposal book benchmark: keeping one proposal, as the proposal form does before the
-// printer dialog opens: the proposal written under the next number and the whole book
-// mirrored to its copy in Backup. Timed run by run in books of 0 to 10,000 proposals;
-// medians against the goal of 20 ms.
+// printer dialog opens: the proposal written under the next number and its copy in Backup
+// brought up to date. Timed run by run in books of 0 to 10,000 proposals; medians against
+// the goal of 20 ms. The first save of a run, which writes the copy whole, is shown apart
+// and not counted.
 //
 //   bench_book [runs]
 //
@@ -106,7 +107,8 @@ void fill(const QString& path, int count) {
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 30;
-    std::printf("keeping one proposal: written under the next number, the book mirrored to Backup\n"
+    std::printf("keeping one proposal: written under the next number, its copy in Backup "
+                "brought up to date\n"
                 "runs per book: %d; goal: median under %.0f ms\n",
                 runs, GoalMs);
     for (const int size : {0, 100, 1000, 10000}) {
@@ -123,20 +125,24 @@ int main(int argc, char* argv[]) {
         }
         ProposalBook book(path, backup);
         std::vector<double> times;
-        for (int run = 0; run <= runs; ++run) { // run 0 warms up and is not counted
+        double firstMs = 0;
+        for (int run = 0; run <= runs; ++run) { // run 0 writes the copy whole: not counted
             Proposal proposal = typicalProposal();
             QElapsedTimer timer;
             timer.start();
             book.save(proposal);
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
             if (run > 0)
-                times.push_back(double(timer.nsecsElapsed()) / 1e6);
+                times.push_back(ms);
+            else
+                firstMs = ms;
         }
         const double middle = median(times);
-        std::printf("book of %5d proposals (%6.1f MB)  median %7.2f ms (min %7.2f, max %7.2f)  "
-                    "goal < %.0f ms: %s\n",
+        std::printf("book of %5d proposals (%6.1f MB)  median %7.2f ms (min %7.2f, max %7.2f; "
+                    "first of the run %7.2f)  goal < %.0f ms: %s\n",
                     size, double(QFileInfo(path).size()) / 1e6, middle,
                     *std::min_element(times.begin(), times.end()),
-                    *std::max_element(times.begin(), times.end()), GoalMs,
+                    *std::max_element(times.begin(), times.end()), firstMs, GoalMs,
                     middle < GoalMs ? "met" : "NOT met");
     }
     return 0;

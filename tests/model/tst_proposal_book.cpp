@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <memory>
+#include <sys/stat.h>
 
 // The proposal book on disk: what goes in comes out whole, after the program has closed
 // and opened it again, and a damaged or missing file never costs the proposals that its
@@ -95,6 +96,7 @@ private slots:
     void roundTripAfterReopening();
     void numbersFollowOnAndAreNeverGivenTwice();
     void statusAndDeleteAreKeptAndMirrored();
+    void copyFollowsEachChangeAndIsRewrittenWhenBehind();
     void listGivesTheWindowItsColumnsAndFilters();
     void damagedOrMissingFile_data();
     void damagedOrMissingFile();
@@ -188,6 +190,53 @@ void ProposalBookTest::statusAndDeleteAreKeptAndMirrored() {
         QCOMPARE(book.load(2)->status, ProposalStatus::PrintFailed);
     }
     QVERIFY(!QFile::exists(backupPath() + ".new"));
+}
+
+namespace {
+
+ino_t inodeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Every proposal of one book, whole, by number.
+QList<Proposal> everyProposal(const QString& path, const QString& elsewhere) {
+    ProposalBook book(path, elsewhere);
+    QList<Proposal> proposals;
+    for (const ProposalSummary& summary : book.list())
+        proposals << *book.load(summary.number);
+    return proposals;
+}
+
+} // namespace
+
+void ProposalBookTest::copyFollowsEachChangeAndIsRewrittenWhenBehind() {
+    auto book = openBook();
+    Proposal first = downAndFinal(), second = eightPayments(), third = nonLatin();
+    book->save(first); // the run's first change writes the copy whole
+    const QString older = fixture->path("\\older.db");
+    QVERIFY(QFile::copy(backupPath(), older));
+    const ino_t wholeCopy = inodeOf(backupPath());
+
+    book->save(second);
+    book->setStatus(1, ProposalStatus::Printed);
+    Proposal changed = second;
+    changed.price = "$9.99";
+    changed.payments.removeLast();
+    book->save(changed);
+    book->remove(1);
+
+    // Each change was made on the copy itself: the file written whole is still the one there.
+    QCOMPARE(inodeOf(backupPath()), wholeCopy);
+    const QString elsewhere = fixture->path("\\elsewhere.db");
+    QCOMPARE(everyProposal(backupPath(), elsewhere), everyProposal(bookPath(), elsewhere));
+    QCOMPARE(everyProposal(backupPath(), elsewhere), QList<Proposal>{changed});
+
+    // A copy that is not one change behind, here an older one put back, is written whole.
+    QVERIFY(QFile::remove(backupPath()));
+    QVERIFY(QFile::copy(older, backupPath()));
+    book->save(third);
+    QCOMPARE(everyProposal(backupPath(), elsewhere), (QList<Proposal>{changed, third}));
 }
 
 void ProposalBookTest::listGivesTheWindowItsColumnsAndFilters() {
