@@ -113,6 +113,9 @@ void FrmCreateProposal::buildTermsStage(QWidget* form) {
         lblCustomerInfo[i]->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
         place(lblCustomerInfo[i], QStringLiteral("lblCustomerInfo(%1)").arg(i), 300, 720 + 260 * i,
               2175, 195);
+        // A long name or address is shown cut short with an ellipsis inside the box, never
+        // cut off at its edge without a sign.
+        lblCustomerInfo[i]->setMaximumCaptionWidth(twipsToPixels(2175));
     }
     lblCustomerInfo[3]->setToolTip(QStringLiteral("Click to Call customer"));
 

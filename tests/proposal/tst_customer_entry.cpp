@@ -210,6 +210,15 @@ void CustomerEntryTest::continueCarriesTheCustomerBlock_data() {
     QTest::newRow("untrimmed, two-line name")
         << QStringList{"Ann\nc/o Bob", " 3 Oak ", "lower city", "il", "", ""}
         << QStringList{"Ann\r\nc/o Bob", " 3 Oak ", "lower city, il ", ""};
+    QTest::newRow("longer than the box")
+        << QStringList{"Wolfgang Mueller-Luedenscheidt",
+                       "1234 North Westmoreland Boulevard",
+                       "Rancho Santa Margarita",
+                       "CA",
+                       "92688",
+                       ""}
+        << QStringList{"Wolfgang Mueller-Luedenscheidt", "1234 North Westmoreland Boulevard",
+                       "Rancho Santa Margarita, CA 92688", ""};
 }
 
 void CustomerEntryTest::continueCarriesTheCustomerBlock() {
@@ -223,8 +232,18 @@ void CustomerEntryTest::continueCarriesTheCustomerBlock() {
     QVERIFY(continueToProposal());
     QVERIFY(!frmShell.IsVisible());
     QVERIFY(frmCreateProposal.fraStart->isVisible());
-    for (int line = 0; line < 4; ++line)
-        QCOMPARE(frmCreateProposal.lblCustomerInfo[line]->Caption(), block[line]);
+    for (int line = 0; line < 4; ++line) {
+        Label* label = frmCreateProposal.lblCustomerInfo[line];
+        QCOMPARE(label->Caption(), block[line]);
+        // What the box shows fits its label, cut short with an ellipsis where it must be.
+        const QString shown = label->text();
+        QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
+                 qPrintable(shown));
+        if (shown != label->Caption()) {
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY(label->Caption().startsWith(shown.chopped(1)));
+        }
+    }
 }
 
 void CustomerEntryTest::menuKeysHideTheFormAndShowTheSplash_data() {
