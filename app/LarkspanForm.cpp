@@ -17,7 +17,7 @@ void LarkspanForm::showHelp() {
 }
 
 QPixmap LogoPicture() {
-    // Decoded once for the five forms that show it.
+    // Decoded once for the four forms that show it, one of them twice.
     static const QImage logo = ReadPngResource(QStringLiteral(":/images/logo.png"));
     return QPixmap::fromImage(logo);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
-// For --check-start: once the program's first window has been painted, prints
-// "Larkspan started: " and the window's title on standard output, lets start-up load the
-// forms it leaves for after that paint, and ends the program as File / Exit would. When no window
-// is painted within a minute it says so on standard error and ends with exit code 1.
-void quitAfterFirstWindow();
+// For --check-start. watchForFirstWindow() goes before Main and notes the first window
+// that is painted; quitOnceStarted() goes after Main has returned. From then on, as soon
+// as a window has been painted (at once when that happened during Main), it prints
+// "Larkspan started: " and that window's title on standard output, lets start-up load the
+// forms it leaves for after the splash's paint, and ends the program as File / Exit would.
+// When start-up has not got that far within a minute (a message waiting for an answer, no
+// window at all) it says so on standard error and ends with exit code 1.
+void watchForFirstWindow();
+void quitOnceStarted();

@@ -17,16 +17,16 @@
 
 namespace {
 
-// Set by Main; cleared once the profile and proposal forms are loaded, or when the
-// program ends before that.
-bool startFormsPending = false;
-
 // Loads the profile and proposal forms once both Main has finished and the splash has
 // been painted, so that the splash appears without waiting for the forms behind it. Lives
-// on the splash's window: an unloaded splash takes it along.
+// on the splash's window from Main until the forms are loaded: while it is there, they are
+// still to come, and a splash that goes first (the program ending) takes it along.
 class StartFormsAfterSplash : public QObject {
 public:
+    static constexpr const char* Name = "StartFormsAfterSplash";
+
     explicit StartFormsAfterSplash(QWidget* splash) : QObject(splash), m_splash(splash) {
+        setObjectName(QLatin1String(Name));
         qApp->installEventFilter(this);
     }
 
@@ -67,7 +67,6 @@ bool Main() {
         return false;
     }
     frmSplash.Load();
-    startFormsPending = true;
     auto* startForms = new StartFormsAfterSplash(&frmSplash.window());
     frmSplash.Show();
     // A profile that cannot be read is reported; the splash still gets its captions.
@@ -84,9 +83,15 @@ bool Main() {
 }
 
 void LoadStartForms() {
-    if (!startFormsPending)
+    if (!frmSplash.IsLoaded())
         return;
-    startFormsPending = false;
+    QObject* pending = frmSplash.window().findChild<QObject*>(
+        QLatin1String(StartFormsAfterSplash::Name), Qt::FindDirectChildrenOnly);
+    if (!pending)
+        return;
+    // Done with: it may be the caller, so it goes once its call is over.
+    pending->setParent(nullptr);
+    pending->deleteLater();
     // In the order in which they always came after the splash: the forms list keeps it,
     // and the program's end unloads them the other way round.
     frmSetup.Load();
@@ -95,7 +100,6 @@ void LoadStartForms() {
 }
 
 void QuitApplication() {
-    startFormsPending = false;
     const int count = Forms::Count();
     for (int i = count - 1; i >= 0; --i) {
         if (i < Forms::Count())

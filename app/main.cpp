@@ -26,8 +26,10 @@ int main(int argc, char* argv[]) {
     if (!useDataFolder())
         return 1;
     if (commandLine.checkStart)
-        quitAfterFirstWindow();
+        watchForFirstWindow();
     if (!Main())
         return commandLine.checkStart ? 1 : 0;
+    if (commandLine.checkStart)
+        quitOnceStarted();
     return QApplication::exec();
 }

@@ -29,16 +29,31 @@ bool InstanceLock::descriptorIsAtPath() const {
            opened.st_dev == atPath.st_dev && opened.st_ino == atPath.st_ino;
 }
 
+namespace {
+
+// Opens the lock file, making it when it is not there. A file that this user may not write
+// (another user's lock in a shared folder, a read-only medium) is opened for reading: an
+// flock() needs no more, so such a lock still keeps a second copy out.
+int openLockFile(const QByteArray& path, bool& writable) {
+    // Never through a link: the file may be written below.
+    int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    writable = descriptor >= 0;
+    if (descriptor < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    return descriptor;
+}
+
+} // namespace
+
 InstanceLock::Outcome InstanceLock::take() {
     if (m_descriptor >= 0)
         return Outcome::Taken;
     const QByteArray path = QFile::encodeName(m_path);
+    bool writable = false;
     // A copy that is ending removes the file while it still holds it: the lock counts only
     // on the file that is at the path, so a lock won on a removed file is tried again.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        // Never through a link: the file is written below.
-        const int descriptor =
-            ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int descriptor = openLockFile(path, writable);
         if (descriptor < 0)
             return Outcome::Unavailable;
         if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
@@ -55,7 +70,12 @@ InstanceLock::Outcome InstanceLock::take() {
     if (m_descriptor < 0)
         return Outcome::Unavailable;
     // Who holds it, for a person or a tool that looks; the lock itself does not depend on
-    // it, so a write that fails (a full disk) is of no consequence.
+    // it, so a write that fails (a full disk) is of no consequence. Only a plain file of its
+    // own is written: never a file that is also known under another name.
+    struct stat opened {};
+    if (!writable || ::fstat(m_descriptor, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        opened.st_nlink != 1)
+        return Outcome::Taken;
     const QByteArray owner = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
                              QCoreApplication::applicationName().toUtf8() + '\n' +
                              QSysInfo::machineHostName().toUtf8() + '\n';

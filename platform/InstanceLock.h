@@ -12,7 +12,7 @@ public:
     enum class Outcome {
         Taken,         // this process holds the lock
         HeldElsewhere, // another process holds it
-        Unavailable,   // the file cannot be made or locked (a full or read-only folder, a link)
+        Unavailable,   // the file cannot be made or opened (a read-only folder without it, a link)
     };
 
     explicit InstanceLock(QString path);

@@ -43,18 +43,46 @@ constexpr int CustomerLinesInFrame = 6;
 
 // The block's lines: each field's own lines (a name may be typed over two), each wrapped at
 // the frame's width, so that a long name or town stays in the frame; an empty field keeps
-// its line. Only what still does not fit in six lines is cut short, visibly.
+// its line. When they come to more than six, blank lines at the end go first, then the
+// field with the most lines gives up its last ones and ends visibly cut short, so that
+// every field keeps at least its first line.
 QStringList customerBlockLines(const CustomerBlock& customer) {
-    QStringList lines;
+    QList<QStringList> fields;
+    qsizetype total = 0;
     for (const QString& field : customer.lines()) {
         QString text = field;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        QStringList lines;
         for (const QString& paragraph : text.split(u'\n'))
             lines << WrapToWidth(paragraph, CustomerWidth);
+        total += lines.size();
+        fields << lines;
     }
-    if (lines.size() > CustomerLinesInFrame) {
-        lines.resize(CustomerLinesInFrame);
-        lines.last() = ElideToWidth(lines.last() + QChar(0x2026), CustomerWidth);
+    while (total > CustomerLinesInFrame && fields.last().size() == 1 &&
+           fields.last().first().isEmpty()) {
+        fields.removeLast();
+        --total;
+    }
+    QList<bool> cut(fields.size(), false);
+    while (total > CustomerLinesInFrame) {
+        qsizetype longest = 0;
+        for (qsizetype i = 1; i < fields.size(); ++i) {
+            if (fields[i].size() >= fields[longest].size())
+                longest = i;
+        }
+        fields[longest].removeLast();
+        cut[longest] = true;
+        --total;
+    }
+    QStringList lines;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (cut[i]) {
+            QString kept = fields[i].last();
+            while (kept.endsWith(u' '))
+                kept.chop(1);
+            fields[i].last() = ElideToWidth(kept + QChar(0x2026), CustomerWidth);
+        }
+        lines << fields[i];
     }
     return lines;
 }

@@ -129,7 +129,7 @@ struct Outcome {
     qint64 pdfBytes = 0;
 };
 
-// One print job; its time in milliseconds, or a negative time when it did not print.
+// One print job and its time in milliseconds; `printed` tells whether it printed.
 double timeOneJob(RecordingDesktop& desktop, const Proposal& proposal, bool& printed) {
     QFile::remove(desktop.pdfPath);
     desktop.messages.clear();
@@ -194,9 +194,14 @@ int runFreshChild(const QString& what, RecordingDesktop& desktop) {
 }
 
 // Fresh processes of this benchmark, each timing its first job (or its first QPrinter).
-// Nothing when one of them failed.
-std::optional<std::vector<double>> timeInFreshProcesses(const char* what, int processes) {
+// The times of those that printed, and how many did not.
+struct FreshTimes {
     std::vector<double> times;
+    int failed = 0;
+};
+
+FreshTimes timeInFreshProcesses(const char* what, int processes) {
+    FreshTimes result;
     for (int i = 0; i < processes; ++i) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
@@ -205,14 +210,24 @@ std::optional<std::vector<double>> timeInFreshProcesses(const char* what, int pr
         double ms = 0;
         if (child.waitForFinished(60000) && child.exitCode() == 0)
             ms = child.readAllStandardOutput().trimmed().toDouble(&read);
-        if (!read) {
-            std::printf("fresh process (%s) failed: %s\n", what,
-                        child.readAllStandardError().constData());
-            return std::nullopt;
-        }
-        times.push_back(ms);
+        if (read)
+            result.times.push_back(ms);
+        else
+            ++result.failed;
     }
-    return times;
+    return result;
+}
+
+void reportFresh(const char* name, const FreshTimes& fresh) {
+    std::printf("%-44s", name);
+    if (!fresh.times.empty())
+        std::printf(" median %6.2f ms (min %6.2f) in %zu fresh processes", median(fresh.times),
+                    *std::min_element(fresh.times.begin(), fresh.times.end()), fresh.times.size());
+    if (fresh.failed > 0)
+        std::printf("  FAILED in %d processes: ended with the printer-failure message or did not "
+                    "finish",
+                    fresh.failed);
+    std::printf("\n");
 }
 
 } // namespace
@@ -248,15 +263,9 @@ int main(int argc, char* argv[]) {
         return runFreshChild(fresh, desktop);
 
     constexpr int FreshProcesses = 10;
-    const auto firstJobs = timeInFreshProcesses("job", FreshProcesses);
-    const auto firstPrinters = timeInFreshProcesses("printer", FreshProcesses);
-    if (!firstJobs || !firstPrinters)
-        return 1;
-    std::printf("first job in a fresh process (%d processes): median %6.2f ms (min %6.2f); "
-                "of it, creating the first QPrinter: median %6.2f ms (min %6.2f)\n",
-                FreshProcesses, median(*firstJobs),
-                *std::min_element(firstJobs->begin(), firstJobs->end()), median(*firstPrinters),
-                *std::min_element(firstPrinters->begin(), firstPrinters->end()));
+    reportFresh("first job in a fresh process", timeInFreshProcesses("job", FreshProcesses));
+    reportFresh("  of it, creating the first QPrinter",
+                timeInFreshProcesses("printer", FreshProcesses));
 
     std::printf("warm jobs, %d runs per case in one process; peak memory before them: %ld KiB\n",
                 runs, peakResidentKilobytes());

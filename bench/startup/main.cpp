@@ -25,11 +25,13 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -92,12 +94,23 @@ std::optional<Sample> runOnce(const Program& program, const QString& errorFile) 
     qint64 lineAt = 0;
     QByteArray output;
     char buffer[512];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+    // A program that never paints is given a minute, then ended.
+    const qint64 deadline = startedAt + qint64(60) * 1000000000;
+    for (;;) {
+        pollfd readable{pipeEnds[0], POLLIN, 0};
+        const int left = int(std::max<qint64>(0, (deadline - monotonicNanoseconds()) / 1000000));
+        const int ready = poll(&readable, 1, left);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            kill(child, SIGKILL);
             break;
         }
+        const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
         output.append(buffer, got);
         if (lineAt == 0 && output.contains('\n'))
             lineAt = monotonicNanoseconds();
@@ -105,7 +118,8 @@ std::optional<Sample> runOnce(const Program& program, const QString& errorFile) 
     close(pipeEnds[0]);
     int status = 0;
     rusage usage{};
-    wait4(child, &status, 0, &usage);
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
     if (lineAt == 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         QFile errors(errorFile);
         errors.open(QIODevice::ReadOnly);

@@ -40,9 +40,11 @@ void PicturesTest::compiledInPicturesAreReadWithoutImagePlugins() {
     QCOMPARE(icon.size(), QSize(64, 64));
     QCOMPARE(logo.size(), QSize(128, 128));
     QVERIFY(icon.hasAlphaChannel());
-    // Neither picture is blank: the bloom's violet is there.
-    const QColor centre = logo.toImage().pixelColor(64, 10);
-    QVERIFY2(centre.blue() > centre.green(), qPrintable(centre.name()));
+    // The pictures are not blank: the top of the bloom is violet in both.
+    for (const QImage& picture : {icon, logo.toImage()}) {
+        const QColor bloom = picture.pixelColor(picture.width() / 2, picture.height() / 8);
+        QVERIFY2(bloom.blue() > bloom.green() && bloom.alpha() == 255, qPrintable(bloom.name()));
+    }
     QCOMPARE(loadedImagePlugins(), QStringList{});
 
     // The check can see plug-ins: a reader left to guess the format loads them, where

@@ -203,8 +203,25 @@ void StartupTest::continuePressedBeforeTheFormsFollowedLoadsThemInOrder() {
 
 void StartupTest::splashClosedBeforeTheFormsFollowedLoadsNothingMore() {
     ProgramFixture fx;
+    // The user closes the splash as it is first painted: start-up has just asked for the
+    // other forms, and they have not come yet.
+    struct CloseAtFirstPaint : QObject {
+        bool closed = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (!closed && event->type() == QEvent::Paint && frmSplash.IsLoaded() &&
+                watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->window() == &frmSplash.window()) {
+                closed = frmSplash.window().close();
+            }
+            return false;
+        }
+    } closer;
+    // Installed first, it sees the paint after start-up's own watch has.
+    qApp->installEventFilter(&closer);
     QVERIFY(Main());
-    QVERIFY(frmSplash.window().close());
+    QCOMPARE(loadedForms(), QStringList{"frmSplash"});
+    QVERIFY(QTest::qWaitFor([&] { return closer.closed; }, 5000));
+    qApp->removeEventFilter(&closer);
     QTest::qWait(50);
     settle();
 

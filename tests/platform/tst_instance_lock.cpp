@@ -1,11 +1,15 @@
 #include "InstanceLock.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 class InstanceLockTest : public QObject {
     Q_OBJECT
@@ -14,7 +18,8 @@ private slots:
     void lockOfAKilledProcessIsTakenOver();
     void lockFileFormatIsReadByQLockFile();
     void linkAtThePathIsNeverWrittenThrough();
-    void folderThatCannotBeWrittenGivesNoLockButNoRefusal();
+    void hardLinkAtThePathIsLockedButNotWritten();
+    void lockFileOnAReadOnlyDiskStillCounts();
 };
 
 void InstanceLockTest::secondLockOnTheSameFileIsRefusedUntilTheFirstEnds() {
@@ -92,9 +97,50 @@ void InstanceLockTest::linkAtThePathIsNeverWrittenThrough() {
     QVERIFY(QFileInfo(path).isSymLink());
 }
 
-void InstanceLockTest::folderThatCannotBeWrittenGivesNoLockButNoRefusal() {
-    InstanceLock lock(QStringLiteral("/proc/larkspan-no-such-folder/.larkspan.lock"));
-    QCOMPARE(lock.take(), InstanceLock::Outcome::Unavailable);
+void InstanceLockTest::hardLinkAtThePathIsLockedButNotWritten() {
+    QTemporaryDir folder;
+    const QString other = folder.filePath(QStringLiteral("precious.txt"));
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+    const QString path = folder.filePath(QStringLiteral(".larkspan.lock"));
+    QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+
+    InstanceLock lock(path);
+    QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
+    QCOMPARE(InstanceLock(path).take(), InstanceLock::Outcome::HeldElsewhere);
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("keep me"));
+}
+
+void InstanceLockTest::lockFileOnAReadOnlyDiskStillCounts() {
+    QTemporaryDir folder;
+    SmallDisk disk(folder.path());
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.reason()));
+    const QString path = folder.filePath(QStringLiteral(".larkspan.lock"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(disk.makeReadOnly());
+
+    {
+        InstanceLock lock(path);
+        QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
+    }
+    // Another copy that holds it, as it can on a read-only disk: through a read-only handle.
+    const int other = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(other >= 0);
+    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    QCOMPARE(InstanceLock(path).take(), InstanceLock::Outcome::HeldElsewhere);
+    ::close(other);
+
+    // No lock file and no way to make one: no lock, and nobody is kept out.
+    QCOMPARE(InstanceLock(folder.filePath(QStringLiteral("other.lock"))).take(),
+             InstanceLock::Outcome::Unavailable);
+    QVERIFY(disk.makeReadOnly(false));
 }
 
 LARKSPAN_TEST_MAIN(InstanceLockTest)

@@ -125,8 +125,8 @@ private slots:
 
     void wholePageOfADownPaymentProposal();
     void framesAreOutlinedAtTwoDots();
-    void customerBlockKeepsFourLines_data();
-    void customerBlockKeepsFourLines();
+    void customerBlockStaysInItsFrame_data();
+    void customerBlockStaysInItsFrame();
     void bodyParagraphsFromTheWorkingFile_data();
     void bodyParagraphsFromTheWorkingFile();
     void longBodyMovesNothingElse();
@@ -204,7 +204,7 @@ void PageLayoutTest::framesAreOutlinedAtTwoDots() {
                  qPrintable(item.text));
 }
 
-void PageLayoutTest::customerBlockKeepsFourLines_data() {
+void PageLayoutTest::customerBlockStaysInItsFrame_data() {
     QTest::addColumn<QStringList>("customer");
     QTest::addColumn<QList<Run>>("lines");
 
@@ -249,19 +249,29 @@ void PageLayoutTest::customerBlockKeepsFourLines_data() {
                       {QString(47, u'W'), 1440, 2688, Black8Bold},
                       {"WWW, IL 62701", 1440, 2880, Black8Bold},
                       {phone, 1440, 3072, Black8Bold}};
-    // Six lines stand in the frame; what does not fit ends the sixth with an ellipsis.
-    const QString town4 = QString("Llanfair ").repeated(20) + ", IL 62701";
+    // Six lines stand in the frame. What does not fit is taken from the field with the
+    // most lines, which ends with an ellipsis; the telephone keeps its line.
+    const QString word = "Llanfair ";
     QTest::newRow("more than the frame holds is cut short, visibly")
-        << QStringList{name, street, town4, phone}
+        << QStringList{name, street, word.repeated(20) + ", IL 62701", phone}
         << QList<Run>{{name, 1440, 2304, Black8Bold},
                       {street, 1440, 2496, Black8Bold},
-                      {QString("Llanfair ").repeated(5), 1440, 2688, Black8Bold},
-                      {QString("Llanfair ").repeated(5), 1440, 2880, Black8Bold},
-                      {QString("Llanfair ").repeated(5), 1440, 3072, Black8Bold},
-                      {QString("Llanfair ").repeated(5) + ",\u2026", 1440, 3264, Black8Bold}};
+                      {word.repeated(5), 1440, 2688, Black8Bold},
+                      {word.repeated(5), 1440, 2880, Black8Bold},
+                      {word.repeated(4) + "Llanfair\u2026", 1440, 3072, Black8Bold},
+                      {phone, 1440, 3264, Black8Bold}};
+    // A blank line at the end goes first: nothing is lost, so nothing is marked.
+    QTest::newRow("a blank telephone line makes room")
+        << QStringList{"Jane\r\nCustomer", street, word.repeated(12) + ", IL 62701", ""}
+        << QList<Run>{{"Jane", 1440, 2304, Black8Bold},
+                      {"Customer", 1440, 2496, Black8Bold},
+                      {street, 1440, 2688, Black8Bold},
+                      {word.repeated(5), 1440, 2880, Black8Bold},
+                      {word.repeated(5), 1440, 3072, Black8Bold},
+                      {word.repeated(2) + ", IL 62701", 1440, 3264, Black8Bold}};
 }
 
-void PageLayoutTest::customerBlockKeepsFourLines() {
+void PageLayoutTest::customerBlockStaysInItsFrame() {
     QFETCH(QStringList, customer);
     QFETCH(QList<Run>, lines);
     ProposalSample sample;
