@@ -58,16 +58,10 @@ void PicturesTest::compiledInPicturesAreReadWithoutImagePlugins() {
 void PicturesTest::damagedOrMissingPictureGivesANullImage() {
     QTemporaryDir folder;
     const QString damaged = folder.filePath(QStringLiteral("damaged.png"));
-    QFile file(damaged);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("\x89PNG\r\n\x1a\n not really");
-    file.close();
+    writeTestFile(damaged, "\x89PNG\r\n\x1a\n not really");
     const QString gif = folder.filePath(QStringLiteral("picture.png"));
-    QFile gifFile(gif);
-    QVERIFY(gifFile.open(QIODevice::WriteOnly));
-    gifFile.write(
-        QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"));
-    gifFile.close();
+    writeTestFile(
+        gif, QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"));
 
     QVERIFY(ReadPngResource(damaged).isNull());
     QVERIFY(ReadPngResource(folder.filePath(QStringLiteral("missing.png"))).isNull());

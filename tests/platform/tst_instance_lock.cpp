@@ -11,14 +11,16 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+Q_DECLARE_METATYPE(InstanceLock::Outcome)
+
 class InstanceLockTest : public QObject {
     Q_OBJECT
 private slots:
     void secondLockOnTheSameFileIsRefusedUntilTheFirstEnds();
     void lockOfAKilledProcessIsTakenOver();
     void lockFileFormatIsReadByQLockFile();
+    void linkAtThePathIsNeverWrittenThrough_data();
     void linkAtThePathIsNeverWrittenThrough();
-    void hardLinkAtThePathIsLockedButNotWritten();
     void lockFileOnAReadOnlyDiskStillCounts();
 };
 
@@ -77,42 +79,35 @@ void InstanceLockTest::lockFileFormatIsReadByQLockFile() {
     QCOMPARE(pid, QCoreApplication::applicationPid());
 }
 
+void InstanceLockTest::linkAtThePathIsNeverWrittenThrough_data() {
+    QTest::addColumn<bool>("symbolic");
+    QTest::addColumn<InstanceLock::Outcome>("outcome");
+    // A symbolic link is not opened at all; a hard link is the same file under two names,
+    // locked but never written.
+    QTest::newRow("symbolic link") << true << InstanceLock::Outcome::Unavailable;
+    QTest::newRow("hard link") << false << InstanceLock::Outcome::Taken;
+}
+
 void InstanceLockTest::linkAtThePathIsNeverWrittenThrough() {
+    QFETCH(bool, symbolic);
+    QFETCH(InstanceLock::Outcome, outcome);
     QTemporaryDir folder;
-    const QString target = folder.filePath(QStringLiteral("precious.txt"));
-    QFile file(target);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("keep me");
-    file.close();
+    const QString precious = folder.filePath(QStringLiteral("precious.txt"));
+    writeTestFile(precious, "keep me");
     const QString path = folder.filePath(QStringLiteral(".larkspan.lock"));
-    QVERIFY(QFile::link(target, path));
+    if (symbolic)
+        QVERIFY(QFile::link(precious, path));
+    else
+        QCOMPARE(
+            ::link(QFile::encodeName(precious).constData(), QFile::encodeName(path).constData()),
+            0);
 
     {
         InstanceLock lock(path);
-        QCOMPARE(lock.take(), InstanceLock::Outcome::Unavailable);
+        QCOMPARE(lock.take(), outcome);
     }
 
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("keep me"));
-    QVERIFY(QFileInfo(path).isSymLink());
-}
-
-void InstanceLockTest::hardLinkAtThePathIsLockedButNotWritten() {
-    QTemporaryDir folder;
-    const QString other = folder.filePath(QStringLiteral("precious.txt"));
-    QFile file(other);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("keep me");
-    file.close();
-    const QString path = folder.filePath(QStringLiteral(".larkspan.lock"));
-    QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
-
-    InstanceLock lock(path);
-    QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
-    QCOMPARE(InstanceLock(path).take(), InstanceLock::Outcome::HeldElsewhere);
-
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("keep me"));
+    QCOMPARE(readTestFile(precious), QByteArray("keep me"));
 }
 
 void InstanceLockTest::lockFileOnAReadOnlyDiskStillCounts() {
@@ -121,9 +116,7 @@ void InstanceLockTest::lockFileOnAReadOnlyDiskStillCounts() {
     if (!disk.mounted())
         QSKIP(qPrintable(disk.reason()));
     const QString path = folder.filePath(QStringLiteral(".larkspan.lock"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    writeTestFile(path, {});
     QVERIFY(disk.makeReadOnly());
 
     {

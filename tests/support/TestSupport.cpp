@@ -34,17 +34,24 @@ QString ProgramFixture::path(const QString& name) const {
     return App::AppPath(name);
 }
 
-void ProgramFixture::writeFile(const QString& name, const QByteArray& bytes) const {
-    const QString target = path(name);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile file(target);
+void writeTestFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(target));
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray readTestFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ProgramFixture::writeFile(const QString& name, const QByteArray& bytes) const {
+    writeTestFile(path(name), bytes);
 }
 
 QByteArray ProgramFixture::readFile(const QString& name) const {
-    QFile file(path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readTestFile(path(name));
 }
 
 bool ProgramFixture::exists(const QString& name) const {

@@ -25,6 +25,11 @@ private:
     QTemporaryDir m_folder;
 };
 
+// Writes a file whole at an absolute path, making its folder; a failure ends the test run.
+void writeTestFile(const QString& path, const QByteArray& bytes);
+// The whole content of a file, empty when it cannot be read.
+QByteArray readTestFile(const QString& path);
+
 // Unloads every form, closes every file, empties the profile and the proposal form's
 // variables, and lets Qt delete the windows of unloaded forms.
 void resetProgram();
