@@ -176,6 +176,12 @@ int main(int argc, char* argv[]) {
                 count, qPrintable(QGuiApplication::platformName()), elapsedMs(fill));
 
     QWidget& owner = frmStartup.window();
+    // The book file opened and examined, as the window's first opening in a run does it.
+    QElapsedTimer opened;
+    opened.start();
+    TheBook();
+    const double bookOpenMs = elapsedMs(opened);
+    std::printf("book opened and examined                 %7.2f ms\n", bookOpenMs);
     Timing opening;
     for (int run = 0; run <= runs; ++run) {
         QElapsedTimer timer;
