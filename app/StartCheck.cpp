@@ -3,6 +3,9 @@
 #include "Dispatch.h"
 #include "FirstPaintWatch.h"
 #include "Master.h"
+#include "frmSplash.h"
+
+#include <QPushButton>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -19,6 +22,21 @@ std::optional<QString> firstWindowTitle;
 bool mainReturned = false;
 bool reported = false;
 
+// With LARKSPAN_CHECK_START_CONTINUE set (the start-up benchmark's measure of the memory
+// in use at the main menu), the check goes on as the user would: Continue on the splash,
+// and the end once the next window has been painted.
+void continueAndQuit() {
+    new FirstPaintWatch(
+        [](QWidget* window) {
+            std::printf("Larkspan continued: %s\n", qPrintable(window->windowTitle()));
+            std::fflush(stdout);
+            QTimer::singleShot(0, QCoreApplication::instance(), [] { QuitApplication(); });
+        },
+        QCoreApplication::instance());
+    if (frmSplash.IsLoaded())
+        frmSplash.cmdContinue->click();
+}
+
 void reportAndQuit() {
     if (reported || !firstWindowTitle || !mainReturned)
         return;
@@ -28,7 +46,10 @@ void reportAndQuit() {
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         // The rest of start-up first, so that the check covers all of it.
         Dispatch::run(LoadStartForms);
-        QuitApplication();
+        if (qEnvironmentVariableIsSet("LARKSPAN_CHECK_START_CONTINUE"))
+            continueAndQuit();
+        else
+            QuitApplication();
     });
 }
 

@@ -10,8 +10,11 @@
 //   memory  the peak resident set of the whole process (wait4). Larkspan goes on after
 //           its first paint to load the forms that start-up leaves for later, so its
 //           figure covers the complete start.
-// The verdicts use the median of the pair ratios (Larkspan / bare): time within 1.2x and
-// memory within 1.3x.
+// Each pair is followed by a third run of Larkspan that goes on through Continue to the
+// main menu (LARKSPAN_CHECK_START_CONTINUE) and ends once the menu is painted: its peak
+// memory is the memory at the main menu.
+// The verdicts use the median of the pair ratios (Larkspan / bare): time within 1.2x, and
+// memory at the main menu within 1.3x.
 //
 //   bench_startup [pairs]     40 pairs by default, after 3 pairs not counted
 //
@@ -58,6 +61,8 @@ struct Program {
     const char* name;
     QString path;
     QStringList arguments;
+    QByteArrayList environment = {}; // "NAME=value" added to this process's own
+    QByteArray lastLineStart = {};   // what the program's last line must start with
 };
 
 // Starts the program, waits for its first line and its end. Nothing when it failed; what
@@ -80,9 +85,17 @@ std::optional<Sample> runOnce(const Program& program, const QString& errorFile) 
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry; ++entry)
+        envp.push_back(*entry);
+    QByteArrayList added = program.environment;
+    for (QByteArray& entry : added)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
     pid_t child = 0;
     const qint64 startedAt = monotonicNanoseconds();
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     if (spawned != 0) {
@@ -120,7 +133,10 @@ std::optional<Sample> runOnce(const Program& program, const QString& errorFile) 
     rusage usage{};
     while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
-    if (lineAt == 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const QByteArrayList lines = output.trimmed().split('\n');
+    const bool endedRight = program.lastLineStart.isEmpty() ||
+                            (lines.size() > 1 && lines.last().startsWith(program.lastLineStart));
+    if (lineAt == 0 || !endedRight || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         QFile errors(errorFile);
         errors.open(QIODevice::ReadOnly);
         std::fprintf(stderr, "%s failed (status %d), printing \"%s\":\n%s\n", program.name, status,
@@ -180,6 +196,10 @@ int main(int argc, char* argv[]) {
         "bare program",
         copyInto(scratch.filePath(QStringLiteral("Bare")), QString::fromUtf8(BARE_PROGRAM)),
         {}};
+    Program toMainMenu = larkspan;
+    toMainMenu.name = "Larkspan to the main menu";
+    toMainMenu.environment = {"LARKSPAN_CHECK_START_CONTINUE=1"};
+    toMainMenu.lastLineStart = "Larkspan continued: Larkspan  - Main Menu";
     QFile profile(larkspanFolder + QStringLiteral("/BusinessInfo.txt"));
     QFile options(larkspanFolder + QStringLiteral("/ProposalOptions.txt"));
     if (larkspan.path.isEmpty() || bare.path.isEmpty() || !profile.open(QIODevice::WriteOnly) ||
@@ -206,13 +226,15 @@ int main(int argc, char* argv[]) {
 
     std::vector<double> bareTimes, larkspanTimes, timeRatios;
     std::vector<double> bareMemory, larkspanMemory, memoryRatios;
+    std::vector<double> menuMemory, menuRatios;
     for (int pair = 1; pair <= pairs; ++pair) {
         // Odd pairs start with the bare program, even ones with Larkspan.
         const bool bareFirst = pair % 2 == 1;
         std::optional<Sample> first = runOnce(bareFirst ? bare : larkspan, errorFile);
         std::optional<Sample> second =
             first ? runOnce(bareFirst ? larkspan : bare, errorFile) : std::nullopt;
-        if (!first || !second)
+        const std::optional<Sample> menu = second ? runOnce(toMainMenu, errorFile) : std::nullopt;
+        if (!first || !second || !menu)
             return 1;
         const Sample& b = bareFirst ? *first : *second;
         const Sample& l = bareFirst ? *second : *first;
@@ -222,10 +244,12 @@ int main(int argc, char* argv[]) {
         bareMemory.push_back(b.mebibytes);
         larkspanMemory.push_back(l.mebibytes);
         memoryRatios.push_back(l.mebibytes / b.mebibytes);
+        menuMemory.push_back(menu->mebibytes);
+        menuRatios.push_back(menu->mebibytes / b.mebibytes);
         std::printf("pair %2d (%s first): bare %6.1f ms %5.1f MiB   Larkspan %6.1f ms %5.1f MiB"
-                    "   %.2fx\n",
+                    "   %.2fx   main menu %5.1f MiB\n",
                     pair, bareFirst ? "bare" : "Larkspan", b.milliseconds, b.mebibytes,
-                    l.milliseconds, l.mebibytes, timeRatios.back());
+                    l.milliseconds, l.mebibytes, timeRatios.back(), menu->mebibytes);
     }
 
     std::printf("\n%d pairs            time min   time median   peak memory median\n", pairs);
@@ -236,11 +260,14 @@ int main(int argc, char* argv[]) {
     std::printf("pair ratio         %6.2fx       %6.2fx          %5.2fx (min %.2fx)\n",
                 minimum(timeRatios), median(timeRatios), median(memoryRatios),
                 minimum(memoryRatios));
+    std::printf("Larkspan at the main menu                        %5.1f MiB, ratio %.2fx "
+                "(min %.2fx)\n",
+                median(menuMemory), median(menuRatios), minimum(menuRatios));
     const double timeRatio = median(timeRatios);
-    const double memoryRatio = median(memoryRatios);
+    const double menuRatio = median(menuRatios);
     std::printf("time: median pair ratio %.2fx (goal <= 1.20x): %s\n", timeRatio,
                 timeRatio <= 1.2 ? "met" : "NOT met");
-    std::printf("memory: median pair ratio %.2fx (goal <= 1.30x): %s\n", memoryRatio,
-                memoryRatio <= 1.3 ? "met" : "NOT met");
+    std::printf("memory at the main menu: median ratio %.2fx (goal <= 1.30x): %s\n", menuRatio,
+                menuRatio <= 1.3 ? "met" : "NOT met");
     return 0;
 }

@@ -61,6 +61,7 @@ private slots:
     void consoleAnswersNeedNoDisplay();
     void dataFolderOfAnInstalledCopyIsTheUsersAndIsNotMadeByAsking();
     void dataFolderIsAnsweredWhileAnotherCopyRuns();
+    void checkStartGoesOnThroughContinueWhenAsked();
     void firstStartOfAnInstalledCopyMakesTheDataFolderAndShowsTheSplash();
 };
 
@@ -221,6 +222,20 @@ void CommandLineTest::firstStartOfAnInstalledCopyMakesTheDataFolderAndShowsTheSp
     QCOMPARE(QDir(root.filePath(QStringLiteral("usr/bin")))
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"larkspan"});
+}
+
+// The start-up benchmark's way to the next window: Continue pressed as the user would.
+void CommandLineTest::checkStartGoesOnThroughContinueWhenAsked() {
+    QTemporaryDir root;
+    const QString program = copyProgram(root.filePath(QStringLiteral("portable")));
+    qputenv("LARKSPAN_CHECK_START_CONTINUE", "1");
+    const Run result = run(program, {QStringLiteral("--check-start")}, root.path(), true);
+    qunsetenv("LARKSPAN_CHECK_START_CONTINUE");
+
+    QCOMPARE(result.exitCode, 0);
+    // No profile yet: Continue leads to the profile form.
+    QCOMPARE(result.out, QStringLiteral("Larkspan started: Larkspan by Quorvane Co\n"
+                                        "Larkspan continued: Proposal Setup Form\n"));
 }
 
 LARKSPAN_TEST_MAIN(CommandLineTest)
