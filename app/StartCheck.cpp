@@ -5,9 +5,8 @@
 #include "Master.h"
 #include "frmSplash.h"
 
-#include <QPushButton>
-
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>

@@ -4,6 +4,7 @@
 #include "BusinessProfile.h"
 #include "Desktop.h"
 #include "Dispatch.h"
+#include "FirstPaintWatch.h"
 #include "Form.h"
 #include "FormWindow.h"
 #include "Label.h"
@@ -11,8 +12,6 @@
 #include "profile/frmSetup.h"
 #include "proposal/frmCreateProposal.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QWidget>
 
 namespace {
@@ -25,25 +24,19 @@ class StartFormsAfterSplash : public QObject {
 public:
     static constexpr const char* Name = "StartFormsAfterSplash";
 
-    explicit StartFormsAfterSplash(QWidget* splash) : QObject(splash), m_splash(splash) {
+    explicit StartFormsAfterSplash(QWidget* splash) : QObject(splash) {
         setObjectName(QLatin1String(Name));
-        qApp->installEventFilter(this);
+        new FirstPaintWatch(
+            [this](QWidget*) {
+                m_painted = true;
+                loadWhenReady();
+            },
+            this, splash);
     }
 
     void mainFinished() {
         m_mainFinished = true;
         loadWhenReady();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == m_splash) {
-            qApp->removeEventFilter(this);
-            m_painted = true;
-            loadWhenReady();
-        }
-        return false;
     }
 
 private:
@@ -54,7 +47,6 @@ private:
                 this, [] { Dispatch::run(LoadStartForms); }, Qt::QueuedConnection);
     }
 
-    QWidget* m_splash;
     bool m_painted = false;
     bool m_mainFinished = false;
 };

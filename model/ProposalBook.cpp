@@ -61,6 +61,7 @@ CustomerBlock customerFrom(const QSqlQuery& row, int first) {
             row.value(first + 2).toString(), row.value(first + 3).toString(),
             row.value(first + 4).toString(), row.value(first + 5).toString()};
 }
+
 // The book's generation, raised by every change; -1 when it cannot be read.
 int generationOf(QSqlDatabase& db) {
     QSqlQuery query(db);
@@ -69,20 +70,18 @@ int generationOf(QSqlDatabase& db) {
     return query.value(0).toInt();
 }
 
-bool setGeneration(QSqlDatabase& db, int generation, QSqlError& error) {
-    QSqlQuery query(db);
-    // A number of our own: the pragma takes no bound value.
-    if (query.exec(QStringLiteral("PRAGMA user_version = %1").arg(generation)))
-        return true;
-    error = query.lastError();
-    return false;
-}
-
 bool run(QSqlQuery& query, QSqlError& error) {
     if (query.exec())
         return true;
     error = query.lastError();
     return false;
+}
+
+bool setGeneration(QSqlDatabase& db, int generation, QSqlError& error) {
+    QSqlQuery query(db);
+    // A number of our own: the pragma takes no bound value.
+    query.prepare(QStringLiteral("PRAGMA user_version = %1").arg(generation));
+    return run(query, error);
 }
 
 // Writes the proposal under `number`, replacing what that number held; number 0 takes the
@@ -485,11 +484,8 @@ bool ProposalBook::changeCopy(const Change& onCopy, int generation) {
     const bool changed = copy.open() && generationOf(copy) == generation - 1 &&
                          copy.transaction() && onCopy(copy, error) &&
                          setGeneration(copy, generation, error) && copy.commit();
-    if (!changed) {
-        if (copy.isOpen())
-            copy.rollback();
-        m_copyInStep = false;
-    }
+    if (!changed && copy.isOpen())
+        copy.rollback();
     return changed;
 }
 

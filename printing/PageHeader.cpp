@@ -50,10 +50,8 @@ QStringList customerBlockLines(const CustomerBlock& customer) {
     QList<QStringList> fields;
     qsizetype total = 0;
     for (const QString& field : customer.lines()) {
-        QString text = field;
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         QStringList lines;
-        for (const QString& paragraph : text.split(u'\n'))
+        for (const QString& paragraph : BodyParagraphs(field))
             lines << WrapToWidth(paragraph, CustomerWidth);
         total += lines.size();
         fields << lines;
@@ -76,12 +74,8 @@ QStringList customerBlockLines(const CustomerBlock& customer) {
     }
     QStringList lines;
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (cut[i]) {
-            QString kept = fields[i].last();
-            while (kept.endsWith(u' '))
-                kept.chop(1);
-            fields[i].last() = ElideToWidth(kept + QChar(0x2026), CustomerWidth);
-        }
+        if (cut[i])
+            fields[i].last() = CutShortToWidth(fields[i].last(), CustomerWidth);
         lines << fields[i];
     }
     return lines;

@@ -35,9 +35,9 @@ void MoveToInches(float x, float y);
 void PrintWrapped(int16_t leftX, int16_t topY, int16_t width, const QString& text);
 // The lines PrintWrapped would print for one paragraph, in the printer's current font.
 QStringList WrapToWidth(const QString& paragraph, int16_t width);
-// The line as it is when it fits the width, otherwise cut short after whole characters
-// and ended by an ellipsis.
-QString ElideToWidth(const QString& line, int16_t width);
+// The line ended by an ellipsis (its trailing spaces dropped), and cut short after whole
+// characters as far as it must be to fit the width.
+QString CutShortToWidth(const QString& line, int16_t width);
 
 // The width that PrintWrapped takes for lines that start at leftX and end by rightX.
 constexpr int16_t WrapWidth(int leftX, int rightX) {
@@ -56,7 +56,7 @@ void PrintTitleAndDate(const QDate& date);
 void PrintCustomerBlock(const CustomerBlock& customer);
 void PrintProposalBody(const Proposal& proposal);
 void PrintAcceptanceBlock(const std::optional<QString>& copyLabel = std::nullopt);
-// The body's paragraphs: its lines, as a line break of CR LF, CR or LF ends them.
+// The body's paragraphs, or any text's lines: a line break of CR LF, CR or LF ends each.
 QStringList BodyParagraphs(const QString& body);
 
 // How far the body runs past its room on the page, measured by laying the page out on the

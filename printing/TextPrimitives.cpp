@@ -25,6 +25,12 @@ void MoveToInches(float x, float y) {
 
 namespace {
 
+// Whether text measures at most the width less 20 twips, widths compared in whole twips (a
+// half going to the even neighbour): the one rule for what fits a printed line.
+bool fitsLine(const PrinterDevice& printer, const QString& text, int16_t width) {
+    return std::nearbyint(printer.TextWidth(text)) <= width - 20;
+}
+
 // Positions in a text, found one after another as the search asks for them.
 class LazyPositions {
 public:
@@ -107,7 +113,7 @@ qsizetype lastFitting(LazyPositions& positions, qsizetype guess,
 class LineBreaker {
 public:
     LineBreaker(const PrinterDevice& printer, const QString& text, int16_t width)
-        : m_printer(printer), m_text(text), m_limit(width - 20) {}
+        : m_printer(printer), m_text(text), m_width(width) {}
 
     bool atEnd() const { return m_start >= m_text.size(); }
 
@@ -157,9 +163,8 @@ public:
     }
 
 private:
-    // Widths are compared in whole twips, a half going to the even neighbour.
     bool fits(QStringView candidate) const {
-        return std::nearbyint(m_printer.TextWidth(candidate.toString())) <= m_limit;
+        return fitsLine(m_printer, candidate.toString(), m_width);
     }
 
     // How much of a too-wide word fits the line: whole characters as the reader sees
@@ -176,7 +181,7 @@ private:
 
     const PrinterDevice& m_printer;
     const QString& m_text;
-    const double m_limit;
+    const int16_t m_width;
     qsizetype m_start = 0;
     // Lines of one paragraph are much alike: the next search starts where the last ended.
     qsizetype m_wordsOnLastLine = 0;
@@ -193,17 +198,17 @@ QStringList WrapToWidth(const QString& paragraph, int16_t width) {
     return lines;
 }
 
-QString ElideToWidth(const QString& line, int16_t width) {
+QString CutShortToWidth(const QString& line, int16_t width) {
     const PrinterDevice& printer = Printer();
-    const double limit = width - 20;
-    if (std::nearbyint(printer.TextWidth(line)) <= limit)
-        return line;
     const QString ellipsis(QChar(0x2026));
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
     finder.toEnd();
-    for (qsizetype end = finder.toPreviousBoundary(); end > 0; end = finder.toPreviousBoundary()) {
-        const QString shortened = line.left(end).trimmed() + ellipsis;
-        if (std::nearbyint(printer.TextWidth(shortened)) <= limit)
+    for (qsizetype end = line.size(); end > 0; end = finder.toPreviousBoundary()) {
+        QString shortened = line.left(end);
+        while (shortened.endsWith(u' '))
+            shortened.chop(1);
+        shortened += ellipsis;
+        if (fitsLine(printer, shortened, width))
             return shortened;
     }
     return ellipsis;
