@@ -25,27 +25,24 @@ QString describe(const RuntimeError& failure) {
     return text;
 }
 
-// One field of a tab-separated line: tabs and line breaks would split it.
+// One field of a tab-separated line: tabs and line breaks would split it, and a control
+// character (an escape sequence pasted into a name) must never reach a terminal.
 QString field(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     for (QChar& c : text)
-        if (c == u'\t' || c == u'\r' || c == u'\n')
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
             c = u' ';
     return text;
 }
 
-// The book of the data folder that the windows use, or none when no proposal was ever
-// kept there: a look at the book makes no files.
+// The book of the data folder that the windows use, opened for reading only: nothing in
+// the data folder is made, moved or written, also while the program has the book open.
 std::unique_ptr<ProposalBook> openExistingBook() {
     App::setAppFolder(chooseDataFolder(dataFolderPlaces()));
-    if (!PathExists(ProposalBook::defaultPath()) && !PathExists(ProposalBook::defaultBackupPath()))
-        return nullptr;
-    auto book = std::make_unique<ProposalBook>(ProposalBook::defaultPath(),
-                                               ProposalBook::defaultBackupPath());
-    const QString notice = book->takeOpeningNotice();
-    if (!notice.isEmpty())
-        sayError(notice);
-    return book;
+    return std::make_unique<ProposalBook>(ProposalBook::defaultPath(),
+                                          ProposalBook::defaultBackupPath(),
+                                          ProposalBook::Access::ReadOnly);
 }
 
 } // namespace
@@ -53,12 +50,11 @@ std::unique_ptr<ProposalBook> openExistingBook() {
 int listProposals() {
     try {
         const std::unique_ptr<ProposalBook> book = openExistingBook();
-        if (!book)
-            return 0;
         for (const ProposalSummary& summary : book->list()) {
             const QStringList fields{
                 QString::number(summary.number), summary.date.toString(Qt::ISODate),
-                field(summary.customer.name), field(summary.price), statusName(summary.status)};
+                field(summary.customer.name),
+                summary.price ? summary.price->plainText() : QString(), statusName(summary.status)};
             std::printf("%s\n", fields.join(u'\t').toUtf8().constData());
         }
         return 0;
@@ -71,7 +67,7 @@ int listProposals() {
 int writeProposalPdf(int number, const QString& pdfPath) {
     try {
         const std::unique_ptr<ProposalBook> book = openExistingBook();
-        const std::optional<Proposal> proposal = book ? book->load(number) : std::nullopt;
+        const std::optional<Proposal> proposal = book->load(number);
         if (!proposal) {
             sayError(QStringLiteral("there is no proposal %1 in the proposal book %2.")
                          .arg(number)

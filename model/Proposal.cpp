@@ -1,7 +1,7 @@
 #include "Proposal.h"
 
 #include "Currency.h"
-#include "RuntimeError.h"
+#include "DateText.h"
 
 QStringList CustomerBlock::lines() const {
     return {name, street, city + QStringLiteral(", ") + state + QStringLiteral(" ") + zip,
@@ -20,12 +20,19 @@ QString Proposal::title() const {
     return QStringLiteral("Proposal %1 - %2").arg(number).arg(customerName);
 }
 
-std::optional<Currency> Proposal::priceAmount() const {
-    try {
-        return Currency::parse(price);
-    } catch (const RuntimeError&) {
-        return std::nullopt;
-    }
+QLocale Proposal::pageLocale() const {
+    if (locale.isEmpty())
+        return moneyLocale();
+    const QLocale page(locale);
+    return page.language() == QLocale::C ? moneyLocale() : page;
+}
+
+QString Proposal::moneyText(const std::optional<Currency>& amount) const {
+    return amount ? amount->format(pageLocale()) : QString();
+}
+
+QString Proposal::dateText(const QDate& day) const {
+    return day.isValid() ? shortDateText(day, pageLocale()) : QString();
 }
 
 QDate Proposal::validThrough() const {

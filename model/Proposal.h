@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -40,32 +41,37 @@ enum class PaymentPlan { DownAndFinal, InFull, Schedule };
 // What became of the proposal at the printer.
 enum class ProposalStatus { NotPrinted, Printed, PrintFailed };
 
-// One payment as the page prints it: the date and the amount as shown on the form.
+// One payment of the plan: its date and its amount, as values.
 struct Payment {
-    QString date;   // short date text, "1/15/2027"
-    QString amount; // currency text, "$500.00"
+    QDate date;                     // invalid while no date is picked
+    std::optional<Currency> amount; // none while its box is empty
     bool operator==(const Payment&) const = default;
 };
 
-// One proposal, whole: what the proposal page prints and what the book keeps. The texts
-// are held as the form showed them, so that a proposal prints the same page again.
+// One proposal, whole: what the proposal page prints and what the book keeps. Amounts and
+// dates are values; the page writes them in the locale it was first made in, so that a
+// proposal prints the same page again under any locale.
 struct Proposal {
     int number = 0; // 0 until the book has kept it
     QDate date;     // printed after "Date: "
     ProposalStatus status = ProposalStatus::NotPrinted;
+    QString locale; // the page's locale, "en_US"; empty: the locale of this run
     BusinessBlock business;
     CustomerBlock customer;
-    QString body;         // as the body box holds it, line breaks CR LF
-    QString price;        // the proposed amount as shown, "$1,500.00"
-    QString validityDays; // the days box as typed: "30", or any text
+    QString body;                  // as the body box holds it, line breaks CR LF
+    std::optional<Currency> price; // the proposed amount
+    QString validityDays;          // the days box as typed: "30", or any text
     PaymentPlan plan = PaymentPlan::DownAndFinal;
     QList<Payment> payments; // down and final: 2; in full: 1; schedule: 1 to 8
     bool operator==(const Proposal&) const = default;
 
     // "Proposal 7 - Pat Doe": a document's title and a file's name.
     QString title() const;
-    // The proposed amount, when its text reads as one.
-    std::optional<Currency> priceAmount() const;
+    // The locale whose money and date text the page shows.
+    QLocale pageLocale() const;
+    // An amount or a date as the page writes it; empty for none.
+    QString moneyText(const std::optional<Currency>& amount) const;
+    QString dateText(const QDate& date) const;
     // The proposal date plus the validity days; invalid when the days are not a number.
     QDate validThrough() const;
 };

@@ -103,8 +103,7 @@ void readDigits(const QString& text, const QLocale& locale, DecimalText& result)
     result.fractionDigits = fraction;
 }
 
-DecimalText readDecimal(const QString& original) {
-    const QLocale locale = moneyLocale();
+DecimalText readDecimal(const QString& original, const QLocale& locale = moneyLocale()) {
     QString text = stripBlanks(original);
     DecimalText result;
 
@@ -189,8 +188,8 @@ int64_t tenThousandthsOf(const DecimalText& decimal, int places) {
 
 } // namespace
 
-Currency Currency::parse(const QString& text) {
-    return Currency(tenThousandthsOf(readDecimal(text), 4));
+Currency Currency::parse(const QString& text, const QLocale& locale) {
+    return Currency(tenThousandthsOf(readDecimal(text, locale), 4));
 }
 
 Currency Currency::parseCents(const QString& text) {
@@ -207,8 +206,7 @@ Currency Currency::roundedToCents() const {
     return Currency(cents * 100);
 }
 
-QString Currency::format() const {
-    const QLocale locale = moneyLocale();
+QString Currency::format(const QLocale& locale) const {
     const int64_t rounded = roundedToCents().raw();
     const bool negative = rounded < 0; // what rounds to no cent at all has no sign
     const uint64_t cents = (negative ? uint64_t(0) - uint64_t(rounded) : uint64_t(rounded)) / 100;
@@ -218,6 +216,15 @@ QString Currency::format() const {
     const CurrencyAffixes affixes = currencyAffixes(locale);
     const QString text = affixes.prefix + number + affixes.suffix;
     return negative ? QStringLiteral("(") + text + QStringLiteral(")") : text;
+}
+
+QString Currency::plainText() const {
+    const int64_t total = cents();
+    const uint64_t magnitude = total < 0 ? uint64_t(0) - uint64_t(total) : uint64_t(total);
+    return QStringLiteral("%1%2.%3")
+        .arg(total < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / 100)
+        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
 double parseNumber(const QString& text) {

@@ -52,7 +52,8 @@ constexpr int16_t FullLineWidth = WrapWidth(FullLineLeft, 10800 - 144);
 // The page
 void PrintPageHeader(const Proposal& proposal);
 void DrawPageBoxes();
-void PrintTitleAndDate(const QDate& date);
+// The title and "Date: " with the date as the page writes it.
+void PrintTitleAndDate(const QString& date);
 void PrintCustomerBlock(const CustomerBlock& customer);
 void PrintProposalBody(const Proposal& proposal);
 void PrintAcceptanceBlock(const std::optional<QString>& copyLabel = std::nullopt);
