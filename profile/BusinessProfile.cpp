@@ -145,7 +145,7 @@ QStringList setAsideAndGoOn(const QString& name, ProfileCopy copy, bool backupSe
         const bool restored = !aside.isEmpty() && RestoreFromBackup(ProfileName);
         fields = readProfileFrom(restored ? ProfileName : MirrorName);
         inUse = QStringLiteral("Larkspan goes on with the copy in Backup:\n%1")
-                    .arg(App::AppPath(restored ? ProfileName : MirrorName));
+                    .arg(App::AppPath(MirrorName));
     }
     MsgBox(QStringLiteral("%1\n\n%2\n\n%3\n\n%4").arg(told, path, asideTold, inUse));
     return fields;

@@ -162,12 +162,12 @@ QString cannotWrite(const PassedFolder& passed) {
 
 QString conclusion(const DataFolderChoice& choice, bool made) {
     if (!made)
-        return QStringLiteral("Larkspan keeps your data in %1.").arg(native(choice.folder));
+        return QStringLiteral("Larkspan keeps your data in %1 instead.").arg(native(choice.folder));
     if (!choice.copyFrom.isEmpty() && holdsUserData(choice.copyFrom))
-        return QStringLiteral("Larkspan now keeps your data in %1, where it has copied the data "
-                              "files (business profile, proposal book) found in %2.")
+        return QStringLiteral("Larkspan keeps your data in %1 instead, starting with a copy of the "
+                              "data files (business profile, proposal book) found in %2.")
             .arg(native(choice.folder), native(choice.copyFrom));
-    return QStringLiteral("Larkspan now keeps your data in the new folder %1.")
+    return QStringLiteral("Larkspan keeps your data in the new folder %1 instead.")
         .arg(native(choice.folder));
 }
 

@@ -408,8 +408,8 @@ void BusinessProfileTest::damagedProfileIsSetAsideForAWholeBackup() {
     QCOMPARE(fx.desktop.messages[0].text,
              QStringLiteral("The business profile cannot be read: it does not hold the eight "
                             "fields of a profile.\n\n%1\n\nIt has been set aside, unchanged, as\n"
-                            "%2\n\nLarkspan goes on with the copy in Backup:\n%1")
-                 .arg(fx.path(Profile), fx.path(aside)));
+                            "%2\n\nLarkspan goes on with the copy in Backup:\n%3")
+                 .arg(fx.path(Profile), fx.path(aside), fx.path(ProfileMirror)));
 
     // The same again the same day: the first one set aside stays as it is.
     resetProgram();
@@ -477,7 +477,7 @@ void BusinessProfileTest::oversizedProfileIsSetAside() {
              qPrintable(told));
     QVERIFY2(told.endsWith(wholeBackup ? QStringLiteral("Larkspan goes on with the copy in "
                                                         "Backup:\n") +
-                                             fx.path(Profile)
+                                             fx.path(ProfileMirror)
                                        : QStringLiteral("Larkspan goes on with an empty profile.")),
              qPrintable(told));
     QCOMPARE(fx.desktop.programEnds, 0);

@@ -195,8 +195,8 @@ void DataFolderTest::unfitFolderIsPassedOver_data() {
         L::Missing, L::Missing, "user", "program",
         {"Larkspan cannot write to the folder {program}, so it could neither save your business "
          "profile nor print there.",
-         "Larkspan now keeps your data in {user}, where it has copied the data files (business "
-         "profile, proposal book) found in {program}."});
+         "Larkspan keeps your data in {user} instead, starting with a copy of the data files "
+         "(business profile, proposal book) found in {program}."});
     row("the same once the user folder is made: nothing more is said", L::ReadOnly, false,
         L::Usable, L::Missing, "user", "", {});
     row("portable, open to others: a new user folder, afresh", L::OpenToOthers, false, L::Missing,
@@ -204,20 +204,21 @@ void DataFolderTest::unfitFolderIsPassedOver_data() {
         {"Larkspan did not use the folder {program} for your data: other users can change what it "
          "holds",
          "Larkspan has neither read nor changed anything in it.", "chmod go-w \"{program}\"",
-         "Larkspan now keeps your data in the new folder {user}."});
+         "Larkspan keeps your data in the new folder {user} instead."});
     row("portable, someone else's: refused at every start", L::SomeoneElses, false, L::Usable,
         L::Missing, "user", "",
         {"Larkspan did not use the folder {program} for your data: it belongs to ", ", not to you",
-         "sudo chown ", "Larkspan keeps your data in {user}."});
+         "sudo chown ", "Larkspan keeps your data in {user} instead."});
     row("installed, user folder open to others: the own folder, afresh", L::Usable, true,
         L::OpenToOthers, L::Missing, "own", "program",
         {"Larkspan did not use the folder {user} for your data: other users can change",
          "Look at what it holds before you use any of it.",
-         "Larkspan now keeps your data in the new folder {own}."});
+         "Larkspan keeps your data in the new folder {own} instead."});
     row("installed, user folder read-only: the own folder with its data", L::Usable, true,
         L::ReadOnly, L::Missing, "own", "user",
         {"Larkspan cannot write to the folder {user}",
-         "where it has copied the data files (business profile, proposal book) found in {user}."});
+         "starting with a copy of the data files (business profile, proposal book) found in "
+         "{user}."});
     row("portable read-only, user folder someone else's: the own folder with the program's data",
         L::ReadOnly, false, L::SomeoneElses, L::Missing, "own", "program",
         {"Larkspan cannot write to the folder {program}",
@@ -376,25 +377,25 @@ void DataFolderTest::ordinaryUserAlwaysGetsAFolderToWrite_data() {
     QTest::newRow("portable folder of root's holding a profile")
         << int(Start::PortableFolderOfRoots) << "user" << AllDataFiles
         << QStringList{"Larkspan cannot write to the folder {program}",
-                       "Larkspan now keeps your data in {user}, where it has copied"}
+                       "Larkspan keeps your data in {user} instead, starting with a copy"}
         << false;
     QTest::newRow("user data folder made read-only")
         << int(Start::UserFolderMadeReadOnly) << "own" << AllDataFiles
         << QStringList{"Larkspan cannot write to the folder {user}",
-                       "Larkspan now keeps your data in {own}, where it has copied"}
+                       "Larkspan keeps your data in {own} instead, starting with a copy"}
         << false;
     QTest::newRow("user data folder open to all, a link planted in it")
         << int(Start::UserFolderOfRootsOpenWithALink) << "own" << QStringList{"ProposalOptions.txt"}
         << QStringList{"Larkspan did not use the folder {user} for your data: other users can "
                        "change what it holds (its permissions are rwxrwxrwx)",
-                       "Larkspan now keeps your data in the new folder {own}."}
+                       "Larkspan keeps your data in the new folder {own} instead."}
         << false;
     QTest::newRow("portable folder open to all")
         << int(Start::PortableFolderOpenToAll) << "user" << QStringList()
         << QStringList{"Larkspan did not use the folder {program} for your data: other users can "
                        "change what it holds",
                        "chmod go-w \"{program}\"",
-                       "Larkspan now keeps your data in the new folder {user}."}
+                       "Larkspan keeps your data in the new folder {user} instead."}
         << true;
     QTest::newRow("portable folder of someone else's")
         << int(Start::PortableFolderOfSomeoneElse) << "user" << QStringList()
