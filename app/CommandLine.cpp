@@ -126,12 +126,19 @@ int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]) {
         return 0;
     }
     case CommandLine::Action::ShowDataFolder: {
-        const QString folder = chooseDataFolder(dataFolderPlaces());
-        if (folder.isEmpty()) {
-            std::fputs("larkspan: no folder for the data: the home folder is not set.\n", stderr);
+        const DataFolderPlaces places = dataFolderPlaces();
+        const DataFolderChoice choice = decideDataFolder(places);
+        // Why a folder is passed over, as the windows would say it at their start.
+        if (!choice.notice.isEmpty())
+            std::fprintf(stderr, "larkspan: %s\n", qPrintable(choice.notice));
+        if (choice.folder.isEmpty()) {
+            std::fputs(places.userFolder.isEmpty()
+                           ? "larkspan: no folder for the data: the home folder is not set.\n"
+                           : "larkspan: no folder can hold the data.\n",
+                       stderr);
             return 1;
         }
-        std::printf("%s\n", qPrintable(QDir::toNativeSeparators(folder)));
+        std::printf("%s\n", qPrintable(QDir::toNativeSeparators(choice.folder)));
         return 0;
     }
     case CommandLine::Action::ListProposals:
