@@ -27,9 +27,11 @@ struct ProposalSummary {
     QDate validThrough; // invalid when the validity days are not a number
     PaymentPlan plan = PaymentPlan::DownAndFinal;
     ProposalStatus status = ProposalStatus::NotPrinted;
+    QDate statusDate; // when it was accepted or declined
     QString body;
 
     static ProposalSummary of(const Proposal& proposal);
+    FollowUp followUp(const QDate& today) const { return followUpOf(status, validThrough, today); }
     // The price as the proposal's page shows it, "$1,500.00" or "1.500,00 €".
     QString priceText() const;
 };
@@ -102,8 +104,32 @@ public:
     std::optional<Proposal> load(int number) const;
     // Every proposal by number, or those that match the search.
     QList<ProposalSummary> list(const ProposalSearch& search = ProposalSearch()) const;
-    [[nodiscard]] BookChange setStatus(int number, ProposalStatus status);
+    // The status, with the day it came to be for Accepted and Declined (and none for the
+    // others). A proposal that is not in the book is no failure: nothing changes.
+    [[nodiscard]] BookChange setStatus(int number, ProposalStatus status, const QDate& on = {});
     [[nodiscard]] BookChange remove(int number);
+
+    // What happened to a kept proposal: its reprints and e-mails, oldest first.
+    [[nodiscard]] BookChange recordEvent(int number, const ProposalEvent& event);
+    QList<ProposalEvent> events(int number) const;
+
+    // Money received against a payment of the proposal's plan, oldest first.
+    [[nodiscard]] BookChange recordReceipt(int number, const Receipt& receipt);
+    QList<Receipt> receipts(int number) const;
+    // Every payment of an accepted proposal not yet received in full, by due date.
+    QList<DuePayment> paymentsDue() const;
+
+    // Texts kept for reuse, by name; saving under a name that is there replaces its text.
+    struct SavedText {
+        QString name;
+        QString body;
+        bool operator==(const SavedText&) const = default;
+    };
+    QList<SavedText> savedTexts() const;
+    [[nodiscard]] BookChange saveText(const SavedText& text);
+    // False when `to` is taken by another text.
+    [[nodiscard]] std::optional<BookChange> renameText(const QString& from, const QString& to);
+    [[nodiscard]] BookChange removeText(const QString& name);
 
 private:
     // Writes one change into the database under the prefix ("main.", "copy.").
