@@ -179,10 +179,10 @@ void ProposalsWindowTest::fileMenuOpensTheTableOfTheBook() {
     QVERIFY(hasFocus(window->txtSearch));
     QCOMPARE(window->table->model()->rowCount(), 2);
     // Newest first.
-    QCOMPARE(QStringList({cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4), cell(0, 5),
-                          cell(0, 6)}),
-             QStringList(
-                 {"2", "12/1/2026", "Pat Doe", "$1,500.00", "12/31/2026", "Schedule", "Open"}));
+    QCOMPARE(
+        QStringList(
+            {cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4), cell(0, 5), cell(0, 6)}),
+        QStringList({"2", "12/1/2026", "Pat Doe", "$1,500.00", "12/31/2026", "Schedule", "Open"}));
     QCOMPARE(QStringList({cell(1, 0), cell(1, 1), cell(1, 2), cell(1, 3), cell(1, 4), cell(1, 5),
                           cell(1, 6)}),
              QStringList({"1", "11/20/2026", "Jane Customer", "$900.00", "1/4/2027",
