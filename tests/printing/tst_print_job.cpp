@@ -1,3 +1,4 @@
+#include "FormWindow.h"
 #include "Label.h"
 #include "OptionButton.h"
 #include "PageRuns.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <memory>
 
 namespace {
@@ -284,6 +286,9 @@ void PrintJobTest::continueOnThePaymentStageEndsTheProposal() {
     QCOMPARE(device->releasedPages.size(), pages);
     QVERIFY(!form.IsLoaded());
     QVERIFY(frmStartup.IsVisible());
+    // Printed, cancelled or failed, the main menu says under which number it was kept.
+    QCOMPARE(frmStartup.window().statusBar()->currentMessage(),
+             QStringLiteral("Kept as proposal 1"));
 
     const std::optional<Proposal> kept = TheBook().load(1);
     QVERIFY(kept.has_value());
