@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -756,6 +757,83 @@ BookChange ProposalBook::remove(int number) {
             }
             return true;
         });
+}
+
+// ---- Import ----
+
+BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals) {
+    QList<int> numbers;
+    return change(
+        QStringLiteral("The proposals cannot be imported into the proposal book"),
+        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            if (prefix == Main) {
+                // Numbers taken in the book or by an earlier row of this import go to the next.
+                numbers.clear();
+                QSet<int> taken;
+                int next = nextNumber();
+                for (const ImportedProposal& row : proposals) {
+                    const int wanted = row.proposal.number;
+                    const bool free =
+                        wanted > 0 && !taken.contains(wanted) &&
+                        valueOf(db,
+                                QStringLiteral("SELECT count(*) FROM main.proposals WHERE "
+                                               "number = ?"),
+                                {wanted})
+                                .toInt() == 0;
+                    const int number = free ? wanted : next;
+                    taken.insert(number);
+                    numbers << number;
+                    next = std::max(next, number + 1);
+                    while (taken.contains(next))
+                        ++next;
+                }
+            }
+            int highest = 0;
+            for (qsizetype i = 0; i < proposals.size(); ++i) {
+                const int number = numbers[i];
+                highest = std::max(highest, number);
+                if (!writeProposal(db, prefix, proposals[i].proposal, number, 1, error))
+                    return false;
+                QSqlQuery receipt(db);
+                receipt.prepare(QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
+                                               "received_on, amount_cents) VALUES (?, ?, ?, ?, ?)")
+                                    .arg(prefix));
+                for (qsizetype seq = 0; seq < proposals[i].receipts.size(); ++seq) {
+                    const Receipt& money = proposals[i].receipts[seq];
+                    for (const QVariant& value :
+                         {QVariant(number), QVariant(int(seq) + 1), QVariant(money.slot),
+                          BookSchema::dateValue(money.date), BookSchema::centsValue(money.amount)})
+                        receipt.addBindValue(value);
+                    if (!run(receipt, error))
+                        return false;
+                }
+            }
+            QSqlQuery last(db);
+            last.prepare(QStringLiteral("UPDATE %1book_numbers SET last_given = ? WHERE "
+                                        "last_given < ?")
+                             .arg(prefix));
+            last.addBindValue(highest);
+            last.addBindValue(highest);
+            return run(last, error);
+        },
+        [&] {
+            for (qsizetype i = 0; i < proposals.size(); ++i)
+                proposals[i].proposal.number = numbers[i];
+        });
+}
+
+int ProposalBook::numberOfSame(const Proposal& proposal) const {
+    if (!hasBook())
+        return 0;
+    const QString sameSelect =
+        QStringLiteral("SELECT min(number) FROM proposals WHERE made_on = ? AND customer_name = ? "
+                       "AND body = ? AND price_cents %1")
+            .arg(proposal.price ? QStringLiteral("= ?") : QStringLiteral("IS NULL"));
+    QVariantList values{BookSchema::dateValue(proposal.date), proposal.customer.name,
+                        proposal.body};
+    if (proposal.price)
+        values << BookSchema::centsValue(proposal.price);
+    return valueOf(db(), sameSelect, values).toInt();
 }
 
 // ---- Events, receipts and saved texts ----

@@ -60,6 +60,12 @@ struct BookChange {
     QString copyFailureMessage(const QString& done) const;
 };
 
+// A proposal read from elsewhere (an export of a book), with the money received for it.
+struct ImportedProposal {
+    Proposal proposal; // its number kept where the book has none such, else a new one
+    QList<Receipt> receipts;
+};
+
 // The proposal book: every proposal that went to the printer dialog, numbered 1, 2, 3 ...
 // in one SQLite file, with a copy in Backup that takes every change in the same
 // transaction as the book (the copy is attached to the book's connection, and SQLite
@@ -118,6 +124,13 @@ public:
     QList<Receipt> receipts(int number) const;
     // Every payment of an accepted proposal not yet received in full, by due date.
     QList<DuePayment> paymentsDue() const;
+
+    // Keeps every one of the proposals, all or none, in one change: each under its own
+    // number where that is free in the book, otherwise under the next number. The numbers
+    // given are written into them.
+    [[nodiscard]] BookChange importProposals(QList<ImportedProposal>& proposals);
+    // The number of a kept proposal with the same date, customer, price and text; 0 for none.
+    int numberOfSame(const Proposal& proposal) const;
 
     // Texts kept for reuse, by name; saving under a name that is there replaces its text.
     struct SavedText {
