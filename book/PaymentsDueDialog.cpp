@@ -27,8 +27,13 @@ PaymentsDueDialog::PaymentsDueDialog(QWidget* parent) : QDialog(parent) {
     tblDue->setTabKeyNavigation(false);
     tblDue->verticalHeader()->hide();
     tblDue->verticalHeader()->setDefaultSectionSize(tblDue->fontMetrics().height() + 6);
-    tblDue->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tblDue->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    // Widths from the font, not measured over thousands of rows.
+    const int digit = tblDue->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    QHeaderView* header = tblDue->horizontalHeader();
+    const int widths[] = {12, 7, 30, 13, 9};
+    for (int column = 0; column < 5; ++column)
+        header->resizeSection(column, widths[column] * digit + 12);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
     lblTotals = new QLabel(this);
     lblTotals->setObjectName(QStringLiteral("lblTotals"));
     lblTotals->setTextInteractionFlags(Qt::TextSelectableByMouse);
