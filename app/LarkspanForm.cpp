@@ -1,5 +1,6 @@
 #include "LarkspanForm.h"
 
+#include "ImageBox.h"
 #include "Master.h"
 #include "PngResource.h"
 
@@ -20,4 +21,10 @@ QPixmap LogoPicture() {
     // Decoded once for the four forms that show it, one of them twice.
     static const QImage logo = ReadPngResource(QStringLiteral(":/images/logo.png"));
     return QPixmap::fromImage(logo);
+}
+
+ImageBox* NewLogo(QWidget* parent) {
+    auto* logo = new ImageBox(parent, LogoPicture());
+    logo->setAccessibleName(QStringLiteral("Larkspan logo"));
+    return logo;
 }

@@ -4,6 +4,9 @@
 
 #include <QPixmap>
 
+class ImageBox;
+class QWidget;
+
 // What every form of the program shares: closing its window ends the program, F1 opens
 // the help book at the form's topic, and the same logo picture.
 class LarkspanForm : public Form {
@@ -16,3 +19,5 @@ protected:
 };
 
 QPixmap LogoPicture();
+// The logo as the forms show it, called by its name for a screen reader.
+ImageBox* NewLogo(QWidget* parent);

@@ -34,7 +34,7 @@ void FrmSplash::build(FormWindow& window) {
     window.setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25, false, false, true));
     QWidget* form = window.client();
 
-    place(new ImageBox(form, LogoPicture()), QStringLiteral("Image1"), 60, 180, 825, 780);
+    place(NewLogo(form), QStringLiteral("Image1"), 60, 180, 825, 780);
 
     auto* lblProductName = new Label(form, QStringLiteral("Larkspan"), false);
     lblProductName->setWordWrap(true);

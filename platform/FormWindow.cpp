@@ -1,5 +1,6 @@
 #include "FormWindow.h"
 
+#include "Accessibility.h"
 #include "Form.h"
 #include "Twips.h"
 
@@ -20,6 +21,7 @@ FormWindow::FormWindow(Form& form)
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint),
       m_form(form), m_client(new QWidget(this)) {
+    installAccessibility();
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

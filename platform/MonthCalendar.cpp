@@ -1,16 +1,21 @@
 #include "MonthCalendar.h"
 
+#include "Accessibility.h"
 #include "Currency.h"
+
+#include <QAccessible>
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
 constexpr int focusFrameWidth = 2;
 }
 
-MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget(parent) {
+// The program's accessibility comes first: Qt may ask for the grid's while it is made.
+MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget((installAccessibility(), parent)) {
     setLocale(moneyLocale());
     setFirstDayOfWeek(locale().firstDayOfWeek());
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -22,6 +27,18 @@ MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget(parent) {
     m_grid = findChild<QTableView*>();
     if (m_grid)
         m_grid->installEventFilter(this);
+    // Qt's month buttons show an arrow and say nothing.
+    if (auto* previous = findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
+        previous->setAccessibleName(QStringLiteral("Previous month"));
+    if (auto* next = findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")))
+        next->setAccessibleName(QStringLiteral("Next month"));
+    // The grid's description names the selected date.
+    connect(this, &QCalendarWidget::selectionChanged, this, [this] {
+        if (m_grid && QAccessible::isActive()) {
+            QAccessibleEvent changed(m_grid, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    });
 }
 
 void MonthCalendar::setValue(const QDate& date) {

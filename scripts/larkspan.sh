@@ -9,8 +9,10 @@ cd "$(dirname "$0")/.."
 
 build_packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev)
 # The tests print with the faces compiled into the program and, for Chinese and Japanese
-# text, with a CJK face of the system.
-test_packages=(clang-format poppler-utils desktop-file-utils appstream dpkg-dev file fonts-liberation fonts-liberation2 fonts-wqy-microhei)
+# text, with a CJK face of the system. The screen-reader walk runs the program on a private
+# X server and accessibility bus.
+test_packages=(clang-format poppler-utils desktop-file-utils appstream dpkg-dev file fonts-liberation fonts-liberation2 fonts-wqy-microhei
+    xvfb x11-utils dbus at-spi2-core python3-pyatspi)
 
 install_missing() {
     local missing=()
