@@ -2,6 +2,7 @@
 
 #include "ImageBox.h"
 #include "Master.h"
+#include "PngIcon.h"
 #include "PngResource.h"
 
 void LarkspanForm::Form_QueryUnload(int& cancel, int unloadMode) {
@@ -27,4 +28,11 @@ ImageBox* NewLogo(QWidget* parent) {
     auto* logo = new ImageBox(parent, LogoPicture());
     logo->setAccessibleName(QStringLiteral("Larkspan logo"));
     return logo;
+}
+
+QIcon ProgramIcon() {
+    QMap<int, QString> pictures;
+    for (int side : {16, 24, 32, 48, 256})
+        pictures.insert(side, QStringLiteral(":/images/icon-%1.png").arg(side));
+    return PngIcon(pictures);
 }

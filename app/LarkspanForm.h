@@ -2,6 +2,7 @@
 
 #include "Form.h"
 
+#include <QIcon>
 #include <QPixmap>
 
 class ImageBox;
@@ -19,5 +20,7 @@ protected:
 };
 
 QPixmap LogoPicture();
+// The program's icon, in every size that is installed, for the windows and the taskbar.
+QIcon ProgramIcon();
 // The logo as the forms show it, called by its name for a screen reader.
 ImageBox* NewLogo(QWidget* parent);

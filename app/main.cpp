@@ -1,13 +1,11 @@
 #include "CommandLine.h"
 #include "DataFolder.h"
+#include "LarkspanForm.h"
 #include "Master.h"
-#include "PngResource.h"
 #include "StartCheck.h"
 #include "Twips.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QPixmap>
 
 int main(int argc, char* argv[]) {
     const CommandLine commandLine = parseCommandLine(argc, argv);
@@ -19,8 +17,7 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("example.quorvane.Larkspan"));
     // The program ends only through QuitApplication, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(
-        QIcon(QPixmap::fromImage(ReadPngResource(QStringLiteral(":/images/icon.png")))));
+    QApplication::setWindowIcon(ProgramIcon());
     // Menus, message boxes and dialogs speak in the forms' own face.
     QApplication::setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     if (!useDataFolder())

@@ -20,7 +20,10 @@ fail() {
 expected_files="bin/larkspan
 share/applications/example.quorvane.Larkspan.desktop
 share/doc/larkspan/LICENSE-Liberation.txt
+share/icons/hicolor/16x16/apps/example.quorvane.Larkspan.png
+share/icons/hicolor/24x24/apps/example.quorvane.Larkspan.png
 share/icons/hicolor/256x256/apps/example.quorvane.Larkspan.png
+share/icons/hicolor/32x32/apps/example.quorvane.Larkspan.png
 share/icons/hicolor/48x48/apps/example.quorvane.Larkspan.png
 share/icons/hicolor/scalable/apps/example.quorvane.Larkspan.svg
 share/larkspan/ProposalOptions.txt
@@ -32,7 +35,7 @@ check_files() {
     files=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
     [ "$files" = "$expected_files" ] || fail "installed files differ:
 $(diff <(echo "$expected_files") <(echo "$files"))"
-    for size in 48 256; do
+    for size in 16 24 32 48 256; do
         file "$prefix/share/icons/hicolor/${size}x${size}/apps/example.quorvane.Larkspan.png" |
             grep -q "PNG image data, $size x $size" || fail "the ${size}px icon is not ${size}x${size}"
     done
