@@ -1,6 +1,7 @@
 #include "MonthCalendar.h"
 
 #include "Accessibility.h"
+#include "Contrast.h"
 #include "Currency.h"
 
 #include <QAccessible>
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTableView>
+#include <QTextCharFormat>
 #include <QToolButton>
 
 namespace {
@@ -32,6 +34,7 @@ MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget((installAccessib
         previous->setAccessibleName(QStringLiteral("Previous month"));
     if (auto* next = findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")))
         next->setAccessibleName(QStringLiteral("Next month"));
+    showWeekendColour();
     // The grid's description names the selected date.
     connect(this, &QCalendarWidget::selectionChanged, this, [this] {
         if (m_grid && QAccessible::isActive()) {
@@ -50,6 +53,25 @@ void MonthCalendar::setSpokenName(const QString& name) {
     setAccessibleName(name);
     if (m_grid)
         m_grid->setAccessibleName(name);
+}
+
+void MonthCalendar::changeEvent(QEvent* event) {
+    QCalendarWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showWeekendColour();
+}
+
+// Qt paints the weekend in pure red, which keeps 4.5 to 1 on neither a white nor a dark grid.
+void MonthCalendar::showWeekendColour() {
+    const QColor red = readableOn(readableOn(QColor(Qt::red), palette().color(QPalette::Base)),
+                                  palette().color(QPalette::Window));
+    for (Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
+        QTextCharFormat weekend = weekdayTextFormat(day);
+        if (weekend.foreground().color() == red)
+            continue;
+        weekend.setForeground(red);
+        setWeekdayTextFormat(day, weekend);
+    }
 }
 
 bool MonthCalendar::eventFilter(QObject* watched, QEvent* event) {
