@@ -18,6 +18,10 @@ const QString CheckStartOption = QStringLiteral("check-start");
 const QString ListOption = QStringLiteral("list");
 const QString PdfOption = QStringLiteral("pdf");
 const QString ProposalOption = QStringLiteral("proposal");
+const QString MarkOption = QStringLiteral("mark");
+const QString DueOption = QStringLiteral("due");
+const QString ExportOption = QStringLiteral("export");
+const QString ImportOption = QStringLiteral("import");
 
 // Qt's own options, which QApplication takes out of the command line; listed so that they
 // are not refused here, and hidden from the help text.
@@ -51,6 +55,21 @@ void describe(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption(ProposalOption,
                                         QStringLiteral("The number of the proposal for --pdf."),
                                         QStringLiteral("N")));
+    parser.addOption(QCommandLineOption(
+        MarkOption,
+        QStringLiteral("Mark proposal N accepted, declined or open: --mark N accepted."),
+        QStringLiteral("N")));
+    parser.addOption(QCommandLineOption(
+        DueOption, QStringLiteral("Print the payments due on accepted proposals, one a line, "
+                                  "tab-separated: due date, number, customer, amount, days "
+                                  "overdue.")));
+    parser.addOption(QCommandLineOption(ExportOption,
+                                        QStringLiteral("Write the proposal book as a CSV file."),
+                                        QStringLiteral("file")));
+    parser.addOption(QCommandLineOption(
+        ImportOption,
+        QStringLiteral("Read the proposals of a CSV file (as --export writes it) into the book."),
+        QStringLiteral("file")));
     for (const char* name : QtOptionsWithValue) {
         QCommandLineOption option(QLatin1String(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -72,6 +91,18 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (!parser.parse(arguments)) {
         result.action = CommandLine::Action::Refuse;
         result.error = parser.errorText();
+    } else if (parser.isSet(MarkOption)) {
+        bool isNumber = false;
+        result.proposalNumber = parser.value(MarkOption).toInt(&isNumber);
+        result.statusWord = parser.positionalArguments().value(0);
+        result.action = CommandLine::Action::MarkProposal;
+        if (!isNumber || result.proposalNumber < 1)
+            result.error =
+                QStringLiteral("'%1' is not a proposal number.").arg(parser.value(MarkOption));
+        else if (parser.positionalArguments().size() != 1)
+            result.error = QStringLiteral("--mark N needs one of accepted, declined or open.");
+        if (!result.error.isEmpty())
+            result.action = CommandLine::Action::Refuse;
     } else if (!parser.positionalArguments().isEmpty()) {
         result.action = CommandLine::Action::Refuse;
         result.error =
@@ -82,6 +113,19 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         result.action = CommandLine::Action::ShowDataFolder;
     } else if (parser.isSet(ListOption)) {
         result.action = CommandLine::Action::ListProposals;
+    } else if (parser.isSet(DueOption)) {
+        result.action = CommandLine::Action::ListPaymentsDue;
+    } else if (parser.isSet(ExportOption) || parser.isSet(ImportOption)) {
+        const bool exporting = parser.isSet(ExportOption);
+        result.action =
+            exporting ? CommandLine::Action::ExportBook : CommandLine::Action::ImportBook;
+        result.filePath = parser.value(exporting ? ExportOption : ImportOption);
+        if (result.filePath.isEmpty()) {
+            result.error =
+                QStringLiteral("%1 needs the name of a file.")
+                    .arg(exporting ? QStringLiteral("--export") : QStringLiteral("--import"));
+            result.action = CommandLine::Action::Refuse;
+        }
     } else if (parser.isSet(PdfOption) || parser.isSet(ProposalOption)) {
         bool isNumber = false;
         result.proposalNumber = parser.value(ProposalOption).toInt(&isNumber);
@@ -126,16 +170,31 @@ int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]) {
         return 0;
     }
     case CommandLine::Action::ShowDataFolder: {
-        const QString folder = chooseDataFolder(dataFolderPlaces());
-        if (folder.isEmpty()) {
-            std::fputs("larkspan: no folder for the data: the home folder is not set.\n", stderr);
+        const DataFolderPlaces places = dataFolderPlaces();
+        const DataFolderChoice choice = decideDataFolder(places);
+        // Why a folder is passed over, as the windows would say it at their start.
+        if (!choice.notice.isEmpty())
+            std::fprintf(stderr, "larkspan: %s\n", qPrintable(choice.notice));
+        if (choice.folder.isEmpty()) {
+            std::fputs(places.userFolder.isEmpty()
+                           ? "larkspan: no folder for the data: the home folder is not set.\n"
+                           : "larkspan: no folder can hold the data.\n",
+                       stderr);
             return 1;
         }
-        std::printf("%s\n", qPrintable(QDir::toNativeSeparators(folder)));
+        std::printf("%s\n", qPrintable(QDir::toNativeSeparators(choice.folder)));
         return 0;
     }
     case CommandLine::Action::ListProposals:
         return listProposals();
+    case CommandLine::Action::MarkProposal:
+        return markProposal(commandLine.proposalNumber, commandLine.statusWord);
+    case CommandLine::Action::ListPaymentsDue:
+        return listPaymentsDue();
+    case CommandLine::Action::ExportBook:
+        return exportBook(commandLine.filePath);
+    case CommandLine::Action::ImportBook:
+        return importBook(commandLine.filePath);
     case CommandLine::Action::WriteProposalPdf: // answered above
         break;
     case CommandLine::Action::Refuse:

@@ -3,13 +3,29 @@
 #include <QString>
 
 // The proposal book from the command line, without a window and without the
-// single-instance lock. Each answers with the exit code: 0 when done, 1 when it failed,
-// with the reason on standard error. The data folder is the one the windows would use.
+// single-instance lock: the book is read only, and nothing in the data folder changes.
+// Each answers with the exit code: 0 when done, 1 when it failed, with the reason on
+// standard error. The data folder is the one the windows would use.
 
 // The book as tab-separated lines on standard output: number, date (yyyy-mm-dd),
-// customer, price as shown, status.
+// customer, price as a plain decimal ("4850.00"), status.
 int listProposals();
 
 // Proposal `number` as a PDF file at `pdfPath`: the page as printed, titled
 // "Proposal N - Customer", with the business name as its author.
 int writeProposalPdf(int number, const QString& pdfPath);
+
+// Marks proposal `number` accepted or declined (dated today) or open again. Changes the
+// book, so it is refused while the program runs on the data folder.
+int markProposal(int number, const QString& word);
+
+// The payments still due on accepted proposals, by due date, tab-separated: due date
+// (yyyy-mm-dd), number, customer, amount left as a plain decimal, days overdue.
+int listPaymentsDue();
+
+// The book as a CSV file (BookCsv.h); a file there is replaced whole.
+int exportBook(const QString& path);
+
+// The proposals of a CSV file into the book, all or none (BookCsv.h). Changes the book, so
+// it is refused while the program runs on the data folder.
+int importBook(const QString& path);

@@ -13,6 +13,8 @@
 #include "profile/frmSetup.h"
 #include "proposal/frmCreateProposal.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace {
@@ -52,6 +54,30 @@ private:
     bool m_mainFinished = false;
 };
 
+// Something other than the lock file has its name, so a second copy could not be kept out.
+// The program never makes such a thing there; running on regardless would let two copies
+// write the same files, so it does not start, and says what to remove.
+void tellLockBlocked() {
+    const QString path = QDir::toNativeSeparators(App::instanceLockPath());
+    const QFileInfo entry(App::instanceLockPath());
+    QString found, remedy;
+    if (entry.isSymLink()) {
+        found = QStringLiteral("a link");
+        remedy = QStringLiteral("Remove the link (what it points to stays as it is), for "
+                                "example with\n  rm -- \"%1\"\nthen start Larkspan again.")
+                     .arg(path);
+    } else {
+        found = entry.isDir() ? QStringLiteral("a folder") : QStringLiteral("not an ordinary file");
+        remedy = QStringLiteral("Look at what it is, remove it, then start Larkspan again.");
+    }
+    MsgBox(QStringLiteral("Larkspan cannot make sure that it is the only copy running on its data "
+                          "folder: its lock file\n%1\nis %2. Larkspan never makes one there, so "
+                          "someone else may have put it there.\n\nLarkspan has not started and "
+                          "has changed nothing. %3")
+               .arg(path, found, remedy),
+           App::Title());
+}
+
 } // namespace
 
 bool Main() {
@@ -60,6 +86,10 @@ bool Main() {
         MsgBox(App::Title() + QStringLiteral(" is already Running!"), App::Title());
         // The user was looking for the copy that runs: its window comes to the front.
         RunningCopy::callToFront(runningCopy);
+        return false;
+    }
+    if (App::InstanceLockBlocked()) {
+        tellLockBlocked();
         return false;
     }
     RunningCopy::listen(runningCopy);

@@ -2,6 +2,7 @@
 #include "DataFolder.h"
 #include "LarkspanForm.h"
 #include "Master.h"
+#include "ProposalBook.h"
 #include "StartCheck.h"
 #include "Twips.h"
 
@@ -13,6 +14,9 @@ int main(int argc, char* argv[]) {
         return runConsoleAction(commandLine, argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Larkspan"));
+    // The book's connection goes while Qt SQL is still there: after main returns, its
+    // registry of connections is gone before the book would be.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { closeTheBook(); });
     // Ties the windows to the desktop entry, for the taskbar's icon and name.
     QApplication::setDesktopFileName(QStringLiteral("example.quorvane.Larkspan"));
     // The program ends only through QuitApplication, never because a window closed.

@@ -1,8 +1,7 @@
 #include "ProposalTableModel.h"
 
-#include "Currency.h"
 #include "DateText.h"
-#include "RuntimeError.h"
+#include "Desktop.h"
 
 #include <limits>
 
@@ -31,13 +30,10 @@ const ProposalTableModel::SortKeys& ProposalTableModel::sortKeysOf(int row) cons
     if (m_sortKeys.isEmpty() && !m_proposals.isEmpty()) {
         m_sortKeys.reserve(m_proposals.size());
         for (const ProposalSummary& proposal : m_proposals) {
-            SortKeys keys{oneLine(proposal.customer.name), std::numeric_limits<qint64>::min()};
-            try {
-                keys.price = Currency::parse(proposal.price).raw();
-            } catch (const RuntimeError&) {
-                // A price that is not an amount sorts before every amount.
-            }
-            m_sortKeys.append(keys);
+            // A proposal without a price sorts before every amount.
+            m_sortKeys.append(
+                {oneLine(proposal.customer.name),
+                 proposal.price ? proposal.price->raw() : std::numeric_limits<qint64>::min()});
         }
     }
     return m_sortKeys.at(row);
@@ -91,13 +87,13 @@ QVariant ProposalTableModel::data(const QModelIndex& index, int role) const {
         case Customer:
             return oneLine(proposal.customer.name);
         case Price:
-            return proposal.price;
+            return proposal.priceText();
         case ValidThrough:
             return dateText(proposal.validThrough);
         case Plan:
             return shownName(planName(proposal.plan));
         case Status:
-            return shownName(statusName(proposal.status));
+            return shownName(followUpName(proposal.followUp(Today())));
         }
     } else if (role == SortRole) {
         switch (index.column()) {
@@ -114,7 +110,7 @@ QVariant ProposalTableModel::data(const QModelIndex& index, int role) const {
         case Plan:
             return int(proposal.plan);
         case Status:
-            return int(proposal.status);
+            return int(proposal.followUp(Today()));
         }
     } else if (role == Qt::TextAlignmentRole) {
         if (index.column() == Number || index.column() == Price)
@@ -141,21 +137,12 @@ ProposalFilter::ProposalFilter(ProposalTableModel* source, QObject* parent)
 }
 
 void ProposalFilter::setSearchText(const QString& text) {
-    if (text == m_text)
+    if (text == m_search.text())
         return;
-    m_text = text;
-    m_matcher = QStringMatcher(text, Qt::CaseInsensitive);
+    m_search = ProposalSearch(text);
     invalidateRowsFilter();
 }
 
 bool ProposalFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
-    if (m_text.isEmpty())
-        return true;
-    const ProposalSummary& proposal = m_source->proposalAt(sourceRow);
-    const CustomerBlock& customer = proposal.customer;
-    for (const QString* field : {&customer.name, &customer.street, &customer.city, &customer.state,
-                                 &customer.zip, &customer.telephone, &proposal.body})
-        if (m_matcher.indexIn(*field) >= 0)
-            return true;
-    return false;
+    return m_search.matches(m_source->proposalAt(sourceRow));
 }

@@ -5,7 +5,6 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QSortFilterProxyModel>
-#include <QStringMatcher>
 
 // The book's proposals as table rows: number, date, customer, price, valid through, plan
 // and status. SortRole gives each column's value as it sorts: numbers and dates as such,
@@ -43,20 +42,18 @@ private:
     mutable QList<SortKeys> m_sortKeys;
 };
 
-// The table as the user sorts it and as the search text filters it: a proposal shows
-// when the text is in one of its customer's fields or in its body, in any case (the
-// book's rule, ProposalSummary::matches, with the search text prepared once per keystroke).
+// The table as the user sorts it and as the search text filters it, by the book's one
+// search rule (ProposalSearch), prepared once per keystroke.
 class ProposalFilter : public QSortFilterProxyModel {
 public:
     explicit ProposalFilter(ProposalTableModel* source, QObject* parent = nullptr);
     void setSearchText(const QString& text);
-    QString searchText() const { return m_text; }
+    QString searchText() const { return m_search.text(); }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
     ProposalTableModel* m_source;
-    QString m_text;
-    QStringMatcher m_matcher;
+    ProposalSearch m_search;
 };

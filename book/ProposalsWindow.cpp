@@ -251,11 +251,17 @@ void ProposalsWindow::cmdReprint_Click() {
     proposal->date = choice.pageDate();
     const PrintOutcome outcome = PrintProposal(*proposal, frmStartup.dlgHelp(), choice.copyLabel());
     // A proposal that never reached paper has now.
-    if (outcome == PrintOutcome::Printed && proposal->status != ProposalStatus::Printed) {
-        TheBook().setStatus(proposal->number, ProposalStatus::Printed);
+    if (outcome == PrintOutcome::Printed && (proposal->status == ProposalStatus::NotPrinted ||
+                                             proposal->status == ProposalStatus::PrintFailed)) {
+        const BookChange written = TheBook().setStatus(proposal->number, ProposalStatus::Printed);
         const int row = m_model->rowOfNumber(proposal->number);
         if (row >= 0)
             m_model->setStatusAt(row, ProposalStatus::Printed);
+        if (!written.copyFollowed())
+            MsgBox(written.copyFailureMessage(
+                       QStringLiteral("Proposal %1 is now marked printed in the book")
+                           .arg(proposal->number)),
+                   BookTitle);
     }
 }
 
@@ -289,7 +295,7 @@ void ProposalsWindow::cmdDelete_Click() {
                   .arg(customer);
     if (!AskYesNo(question, QStringLiteral("Delete Proposal")))
         return;
-    TheBook().remove(number);
+    const BookChange removed = TheBook().remove(number);
     const int filteredRow = table->currentIndex().row();
     m_model->removeProposalAt(row);
     // The focus stays in the table, on the row that took the deleted one's place.
@@ -300,4 +306,8 @@ void ProposalsWindow::cmdDelete_Click() {
     }
     showCount();
     enableButtons();
+    if (!removed.copyFollowed())
+        MsgBox(removed.copyFailureMessage(
+                   QStringLiteral("Proposal %1 has been deleted from the book").arg(number)),
+               BookTitle);
 }

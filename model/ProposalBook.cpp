@@ -1,73 +1,60 @@
 #include "ProposalBook.h"
 
 #include "AppInfo.h"
+#include "BookSchema.h"
+#include "BookUpgrade.h"
 #include "Desktop.h"
 #include "FileReplacement.h"
 #include "FileSystem.h"
 #include "RuntimeError.h"
+#include "SqliteBook.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QVariant>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
+using SqliteBook::Connection;
+using SqliteBook::Examination;
+using SqliteBook::Health;
+
 namespace {
 
-// SQLite's primary result codes that the book tells apart.
-constexpr int SqlitePerm = 3;
-constexpr int SqliteReadOnly = 8;
-constexpr int SqliteCorrupt = 11;
-constexpr int SqliteFull = 13;
-constexpr int SqliteCantOpen = 14;
-constexpr int SqliteNotADatabase = 26;
+// The name under which the copy in Backup is attached to the book's connection.
+const QString CopySchema = QStringLiteral("copy_book");
+const QString Main = QStringLiteral("main.");
+const QString Copy = CopySchema + u'.';
 
-const char* const DateFormat = "yyyy-MM-dd";
-
-const QString CreateProposals = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS proposals ("
-    " number INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " date TEXT,"
-    " status TEXT NOT NULL CHECK (status IN ('not printed', 'printed', 'print failed')),"
-    " business_name TEXT, business_address1 TEXT, business_address2 TEXT, business_city TEXT,"
-    " business_state TEXT, business_zip TEXT, business_phone TEXT, business_fax TEXT,"
-    " customer_name TEXT, customer_street TEXT, customer_city TEXT, customer_state TEXT,"
-    " customer_zip TEXT, customer_telephone TEXT,"
-    " body TEXT, price TEXT, validity_days TEXT,"
-    " plan TEXT NOT NULL CHECK (plan IN ('down and final', 'in full', 'schedule')))");
-const QString CreatePayments =
-    QStringLiteral("CREATE TABLE IF NOT EXISTS payments ("
-                   " number INTEGER NOT NULL, slot INTEGER NOT NULL, date TEXT, amount TEXT,"
-                   " PRIMARY KEY (number, slot))");
-const QString ProposalColumns = QStringLiteral(
-    "number, date, status, business_name, business_address1, business_address2, business_city,"
-    " business_state, business_zip, business_phone, business_fax, customer_name, customer_street,"
-    " customer_city, customer_state, customer_zip, customer_telephone, body, price,"
-    " validity_days, plan");
-
-int primaryCode(const QSqlError& error) {
-    return error.nativeErrorCode().toInt() & 0xFF;
+QString fileName(const QString& path) {
+    return QFileInfo(path).fileName();
 }
 
-// The customer's six fields from six columns of a row, starting at `first`.
-CustomerBlock customerFrom(const QSqlQuery& row, int first) {
-    return {row.value(first).toString(),     row.value(first + 1).toString(),
-            row.value(first + 2).toString(), row.value(first + 3).toString(),
-            row.value(first + 4).toString(), row.value(first + 5).toString()};
+// A plain file of no bytes: what a full disk leaves of a book that was never written.
+bool isEmptyFile(const QString& path) {
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode) &&
+           entry.st_size == 0;
 }
 
-// The book's generation, raised by every change; -1 when it cannot be read.
-int generationOf(QSqlDatabase& db) {
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
-        return -1;
-    return query.value(0).toInt();
+void removeWithCompanions(const QString& path) {
+    for (const QString& suffix : SqliteBook::companionSuffixes())
+        RemoveEntry(path + suffix);
+    RemoveEntry(path);
+}
+
+QString proposalsCount(int count) {
+    return count == 1 ? QStringLiteral("1 proposal") : QStringLiteral("%1 proposals").arg(count);
 }
 
 bool run(QSqlQuery& query, QSqlError& error) {
@@ -77,167 +64,152 @@ bool run(QSqlQuery& query, QSqlError& error) {
     return false;
 }
 
-bool setGeneration(QSqlDatabase& db, int generation, QSqlError& error) {
+bool runStatement(QSqlDatabase& db, const QString& statement, QSqlError& error) {
     QSqlQuery query(db);
-    // A number of our own: the pragma takes no bound value.
-    query.prepare(QStringLiteral("PRAGMA user_version = %1").arg(generation));
+    query.prepare(statement);
     return run(query, error);
 }
 
-// Writes the proposal under `number`, replacing what that number held; number 0 takes the
-// next number. The number written, or 0 on failure.
-int writeProposal(QSqlDatabase& db, const Proposal& proposal, int number, QSqlError& error) {
+// One value of a query of one row; an invalid value when it fails.
+QVariant valueOf(QSqlDatabase& db, const QString& statement, const QVariantList& values = {}) {
     QSqlQuery query(db);
-    if (number != 0) {
-        for (const QString& table : {QStringLiteral("payments"), QStringLiteral("proposals")}) {
-            query.prepare(QStringLiteral("DELETE FROM %1 WHERE number = ?").arg(table));
-            query.addBindValue(number);
-            if (!run(query, error))
-                return 0;
-        }
+    query.prepare(statement);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec() || !query.next())
+        return {};
+    return query.value(0);
+}
+
+// The proposal under `number`, with the payments of its plan, into the database under
+// `prefix`; whatever that number held before is replaced.
+bool writeProposal(QSqlDatabase& db, const QString& prefix, const Proposal& proposal, int number,
+                   int revision, QSqlError& error) {
+    QSqlQuery query(db);
+    for (const QString& table : {QStringLiteral("payments"), QStringLiteral("proposals")}) {
+        query.prepare(QStringLiteral("DELETE FROM %1%2 WHERE number = ?").arg(prefix, table));
+        query.addBindValue(number);
+        if (!run(query, error))
+            return false;
     }
-    query.prepare(
-        QStringLiteral(
-            "INSERT INTO proposals (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?)")
-            .arg(ProposalColumns));
-    query.addBindValue(number != 0 ? QVariant(number) : QVariant());
-    query.addBindValue(proposal.date.toString(QLatin1String(DateFormat)));
-    query.addBindValue(statusName(proposal.status));
-    const BusinessBlock& business = proposal.business;
-    for (const QString& field : {business.name, business.address1, business.address2, business.city,
-                                 business.state, business.zip, business.phone, business.fax})
-        query.addBindValue(field);
-    const CustomerBlock& customer = proposal.customer;
-    for (const QString& field : {customer.name, customer.street, customer.city, customer.state,
-                                 customer.zip, customer.telephone})
-        query.addBindValue(field);
-    query.addBindValue(proposal.body);
-    query.addBindValue(proposal.price);
-    query.addBindValue(proposal.validityDays);
-    query.addBindValue(planName(proposal.plan));
+    const QList<BookSchema::ProposalColumn>& columns = BookSchema::proposalColumns();
+    query.prepare(QStringLiteral("INSERT INTO %1proposals (revision, %2) VALUES (?, %3)")
+                      .arg(prefix, BookSchema::proposalColumnList(),
+                           BookSchema::placeholders(int(columns.size()))));
+    query.addBindValue(revision);
+    Proposal numbered = proposal;
+    numbered.number = number;
+    for (const BookSchema::ProposalColumn& column : columns)
+        query.addBindValue(column.write(numbered));
     if (!run(query, error))
-        return 0;
-    const int written = query.lastInsertId().toInt();
+        return false;
 
     QSqlQuery payment(db);
     payment.prepare(
-        QStringLiteral("INSERT INTO payments (number, slot, date, amount) VALUES (?, ?, ?, ?)"));
+        QStringLiteral("INSERT INTO %1payments (number, slot, due_on, amount_cents) VALUES (?, "
+                       "?, ?, ?)")
+            .arg(prefix));
     for (int slot = 0; slot < proposal.payments.size(); ++slot) {
-        payment.addBindValue(written);
+        payment.addBindValue(number);
         payment.addBindValue(slot);
-        payment.addBindValue(proposal.payments[slot].date);
-        payment.addBindValue(proposal.payments[slot].amount);
+        payment.addBindValue(BookSchema::dateValue(proposal.payments[slot].date));
+        payment.addBindValue(BookSchema::centsValue(proposal.payments[slot].amount));
         if (!run(payment, error))
-            return 0;
+            return false;
     }
-    return written;
+    return true;
+}
+
+// What the copy in Backup was found to be.
+struct CopyLook {
+    enum class State { Missing, Usable, Damaged, Fault } state = State::Missing;
+    QString problem;
+    int proposals = 0;
+};
+
+// Looks at the copy in its own read-write connection, so that a transaction it was left
+// in the middle of is rolled back before anything is judged. A link in the copy's place is
+// no copy: it is replaced by a new copy, never read or written through.
+CopyLook lookAtCopy(const QString& path) {
+    if (IsSymbolicLink(path) || !PathExists(path))
+        return {};
+    if (isEmptyFile(path)) {
+        removeWithCompanions(path);
+        return {};
+    }
+    Connection connection(path, Connection::Mode::ReadWrite, 1000);
+    const Examination found = SqliteBook::examine(connection.db());
+    switch (found.health) {
+    case Health::Sound:
+    case Health::Old: {
+        const QVariant count =
+            valueOf(connection.db(), QStringLiteral("SELECT count(*) FROM proposals"));
+        return {CopyLook::State::Usable, {}, count.toInt()};
+    }
+    case Health::Damaged:
+        return {CopyLook::State::Damaged, {}, 0};
+    case Health::Fault:
+        break;
+    }
+    return {CopyLook::State::Fault, found.problem, 0};
+}
+
+// What a book holds, summed up in one row (BookSchema::contentSignatureQuery).
+QVariantList contentSignature(QSqlDatabase& db, const QString& prefix) {
+    QSqlQuery query(db);
+    QVariantList values;
+    if (query.exec(BookSchema::contentSignatureQuery(prefix)) && query.next())
+        for (int i = 0; i < query.record().count(); ++i)
+            values << query.value(i);
+    return values;
+}
+
+QString copyCannotBeOpened(const QString& path, const QSqlError& error) {
+    return QStringLiteral("The copy of the proposal book, %1, cannot be opened (%2).")
+        .arg(path, error.text().trimmed());
+}
+
+QString when(const QString& path) {
+    return QLocale().toString(QFileInfo(path).lastModified(), QLocale::ShortFormat);
 }
 
 } // namespace
 
-// A connection of its own to one file, closed and removed when it goes.
-class BookConnection {
-public:
-    BookConnection(const QString& path, bool readOnly) {
-        static int counter = 0;
-        m_name = QStringLiteral("larkspan-book-%1").arg(++counter);
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        m_db.setDatabaseName(path);
-        m_db.setConnectOptions(
-            readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000")
-                     : QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
-    }
-    ~BookConnection() {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    BookConnection(const BookConnection&) = delete;
-    BookConnection& operator=(const BookConnection&) = delete;
+// ---- The summary and the search ----
 
-    QSqlDatabase& db() { return m_db; }
-
-private:
-    QString m_name;
-    QSqlDatabase m_db;
-};
-
-namespace {
-
-enum class Health { Sound, Damaged, Fault };
-
-struct Examination {
-    Health health = Health::Sound;
-    QSqlError error;
-};
-
-Health healthOf(const QSqlError& error) {
-    switch (primaryCode(error)) {
-    case SqliteCorrupt:
-    case SqliteNotADatabase:
-    case SqliteCantOpen:
-        return Health::Damaged;
-    default:
-        return Health::Fault;
-    }
+ProposalSummary ProposalSummary::of(const Proposal& proposal) {
+    return {proposal.number, proposal.date,   proposal.customer,
+            proposal.price,  proposal.locale, proposal.validThrough(),
+            proposal.plan,   proposal.status, proposal.statusDate,
+            proposal.body};
 }
 
-// Whether the open connection holds a whole book: SQLite's own check, and both tables.
-Examination examine(QSqlDatabase& db) {
-    if (!db.isOpen() && !db.open())
-        return {healthOf(db.lastError()), db.lastError()};
-    QSqlQuery check(db);
-    if (!check.exec(QStringLiteral("PRAGMA quick_check")))
-        return {healthOf(check.lastError()), check.lastError()};
-    if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
-        return {Health::Damaged, {}};
-    QSqlQuery tables(db);
-    tables.prepare(QStringLiteral(
-        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (?, ?)"));
-    tables.addBindValue(QStringLiteral("proposals"));
-    tables.addBindValue(QStringLiteral("payments"));
-    if (!tables.exec())
-        return {healthOf(tables.lastError()), tables.lastError()};
-    if (!tables.next() || tables.value(0).toInt() != 2)
-        return {Health::Damaged, {}};
-    return {};
+QString ProposalSummary::priceText() const {
+    Proposal page;
+    page.locale = locale;
+    return page.moneyText(price);
 }
 
-bool isSoundBook(const QString& path) {
-    if (!FileExists(path))
-        return false;
-    BookConnection connection(path, true);
-    return examine(connection.db()).health == Health::Sound;
-}
+ProposalSearch::ProposalSearch(const QString& text)
+    : m_text(text), m_matcher(text, Qt::CaseInsensitive) {}
 
-QString fileName(const QString& path) {
-    return QFileInfo(path).fileName();
-}
-
-ProposalStatus statusFrom(const QVariant& value) {
-    return statusFromName(value.toString()).value_or(ProposalStatus::NotPrinted);
-}
-
-PaymentPlan planFrom(const QVariant& value) {
-    return planFromName(value.toString()).value_or(PaymentPlan::DownAndFinal);
-}
-
-QDate dateFrom(const QVariant& value) {
-    return QDate::fromString(value.toString(), QLatin1String(DateFormat));
-}
-
-} // namespace
-
-bool ProposalSummary::matches(const QString& text) const {
-    if (text.isEmpty())
+bool ProposalSearch::matches(const ProposalSummary& proposal) const {
+    if (m_text.isEmpty())
         return true;
+    const CustomerBlock& customer = proposal.customer;
     for (const QString* field : {&customer.name, &customer.street, &customer.city, &customer.state,
-                                 &customer.zip, &customer.telephone, &body})
-        if (field->contains(text, Qt::CaseInsensitive))
+                                 &customer.zip, &customer.telephone, &proposal.body})
+        if (m_matcher.indexIn(*field) >= 0)
             return true;
     return false;
 }
+
+QString BookChange::copyFailureMessage(const QString& done) const {
+    return QStringLiteral("%1. Only its copy in the Backup folder could not be updated:\n\n%2")
+        .arg(done, copyFailure);
+}
+
+// ---- Opening ----
 
 QString ProposalBook::takeOpeningNotice() {
     return std::exchange(m_notice, QString());
@@ -251,16 +223,21 @@ QString ProposalBook::defaultBackupPath() {
     return App::AppPath(QStringLiteral("\\Backup\\Proposals.db"));
 }
 
-ProposalBook::ProposalBook(const QString& path, const QString& backupPath)
-    : m_path(path), m_backupPath(backupPath) {
-    open();
+ProposalBook::ProposalBook(const QString& path, const QString& backupPath, Access access)
+    : m_path(path), m_backupPath(backupPath), m_access(access) {
+    if (IsSymbolicLink(m_path))
+        fail(QStringLiteral("The proposal book cannot be opened"),
+             QStringLiteral("this name is a link to another place, and Larkspan does not read or "
+                            "write its book through links. Remove the link (or move the file it "
+                            "points to in its place), then start Larkspan again"),
+             RuntimeError::PathFileAccessError);
+    if (m_access == Access::ReadOnly)
+        openReadOnly();
+    else
+        openReadWrite();
 }
 
 ProposalBook::~ProposalBook() {
-    close();
-}
-
-void ProposalBook::close() {
     m_connection.reset();
 }
 
@@ -268,318 +245,845 @@ QSqlDatabase& ProposalBook::db() const {
     return m_connection->db();
 }
 
-void ProposalBook::fail(const QString& what, const QString& driverText, int nativeCode) const {
-    int number = RuntimeError::PathFileAccessError;
-    switch (nativeCode & 0xFF) {
-    case SqliteFull:
-        number = RuntimeError::DiskFull;
-        break;
-    case SqlitePerm:
-    case SqliteReadOnly:
-        number = RuntimeError::PermissionDenied;
-        break;
-    default:
-        break;
-    }
+void ProposalBook::tell(const QString& notice) {
+    if (!m_notice.isEmpty())
+        m_notice += QStringLiteral("\n\n");
+    m_notice += notice;
+}
+
+void ProposalBook::fail(const QString& what, const QString& problem, int number) const {
     QString description = what;
-    if (!driverText.trimmed().isEmpty())
-        description += QStringLiteral(" (") + driverText.trimmed() + QStringLiteral(")");
+    if (!problem.trimmed().isEmpty())
+        description += QStringLiteral(": ") + problem.trimmed();
     throw RuntimeError(number, description, m_path);
 }
 
-void ProposalBook::open() {
-    if (!PathExists(m_path)) {
-        const bool restorable = isSoundBook(m_backupPath);
-        if (restorable) {
-            CopyFile(m_backupPath, m_path);
-            m_notice =
-                QStringLiteral(
-                    "The proposal book %1 was missing. It has been restored from its copy in "
-                    "the Backup folder.")
-                    .arg(fileName(m_path));
-        } else if (PathExists(m_backupPath)) {
-            m_notice =
-                QStringLiteral(
-                    "The proposal book %1 was missing and its copy in the Backup folder could "
-                    "not be read. A new, empty book has been started.")
-                    .arg(fileName(m_path));
-        }
-        if (openExisting() == Soundness::Sound)
-            return;
-        if (restorable)
-            fail(QStringLiteral("The proposal book restored from the Backup folder cannot be read"),
-                 {}, 0);
-        createSchema();
-        mirror();
-        return;
-    }
-    if (openExisting() == Soundness::Sound)
-        return;
-
-    close();
-    const QString aside = setAside();
-    if (isSoundBook(m_backupPath)) {
-        CopyFile(m_backupPath, m_path);
-        if (openExisting() != Soundness::Sound)
-            fail(QStringLiteral("The proposal book restored from the Backup folder cannot be read"),
-                 {}, 0);
-        m_notice = QStringLiteral(
-                       "The proposal book %1 was damaged or could not be opened. It has been set "
-                       "aside as \"%2\" and the book has been restored from its copy in the Backup "
-                       "folder.")
-                       .arg(fileName(m_path), fileName(aside));
-        return;
-    }
-    if (openExisting() != Soundness::Sound)
-        createSchema();
-    mirror();
-    m_notice =
-        QStringLiteral(
-            "The proposal book %1 was damaged or could not be opened, and there is no usable "
-            "copy of it in the Backup folder. It has been set aside as \"%2\" and a new, empty "
-            "book has been started.")
-            .arg(fileName(m_path), fileName(aside));
+void ProposalBook::failOn(const QString& what, const QSqlError& error) const {
+    const int number = SqliteBook::isFullDisk(error)     ? RuntimeError::DiskFull
+                       : SqliteBook::isPermission(error) ? RuntimeError::PermissionDenied
+                                                         : RuntimeError::PathFileAccessError;
+    fail(what, error.text(), number);
 }
 
-ProposalBook::Soundness ProposalBook::openExisting() {
-    close();
-    m_connection = std::make_unique<BookConnection>(m_path, false);
-    const Examination found = examine(db());
-    switch (found.health) {
-    case Health::Sound:
-        return Soundness::Sound;
-    case Health::Damaged:
-        return Soundness::Damaged;
-    case Health::Fault:
+void ProposalBook::connect(const QString& path) {
+    m_connection.reset();
+    m_connection = std::make_unique<Connection>(path, m_access == Access::ReadOnly && !m_privateCopy
+                                                          ? Connection::Mode::ReadOnly
+                                                          : Connection::Mode::ReadWrite);
+}
+
+void ProposalBook::openReadWrite() {
+    const QString book = fileName(m_path);
+    // A file of no bytes holds nothing: a full disk left it at the first use. It goes
+    // quietly, and the book starts again from its copy, if there is one, or anew.
+    if (isEmptyFile(m_path)) {
+        removeWithCompanions(m_path);
+        startFromCopy(QStringLiteral("The proposal book %1 was empty.").arg(book), {});
+    }
+    if (!PathExists(m_path)) {
+        startFromCopy(QStringLiteral("The proposal book %1 was missing.").arg(book), {});
+    } else if (!hasBook()) {
+        connect(m_path);
+        const Examination found = SqliteBook::examine(db());
+        switch (found.health) {
+        case Health::Sound:
+            // SQLite opens a file it may only read for reading: said now, not at the first save.
+            if (::access(QFile::encodeName(m_path).constData(), W_OK) != 0) {
+                m_connection.reset();
+                fail(QStringLiteral("The proposal book cannot be opened"),
+                     QStringLiteral("Larkspan may not write this file (permission denied). Give "
+                                    "your user write permission on it"),
+                     RuntimeError::PermissionDenied);
+            }
+            break;
+        case Health::Old:
+            upgradeOldBook(true);
+            break;
+        case Health::Damaged: {
+            m_connection.reset();
+            const QString aside = setAside(m_path, QStringLiteral("damaged"));
+            startFromCopy(QStringLiteral("The proposal book %1 was damaged. It has been set aside "
+                                         "as \"%2\".")
+                              .arg(book, fileName(aside)),
+                          aside);
+            break;
+        }
+        case Health::Fault:
+            m_connection.reset();
+            fail(QStringLiteral("The proposal book cannot be opened"), found.problem,
+                 RuntimeError::PathFileAccessError);
+        }
+    }
+    followCopy();
+    raiseNextNumber(highestNumberSeen());
+}
+
+void ProposalBook::startFromCopy(const QString& what, const QString& setAsideBook) {
+    const CopyLook copy = lookAtCopy(m_backupPath);
+    switch (copy.state) {
+    case CopyLook::State::Usable: {
+        // The book's own journal never meets the restored file.
+        CopyFile(m_backupPath, m_path, FileReplacement::Links::Refuse,
+                 SqliteBook::companionSuffixes());
+        QString restored = QStringLiteral("%1 It has been restored from its copy in the Backup "
+                                          "folder, which holds %2.")
+                               .arg(what, proposalsCount(copy.proposals));
+        if (!setAsideBook.isEmpty() && QFileInfo(m_backupPath).lastModified() <
+                                           QFileInfo(setAsideBook).lastModified().addSecs(-2))
+            restored += QStringLiteral(" The copy was last changed on %1, before the damaged "
+                                       "book: what was kept after that is not in it.")
+                            .arg(when(m_backupPath));
+        tell(restored);
+        connect(m_path);
+        const Examination found = SqliteBook::examine(db());
+        if (found.health == Health::Old)
+            upgradeOldBook(false);
+        else if (found.health != Health::Sound)
+            fail(QStringLiteral("The proposal book restored from the Backup folder cannot be read"),
+                 found.problem, RuntimeError::PathFileAccessError);
+        return;
+    }
+    case CopyLook::State::Damaged: {
+        const QString aside = setAside(m_backupPath, QStringLiteral("damaged"));
+        tell(QStringLiteral("%1 Its copy in the Backup folder was damaged too and has been set "
+                            "aside as \"%2\". A new, empty book has been started.")
+                 .arg(what, fileName(aside)));
         break;
     }
-    const QSqlError error = found.error;
-    close();
-    fail(QStringLiteral("The proposal book cannot be opened"), error.text(), primaryCode(error));
-}
-
-void ProposalBook::createSchema() {
-    QSqlQuery query(db());
-    for (const QString& statement : {CreateProposals, CreatePayments})
-        if (!query.exec(statement))
-            fail(QStringLiteral("The proposal book cannot be created"), query.lastError().text(),
-                 primaryCode(query.lastError()));
-}
-
-QString ProposalBook::setAside() {
-    const QFileInfo book(m_path);
-    const QString stem =
-        book.completeBaseName() + QStringLiteral(" damaged ") + Today().toString(Qt::ISODate);
-    QString aside = book.dir().filePath(stem + QStringLiteral(".db"));
-    for (int copy = 2; PathExists(aside); ++copy)
-        aside = book.dir().filePath(stem + QStringLiteral(" (%1).db").arg(copy));
-    // A journal left beside the file belongs to it and goes with it: applied to the
-    // restored book it would damage that one too.
-    for (const QString& companion :
-         {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        if (PathExists(m_path + companion) &&
-            std::rename(QFile::encodeName(m_path + companion).constData(),
-                        QFile::encodeName(aside + companion).constData()) != 0)
-            throw RuntimeError::fromErrno(errno, m_path + companion,
-                                          RuntimeError::PathFileAccessError);
+    case CopyLook::State::Fault:
+        fail(what + QStringLiteral(" Its copy in the Backup folder cannot be read now"),
+             copy.problem, RuntimeError::PathFileAccessError);
+    case CopyLook::State::Missing:
+        // No book and no copy: the first start, which needs no word.
+        if (!setAsideBook.isEmpty())
+            tell(QStringLiteral("%1 There is no copy of it in the Backup folder, so a new, empty "
+                                "book has been started.")
+                     .arg(what));
+        break;
     }
-    if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) !=
-        0)
-        throw RuntimeError::fromErrno(errno, m_path, RuntimeError::PathFileAccessError);
-    return aside;
+    createBook();
 }
 
-void ProposalBook::mirror() {
-    m_copyInStep = false;
-    const QString folder = QFileInfo(m_backupPath).absolutePath();
-    if (!PathExists(folder))
-        MakeFolder(folder);
-    const QString fresh = m_backupPath + QStringLiteral(".new");
-    if (PathExists(fresh))
-        DeleteFile(fresh);
-    QSqlQuery vacuum(db());
-    vacuum.prepare(QStringLiteral("VACUUM INTO ?"));
-    vacuum.addBindValue(fresh);
-    if (!vacuum.exec()) {
-        const QSqlError error = vacuum.lastError();
-        QFile::remove(fresh);
-        int number = error.nativeErrorCode().toInt() & 0xFF;
-        throw RuntimeError(
-            number == SqliteFull ? RuntimeError::DiskFull : RuntimeError::PathFileAccessError,
-            QStringLiteral(
-                "The copy of the proposal book in the Backup folder cannot be written (") +
-                error.text().trimmed() + QStringLiteral(")"),
-            m_backupPath);
-    }
-    // The copy is on the disk before it takes the place of the previous one.
-    QFile written(fresh);
-    if (written.open(QIODevice::ReadOnly))
-        ::fsync(written.handle());
-    written.close();
-    if (std::rename(QFile::encodeName(fresh).constData(),
-                    QFile::encodeName(m_backupPath).constData()) != 0) {
-        const int saved = errno;
-        QFile::remove(fresh);
-        throw RuntimeError::fromErrno(saved, m_backupPath, RuntimeError::PathFileAccessError);
-    }
-    SyncFolderOf(m_backupPath);
-    m_copyInStep = true;
-}
-
-int ProposalBook::nextNumber() const {
-    QSqlQuery query(db());
-    query.prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"));
-    query.addBindValue(QStringLiteral("proposals"));
-    // Before the first proposal there is no sequence table yet.
-    if (!query.exec() || !query.next())
-        return 1;
-    return query.value(0).toInt() + 1;
-}
-
-void ProposalBook::save(Proposal& proposal) {
-    int number = proposal.number;
-    change(
-        QStringLiteral("The proposal cannot be kept in the proposal book"),
-        [&](QSqlDatabase& db, QSqlError& error) {
-            number = writeProposal(db, proposal, proposal.number, error);
-            return number != 0;
-        },
-        // The copy takes the number the book gave.
-        [&](QSqlDatabase& db, QSqlError& error) {
-            return writeProposal(db, proposal, number, error) == number;
-        },
-        // Kept: the proposal has its number even if the copy then fails.
-        [&] { proposal.number = number; });
-}
-
-void ProposalBook::change(const QString& what, const Change& onBook, const Change& onCopy,
-                          const std::function<void()>& committed) {
+void ProposalBook::createBook() {
+    connect(m_path);
     QSqlDatabase& book = db();
-    if (!book.transaction())
-        fail(what, book.lastError().text(), primaryCode(book.lastError()));
     QSqlError error;
-    const int generation = generationOf(book) + 1;
-    if (!onBook(book, error) || !setGeneration(book, generation, error)) {
-        book.rollback();
-        fail(what, error.text(), primaryCode(error));
+    if (!book.open())
+        failOn(QStringLiteral("The proposal book cannot be created"), book.lastError());
+    if (!book.transaction())
+        failOn(QStringLiteral("The proposal book cannot be created"), book.lastError());
+    for (const QString& statement : BookSchema::createStatements()) {
+        if (!runStatement(book, statement, error)) {
+            book.rollback();
+            failOn(QStringLiteral("The proposal book cannot be created"), error);
+        }
     }
     if (!book.commit()) {
         error = book.lastError();
         book.rollback();
-        fail(what, error.text(), primaryCode(error));
+        failOn(QStringLiteral("The proposal book cannot be created"), error);
     }
+}
+
+void ProposalBook::upgradeOldBook(bool keepOldFile) {
+    QString kept;
+    if (keepOldFile) {
+        // The book as it was stays in Backup, whole, before anything in it changes.
+        const QString backupFolder = QFileInfo(m_backupPath).absolutePath();
+        if (!PathExists(backupFolder))
+            MakeFolder(backupFolder);
+        const QFileInfo copy(m_backupPath);
+        kept = copy.dir().filePath(copy.completeBaseName() + QStringLiteral(" before upgrade ") +
+                                   Today().toString(Qt::ISODate) + QStringLiteral(".db"));
+        for (int n = 2; PathExists(kept); ++n)
+            kept = copy.dir().filePath(copy.completeBaseName() +
+                                       QStringLiteral(" before upgrade %1 (%2).db")
+                                           .arg(Today().toString(Qt::ISODate))
+                                           .arg(n));
+        FileReplacement whole(kept);
+        QSqlError error;
+        if (!SqliteBook::writeWholeInto(db(), QStringLiteral("main"), whole.temporaryPath(), error))
+            failOn(QStringLiteral("The proposal book cannot be kept as it was before its upgrade"),
+                   error);
+        whole.commit();
+    }
+    const UpgradeReport report = upgradeFirstBook(db());
+    if (report.error.isValid())
+        failOn(QStringLiteral("The proposal book cannot be brought up to date"), report.error);
+    if (keepOldFile) {
+        QString notice = QStringLiteral("The proposal book has been brought up to date: it now "
+                                        "keeps amounts and dates as values. The book as it was "
+                                        "is kept in the Backup folder as \"%1\".")
+                             .arg(fileName(kept));
+        if (report.unreadable > 0)
+            notice += QStringLiteral(" %1 had an amount or a date that could not be read; they "
+                                     "are kept without it, and that file still holds it.")
+                          .arg(proposalsCount(report.unreadable));
+        tell(notice);
+    }
+}
+
+void ProposalBook::openReadOnly() {
+    const bool bookThere = PathExists(m_path) && !isEmptyFile(m_path);
+    const bool copyThere = PathExists(m_backupPath) && !isEmptyFile(m_backupPath);
+    if (!bookThere) {
+        // No book and no copy: nothing was ever kept here.
+        if (!copyThere)
+            return;
+        fail(QStringLiteral("The proposal book is missing"),
+             QStringLiteral("start Larkspan to restore it from its copy in the Backup folder"),
+             RuntimeError::FileNotFound);
+    }
+    connect(m_path);
+    const Examination found = SqliteBook::examine(db());
+    switch (found.health) {
+    case Health::Sound:
+        return;
+    case Health::Old:
+        readPrivateCopy();
+        return;
+    case Health::Damaged:
+        m_connection.reset();
+        fail(QStringLiteral("The proposal book is damaged"),
+             QStringLiteral("start Larkspan to restore it from its copy in the Backup folder"),
+             RuntimeError::PathFileAccessError);
+    case Health::Fault:
+        // A transaction left in the middle: the book is read from a copy that rolls it back.
+        if (found.nativeCode == 8) {
+            readPrivateCopy();
+            return;
+        }
+        m_connection.reset();
+        fail(QStringLiteral("The proposal book cannot be read"), found.problem,
+             RuntimeError::PathFileAccessError);
+    }
+}
+
+void ProposalBook::readPrivateCopy() {
+    m_connection.reset();
+    m_privateCopy = std::make_unique<QTemporaryDir>();
+    if (!m_privateCopy->isValid())
+        fail(QStringLiteral("The proposal book cannot be read"),
+             QStringLiteral("no private copy can be made in the temporary folder (%1)")
+                 .arg(m_privateCopy->errorString()),
+             RuntimeError::PathFileAccessError);
+    const QString copy = m_privateCopy->filePath(fileName(m_path));
+    for (const QString& suffix : QStringList{QString()} + SqliteBook::companionSuffixes()) {
+        if (PathExists(m_path + suffix) && !QFile::copy(m_path + suffix, copy + suffix))
+            fail(QStringLiteral("The proposal book cannot be read"),
+                 QStringLiteral("no private copy of it can be made"),
+                 RuntimeError::PathFileAccessError);
+    }
+    connect(copy);
+    const Examination found = SqliteBook::examine(db());
+    if (found.health == Health::Old) {
+        upgradeOldBook(false);
+        return;
+    }
+    if (found.health == Health::Damaged)
+        fail(QStringLiteral("The proposal book is damaged"),
+             QStringLiteral("start Larkspan to restore it from its copy in the Backup folder"),
+             RuntimeError::PathFileAccessError);
+    if (found.health == Health::Fault)
+        fail(QStringLiteral("The proposal book cannot be read"), found.problem,
+             RuntimeError::PathFileAccessError);
+}
+
+QString ProposalBook::setAside(const QString& path, const QString& kind) {
+    const QFileInfo file(path);
+    const QString stem =
+        file.completeBaseName() + u' ' + kind + u' ' + Today().toString(Qt::ISODate);
+    QString aside = file.dir().filePath(stem + QStringLiteral(".db"));
+    for (int copy = 2; PathExists(aside); ++copy)
+        aside = file.dir().filePath(stem + QStringLiteral(" (%1).db").arg(copy));
+    // A journal beside the file belongs to it and goes with it: applied to the file that
+    // takes its place it would damage that one too.
+    for (const QString& suffix : SqliteBook::companionSuffixes()) {
+        if (PathExists(path + suffix) &&
+            std::rename(QFile::encodeName(path + suffix).constData(),
+                        QFile::encodeName(aside + suffix).constData()) != 0)
+            throw RuntimeError::fromErrno(errno, path + suffix, RuntimeError::PathFileAccessError);
+    }
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        throw RuntimeError::fromErrno(errno, path, RuntimeError::PathFileAccessError);
+    SyncFolderOf(path);
+    return aside;
+}
+
+// ---- Numbers ----
+
+int ProposalBook::highestNumberSeen() const {
+    int highest = 0;
+    // Every book set aside beside the book and its copy ("Proposals damaged 2026-12-15.db",
+    // "Proposals before upgrade ..."). The book itself and a copy that follows it are read
+    // through their connections, once a transaction left in them has been rolled back.
+    for (const QString& path : {m_path, m_backupPath}) {
+        const QFileInfo file(path);
+        const QStringList asides = file.dir().entryList(
+            {file.completeBaseName() + QStringLiteral(" *.") + file.suffix()}, QDir::Files);
+        for (const QString& aside : asides)
+            highest = std::max(highest, SqliteBook::highestNumberIn(file.dir().filePath(aside)));
+    }
+    return highest;
+}
+
+void ProposalBook::raiseNextNumber(int highestSeen) {
+    if (highestSeen < nextNumber())
+        return;
+    const BookChange raised = change(
+        QStringLiteral("The proposal book cannot be opened"),
+        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("UPDATE %1book_numbers SET last_given = ?").arg(prefix));
+            query.addBindValue(highestSeen);
+            return run(query, error);
+        });
+    Q_UNUSED(raised); // a copy that did not follow is told at the next change
+}
+
+int ProposalBook::nextNumber() const {
+    if (!hasBook())
+        return 1;
+    return valueOf(db(), QStringLiteral("SELECT max(last_given) FROM book_numbers")).toInt() + 1;
+}
+
+// ---- The copy in Backup ----
+
+void ProposalBook::followCopy() {
+    if (m_copyAttached)
+        return;
+    const CopyLook copy = lookAtCopy(m_backupPath);
+    try {
+        switch (copy.state) {
+        case CopyLook::State::Fault:
+            m_copyProblem = QStringLiteral("The copy of the proposal book, %1, cannot be used "
+                                           "now: %2. The book keeps every change, and its copy "
+                                           "is brought up to date once it can be.")
+                                .arg(m_backupPath, copy.problem);
+            return;
+        case CopyLook::State::Damaged: {
+            const QString aside = setAside(m_backupPath, QStringLiteral("damaged"));
+            tell(QStringLiteral("The copy of the proposal book in the Backup folder was damaged. "
+                                "It has been set aside as \"%1\" and written anew.")
+                     .arg(fileName(aside)));
+            writeCopyWhole();
+            break;
+        }
+        case CopyLook::State::Missing:
+            writeCopyWhole();
+            break;
+        case CopyLook::State::Usable: {
+            QSqlError error;
+            if (!SqliteBook::attach(db(), m_backupPath, CopySchema, error)) {
+                m_copyProblem = copyCannotBeOpened(m_backupPath, error);
+                return;
+            }
+            const Examination attached = SqliteBook::examine(db(), CopySchema);
+            const bool same = attached.health == Health::Sound &&
+                              contentSignature(db(), Main) == contentSignature(db(), Copy);
+            if (same) {
+                m_copyAttached = true;
+                m_copyProblem.clear();
+                return;
+            }
+            // Behind: every proposal it holds is in the book at the same or a later change.
+            const bool behind =
+                attached.health == Health::Sound &&
+                valueOf(db(), QStringLiteral("SELECT count(*) FROM %1proposals c LEFT JOIN "
+                                             "%2proposals m ON m.number = c.number WHERE "
+                                             "m.number IS NULL OR m.revision < c.revision")
+                                  .arg(Copy, Main))
+                        .toInt() == 0 &&
+                valueOf(db(),
+                        QStringLiteral("SELECT max(last_given) FROM %1book_numbers").arg(Copy))
+                        .toInt() <= nextNumber() - 1;
+            SqliteBook::detach(db(), CopySchema);
+            if (!behind) {
+                const QString aside = setAside(m_backupPath, QStringLiteral("set aside"));
+                tell(QStringLiteral("The copy of the proposal book in the Backup folder held "
+                                    "proposals that the book does not. It has been set aside as "
+                                    "\"%1\", and the copy has been written anew.")
+                         .arg(fileName(aside)));
+            }
+            writeCopyWhole();
+            break;
+        }
+        }
+    } catch (const RuntimeError& failure) {
+        m_copyProblem = failure.message();
+        return;
+    }
+    QSqlError error;
+    if (!SqliteBook::attach(db(), m_backupPath, CopySchema, error)) {
+        m_copyProblem = copyCannotBeOpened(m_backupPath, error);
+        return;
+    }
+    m_copyAttached = true;
+    m_copyProblem.clear();
+}
+
+void ProposalBook::writeCopyWhole() {
+    const QString folder = QFileInfo(m_backupPath).absolutePath();
+    if (!PathExists(folder))
+        MakeFolder(folder);
+    FileReplacement fresh(m_backupPath);
+    // The old copy's journal, if any, never meets the new copy.
+    fresh.setCompanionSuffixes(SqliteBook::companionSuffixes());
+    QSqlError error;
+    if (!SqliteBook::writeWholeInto(db(), QStringLiteral("main"), fresh.temporaryPath(), error))
+        throw RuntimeError(SqliteBook::isFullDisk(error) ? RuntimeError::DiskFull
+                                                         : RuntimeError::PathFileAccessError,
+                           QStringLiteral("The copy of the proposal book in the Backup folder "
+                                          "cannot be written (%1)")
+                               .arg(error.text().trimmed()),
+                           m_backupPath);
+    fresh.commit();
+}
+
+// ---- Changes ----
+
+bool ProposalBook::commitTogether(const QStringList& prefixes, const Write& write,
+                                  QSqlError& error) {
+    QSqlDatabase& book = db();
+    if (!book.transaction()) {
+        error = book.lastError();
+        return false;
+    }
+    for (const QString& prefix : prefixes) {
+        if (!write(book, prefix, error)) {
+            book.rollback();
+            return false;
+        }
+    }
+    if (!book.commit()) {
+        error = book.lastError();
+        book.rollback();
+        return false;
+    }
+    return true;
+}
+
+BookChange ProposalBook::change(const QString& what, const Write& write,
+                                const std::function<void()>& committed) {
+    if (m_access == Access::ReadOnly || !hasBook())
+        fail(what, QStringLiteral("the book is open for reading only"),
+             RuntimeError::PermissionDenied);
+    followCopy();
+    QSqlError error;
+    if (m_copyAttached) {
+        if (commitTogether({Main, Copy}, write, error)) {
+            if (committed)
+                committed();
+            return {};
+        }
+        // Made on the book alone, the change tells whether it was the copy that failed.
+        SqliteBook::detach(db(), CopySchema);
+        m_copyAttached = false;
+        m_copyProblem = QStringLiteral("The copy of the proposal book, %1, could not take the "
+                                       "change (%2).")
+                            .arg(m_backupPath, error.text().trimmed());
+    }
+    if (!commitTogether({Main}, write, error))
+        failOn(what, error);
     if (committed)
         committed();
-    if (!m_copyInStep || !changeCopy(onCopy, generation))
-        mirror();
+    return {m_copyProblem.isEmpty() ? QStringLiteral("The copy of the proposal book in the "
+                                                     "Backup folder could not be written.")
+                                    : m_copyProblem};
 }
 
-bool ProposalBook::changeCopy(const Change& onCopy, int generation) {
-    // Opened for the one change, so that a copy replaced meanwhile is the one looked at.
-    if (!FileExists(m_backupPath))
-        return false;
-    BookConnection connection(m_backupPath, false);
-    QSqlDatabase& copy = connection.db();
-    QSqlError error;
-    const bool changed = copy.open() && generationOf(copy) == generation - 1 &&
-                         copy.transaction() && onCopy(copy, error) &&
-                         setGeneration(copy, generation, error) && copy.commit();
-    if (!changed && copy.isOpen())
-        copy.rollback();
-    return changed;
+BookChange ProposalBook::save(Proposal& proposal) {
+    // The number and the revision are the book's, and the copy takes the same.
+    int number = proposal.number;
+    int revision = 1;
+    return change(
+        QStringLiteral("The proposal cannot be kept in the proposal book"),
+        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            if (prefix == Main) {
+                if (proposal.number == 0) {
+                    number = nextNumber();
+                } else {
+                    number = proposal.number;
+                    revision = valueOf(db,
+                                       QStringLiteral("SELECT revision FROM proposals WHERE "
+                                                      "number = ?"),
+                                       {number})
+                                   .toInt() +
+                               1;
+                }
+            }
+            QSqlQuery numbers(db);
+            numbers.prepare(QStringLiteral("UPDATE %1book_numbers SET last_given = ? WHERE "
+                                           "last_given < ?")
+                                .arg(prefix));
+            numbers.addBindValue(number);
+            numbers.addBindValue(number);
+            return run(numbers, error) &&
+                   writeProposal(db, prefix, proposal, number, revision, error);
+        },
+        [&] { proposal.number = number; });
 }
 
-std::optional<Proposal> ProposalBook::load(int number) const {
+BookChange ProposalBook::setStatus(int number, ProposalStatus status, const QDate& on) {
+    const bool dated = status == ProposalStatus::Accepted || status == ProposalStatus::Declined;
+    return change(QStringLiteral("The status of proposal %1 cannot be written in the proposal book")
+                      .arg(number),
+                  [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+                      QSqlQuery query(db);
+                      query.prepare(QStringLiteral("UPDATE %1proposals SET status = ?, status_on "
+                                                   "= ?, revision = revision + 1 WHERE number = ?")
+                                        .arg(prefix));
+                      query.addBindValue(statusName(status));
+                      query.addBindValue(BookSchema::dateValue(dated ? on : QDate()));
+                      query.addBindValue(number);
+                      return run(query, error);
+                  });
+}
+
+BookChange ProposalBook::remove(int number) {
+    return change(
+        QStringLiteral("Proposal %1 cannot be deleted").arg(number),
+        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            QSqlQuery query(db);
+            // Its records go with it: the events, the money received, the plan.
+            for (const QString& table :
+                 {QStringLiteral("receipts"), QStringLiteral("proposal_events"),
+                  QStringLiteral("payments"), QStringLiteral("proposals")}) {
+                query.prepare(
+                    QStringLiteral("DELETE FROM %1%2 WHERE number = ?").arg(prefix, table));
+                query.addBindValue(number);
+                if (!run(query, error))
+                    return false;
+            }
+            return true;
+        });
+}
+
+// ---- Import ----
+
+BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals) {
+    QList<int> numbers;
+    return change(
+        QStringLiteral("The proposals cannot be imported into the proposal book"),
+        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            if (prefix == Main) {
+                // Numbers taken in the book or by an earlier row of this import go to the next.
+                numbers.clear();
+                QSet<int> taken;
+                int next = nextNumber();
+                for (const ImportedProposal& row : proposals) {
+                    const int wanted = row.proposal.number;
+                    const bool free =
+                        wanted > 0 && !taken.contains(wanted) &&
+                        valueOf(db,
+                                QStringLiteral("SELECT count(*) FROM main.proposals WHERE "
+                                               "number = ?"),
+                                {wanted})
+                                .toInt() == 0;
+                    const int number = free ? wanted : next;
+                    taken.insert(number);
+                    numbers << number;
+                    next = std::max(next, number + 1);
+                    while (taken.contains(next))
+                        ++next;
+                }
+            }
+            int highest = 0;
+            for (qsizetype i = 0; i < proposals.size(); ++i) {
+                const int number = numbers[i];
+                highest = std::max(highest, number);
+                if (!writeProposal(db, prefix, proposals[i].proposal, number, 1, error))
+                    return false;
+                QSqlQuery receipt(db);
+                receipt.prepare(QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
+                                               "received_on, amount_cents) VALUES (?, ?, ?, ?, ?)")
+                                    .arg(prefix));
+                for (qsizetype seq = 0; seq < proposals[i].receipts.size(); ++seq) {
+                    const Receipt& money = proposals[i].receipts[seq];
+                    for (const QVariant& value :
+                         {QVariant(number), QVariant(int(seq) + 1), QVariant(money.slot),
+                          BookSchema::dateValue(money.date), BookSchema::centsValue(money.amount)})
+                        receipt.addBindValue(value);
+                    if (!run(receipt, error))
+                        return false;
+                }
+            }
+            QSqlQuery last(db);
+            last.prepare(QStringLiteral("UPDATE %1book_numbers SET last_given = ? WHERE "
+                                        "last_given < ?")
+                             .arg(prefix));
+            last.addBindValue(highest);
+            last.addBindValue(highest);
+            return run(last, error);
+        },
+        [&] {
+            for (qsizetype i = 0; i < proposals.size(); ++i)
+                proposals[i].proposal.number = numbers[i];
+        });
+}
+
+int ProposalBook::numberOfSame(const Proposal& proposal) const {
+    if (!hasBook())
+        return 0;
+    const QString sameSelect =
+        QStringLiteral("SELECT min(number) FROM proposals WHERE made_on = ? AND customer_name = ? "
+                       "AND body = ? AND price_cents %1")
+            .arg(proposal.price ? QStringLiteral("= ?") : QStringLiteral("IS NULL"));
+    QVariantList values{BookSchema::dateValue(proposal.date), proposal.customer.name,
+                        proposal.body};
+    if (proposal.price)
+        values << BookSchema::centsValue(proposal.price);
+    return valueOf(db(), sameSelect, values).toInt();
+}
+
+// ---- Events, receipts and saved texts ----
+
+namespace {
+
+// The next sequence number of a proposal's rows in `table`, from the book.
+int nextSeq(QSqlDatabase& db, const QString& table, int number) {
+    return valueOf(db,
+                   QStringLiteral("SELECT coalesce(max(seq), 0) FROM main.%1 WHERE number = ?")
+                       .arg(table),
+                   {number})
+               .toInt() +
+           1;
+}
+
+// A row added for a proposal raises its revision, so that its copy can be compared.
+bool raiseRevision(QSqlDatabase& db, const QString& prefix, int number, QSqlError& error) {
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("UPDATE %1proposals SET revision = revision + 1 WHERE number = ?")
+                      .arg(prefix));
+    query.addBindValue(number);
+    return run(query, error);
+}
+
+} // namespace
+
+BookChange ProposalBook::recordEvent(int number, const ProposalEvent& event) {
+    int seq = 0;
+    return change(
+        QStringLiteral("The proposal book cannot record what became of proposal %1").arg(number),
+        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            if (prefix == Main)
+                seq = nextSeq(db, QStringLiteral("proposal_events"), number);
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("INSERT INTO %1proposal_events (number, seq, "
+                                         "kind, happened_on, detail) VALUES (?, ?, ?, "
+                                         "?, ?)")
+                              .arg(prefix));
+            for (const QVariant& value :
+                 {QVariant(number), QVariant(seq), QVariant(eventKindName(event.kind)),
+                  BookSchema::dateValue(event.date), QVariant(event.detail)})
+                query.addBindValue(value);
+            return run(query, error) && raiseRevision(db, prefix, number, error);
+        });
+}
+
+QList<ProposalEvent> ProposalBook::events(int number) const {
+    QList<ProposalEvent> events;
+    if (!hasBook())
+        return events;
     QSqlQuery query(db());
-    query.prepare(QStringLiteral("SELECT %1 FROM proposals WHERE number = ?").arg(ProposalColumns));
+    query.prepare(QStringLiteral("SELECT kind, happened_on, detail FROM proposal_events WHERE "
+                                 "number = ? ORDER BY seq"));
     query.addBindValue(number);
     if (!query.exec())
-        fail(QStringLiteral("The proposal book cannot be read"), query.lastError().text(),
-             primaryCode(query.lastError()));
-    if (!query.next())
-        return std::nullopt;
-    Proposal proposal;
-    proposal.number = query.value(0).toInt();
-    proposal.date = dateFrom(query.value(1));
-    proposal.status = statusFrom(query.value(2));
-    proposal.business = {query.value(3).toString(), query.value(4).toString(),
-                         query.value(5).toString(), query.value(6).toString(),
-                         query.value(7).toString(), query.value(8).toString(),
-                         query.value(9).toString(), query.value(10).toString()};
-    proposal.customer = customerFrom(query, 11);
-    proposal.body = query.value(17).toString();
-    proposal.price = query.value(18).toString();
-    proposal.validityDays = query.value(19).toString();
-    proposal.plan = planFrom(query.value(20));
-
-    QSqlQuery payments(db());
-    payments.prepare(
-        QStringLiteral("SELECT date, amount FROM payments WHERE number = ? ORDER BY slot"));
-    payments.addBindValue(number);
-    if (!payments.exec())
-        fail(QStringLiteral("The proposal book cannot be read"), payments.lastError().text(),
-             primaryCode(payments.lastError()));
-    while (payments.next())
-        proposal.payments.append({payments.value(0).toString(), payments.value(1).toString()});
-    return proposal;
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    while (query.next())
+        events.append(
+            {eventKindFromName(query.value(0).toString()).value_or(ProposalEvent::Kind::Reprint),
+             BookSchema::dateFrom(query.value(1)), query.value(2).toString()});
+    return events;
 }
 
-QList<ProposalSummary> ProposalBook::list(const QString& filter) const {
+BookChange ProposalBook::recordReceipt(int number, const Receipt& receipt) {
+    int seq = 0;
+    return change(QStringLiteral("The payment received for proposal %1 cannot be kept in the "
+                                 "proposal book")
+                      .arg(number),
+                  [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+                      if (prefix == Main)
+                          seq = nextSeq(db, QStringLiteral("receipts"), number);
+                      QSqlQuery query(db);
+                      query.prepare(QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
+                                                   "received_on, amount_cents) VALUES (?, ?, ?, "
+                                                   "?, ?)")
+                                        .arg(prefix));
+                      for (const QVariant& value :
+                           {QVariant(number), QVariant(seq), QVariant(receipt.slot),
+                            BookSchema::dateValue(receipt.date),
+                            BookSchema::centsValue(receipt.amount)})
+                          query.addBindValue(value);
+                      return run(query, error) && raiseRevision(db, prefix, number, error);
+                  });
+}
+
+QList<Receipt> ProposalBook::receipts(int number) const {
+    QList<Receipt> receipts;
+    if (!hasBook())
+        return receipts;
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("SELECT slot, received_on, amount_cents FROM receipts WHERE "
+                                 "number = ? ORDER BY seq"));
+    query.addBindValue(number);
+    if (!query.exec())
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    while (query.next())
+        receipts.append({query.value(0).toInt(), BookSchema::dateFrom(query.value(1)),
+                         BookSchema::amountFrom(query.value(2)).value_or(Currency())});
+    return receipts;
+}
+
+QList<DuePayment> ProposalBook::paymentsDue() const {
+    QList<DuePayment> due;
+    if (!hasBook())
+        return due;
     QSqlQuery query(db());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
-        "SELECT number, date, status, customer_name, customer_street, customer_city,"
-        " customer_state, customer_zip, customer_telephone, body, price, validity_days,"
-        " plan FROM proposals ORDER BY number"));
+        "SELECT p.number, p.customer_name, p.locale, pay.slot, pay.due_on, pay.amount_cents,"
+        " coalesce((SELECT sum(r.amount_cents) FROM receipts r WHERE r.number = pay.number"
+        " AND r.slot = pay.slot), 0) AS received"
+        " FROM proposals p JOIN payments pay ON pay.number = p.number"
+        " WHERE p.status = ? AND pay.amount_cents IS NOT NULL"
+        " ORDER BY pay.due_on, p.number, pay.slot"));
+    query.addBindValue(statusName(ProposalStatus::Accepted));
     if (!query.exec())
-        fail(QStringLiteral("The proposal book cannot be read"), query.lastError().text(),
-             primaryCode(query.lastError()));
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    while (query.next()) {
+        DuePayment payment;
+        payment.number = query.value(0).toInt();
+        payment.customer = query.value(1).toString().simplified();
+        payment.locale = query.value(2).toString();
+        payment.slot = query.value(3).toInt();
+        payment.due = BookSchema::dateFrom(query.value(4));
+        payment.amount = Currency::fromCents(query.value(5).toLongLong());
+        payment.received = Currency::fromCents(query.value(6).toLongLong());
+        if (payment.received < payment.amount)
+            due.append(payment);
+    }
+    return due;
+}
+
+QList<ProposalBook::SavedText> ProposalBook::savedTexts() const {
+    QList<SavedText> texts;
+    if (!hasBook())
+        return texts;
+    QSqlQuery query(db());
+    if (!query.exec(QStringLiteral("SELECT name, body FROM saved_texts ORDER BY name")))
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    while (query.next())
+        texts.append({query.value(0).toString(), query.value(1).toString()});
+    return texts;
+}
+
+BookChange ProposalBook::saveText(const SavedText& text) {
+    int revision = 1;
+    return change(
+        QStringLiteral("The text \"%1\" cannot be kept in the proposal book").arg(text.name),
+        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            if (prefix == Main)
+                revision = valueOf(db,
+                                   QStringLiteral("SELECT coalesce(max(revision), 0) "
+                                                  "FROM main.saved_texts WHERE name = ?"),
+                                   {text.name})
+                               .toInt() +
+                           1;
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("DELETE FROM %1saved_texts WHERE name = ?").arg(prefix));
+            query.addBindValue(text.name);
+            if (!run(query, error))
+                return false;
+            query.prepare(QStringLiteral("INSERT INTO %1saved_texts (name, body, "
+                                         "revision) VALUES (?, ?, ?)")
+                              .arg(prefix));
+            query.addBindValue(text.name);
+            query.addBindValue(text.body);
+            query.addBindValue(revision);
+            return run(query, error);
+        });
+}
+
+std::optional<BookChange> ProposalBook::renameText(const QString& from, const QString& to) {
+    if (from == to)
+        return BookChange{};
+    if (hasBook() &&
+        valueOf(db(), QStringLiteral("SELECT count(*) FROM saved_texts WHERE name = ?"), {to})
+                .toInt() > 0)
+        return std::nullopt;
+    return change(
+        QStringLiteral("The text \"%1\" cannot be renamed in the proposal book").arg(from),
+        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("UPDATE %1saved_texts SET name = ?, revision "
+                                         "= revision + 1 WHERE name = ?")
+                              .arg(prefix));
+            query.addBindValue(to);
+            query.addBindValue(from);
+            return run(query, error);
+        });
+}
+
+BookChange ProposalBook::removeText(const QString& name) {
+    return change(
+        QStringLiteral("The text \"%1\" cannot be deleted from the proposal book").arg(name),
+        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("DELETE FROM %1saved_texts WHERE name = ?").arg(prefix));
+            query.addBindValue(name);
+            return run(query, error);
+        });
+}
+
+// ---- Reading ----
+
+std::optional<Proposal> ProposalBook::load(int number) const {
+    if (!hasBook())
+        return std::nullopt;
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("SELECT %1 FROM proposals WHERE number = ?")
+                      .arg(BookSchema::proposalColumnList()));
+    query.addBindValue(number);
+    if (!query.exec())
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    if (!query.next())
+        return std::nullopt;
+    Proposal proposal = BookSchema::proposalFrom(query, 0);
+
+    QSqlQuery payments(db());
+    payments.prepare(
+        QStringLiteral("SELECT due_on, amount_cents FROM payments WHERE number = ? ORDER BY slot"));
+    payments.addBindValue(number);
+    if (!payments.exec())
+        failOn(QStringLiteral("The proposal book cannot be read"), payments.lastError());
+    while (payments.next())
+        proposal.payments.append(
+            {BookSchema::dateFrom(payments.value(0)), BookSchema::amountFrom(payments.value(1))});
+    return proposal;
+}
+
+QList<ProposalSummary> ProposalBook::list(const ProposalSearch& search) const {
+    if (!hasBook())
+        return {};
+    QSqlQuery query(db());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT %1 FROM proposals ORDER BY number")
+                      .arg(BookSchema::proposalColumnList(true)));
+    if (!query.exec())
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
     QList<ProposalSummary> summaries;
     while (query.next()) {
-        ProposalSummary summary;
-        summary.number = query.value(0).toInt();
-        summary.date = dateFrom(query.value(1));
-        summary.status = statusFrom(query.value(2));
-        summary.customer = customerFrom(query, 3);
-        summary.body = query.value(9).toString();
-        summary.price = query.value(10).toString();
-        Proposal dated;
-        dated.date = summary.date;
-        dated.validityDays = query.value(11).toString();
-        summary.validThrough = dated.validThrough();
-        summary.plan = planFrom(query.value(12));
-        if (summary.matches(filter))
+        const ProposalSummary summary =
+            ProposalSummary::of(BookSchema::proposalFrom(query, 0, true));
+        if (search.matches(summary))
             summaries.append(summary);
     }
     return summaries;
 }
 
-void ProposalBook::setStatus(int number, ProposalStatus status) {
-    const Change write = [&](QSqlDatabase& db, QSqlError& error) {
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("UPDATE proposals SET status = ? WHERE number = ?"));
-        query.addBindValue(statusName(status));
-        query.addBindValue(number);
-        return run(query, error);
-    };
-    change(QStringLiteral("The status of proposal %1 cannot be written in the proposal book")
-               .arg(number),
-           write, write);
-}
-
-void ProposalBook::remove(int number) {
-    const Change write = [&](QSqlDatabase& db, QSqlError& error) {
-        QSqlQuery query(db);
-        for (const QString& table : {QStringLiteral("payments"), QStringLiteral("proposals")}) {
-            query.prepare(QStringLiteral("DELETE FROM %1 WHERE number = ?").arg(table));
-            query.addBindValue(number);
-            if (!run(query, error))
-                return false;
-        }
-        return true;
-    };
-    change(QStringLiteral("Proposal %1 cannot be deleted").arg(number), write, write);
-}
+// ---- The book of the data folder ----
 
 namespace {
 std::unique_ptr<ProposalBook>& openBook() {

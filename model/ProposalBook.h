@@ -6,43 +6,88 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringMatcher>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class BookConnection;
+class QTemporaryDir;
+namespace SqliteBook {
+class Connection;
+struct Examination;
+} // namespace SqliteBook
 
 // One proposal as the book lists it.
 struct ProposalSummary {
     int number = 0;
     QDate date;
     CustomerBlock customer;
-    QString price;      // as shown, "$1,500.00"
+    std::optional<Currency> price;
+    QString locale;     // the page's locale, in which the price is shown
     QDate validThrough; // invalid when the validity days are not a number
     PaymentPlan plan = PaymentPlan::DownAndFinal;
     ProposalStatus status = ProposalStatus::NotPrinted;
+    QDate statusDate; // when it was accepted or declined
     QString body;
 
-    // True when the text is in one of the customer's fields or in the body, in any case.
-    bool matches(const QString& text) const;
+    static ProposalSummary of(const Proposal& proposal);
+    FollowUp followUp(const QDate& today) const { return followUpOf(status, validThrough, today); }
+    // The price as the proposal's page shows it, "$1,500.00" or "1.500,00 €".
+    QString priceText() const;
+};
+
+// The book's one search rule: a proposal matches when the text is in one of its customer's
+// fields or in its body, in any case. Prepared once for a text, used for every proposal.
+class ProposalSearch {
+public:
+    explicit ProposalSearch(const QString& text = {});
+    bool isEmpty() const { return m_text.isEmpty(); }
+    const QString& text() const { return m_text; }
+    bool matches(const ProposalSummary& proposal) const;
+
+private:
+    QString m_text;
+    QStringMatcher m_matcher;
+};
+
+// What became of a change in the book's copy in Backup. The change itself is made in the
+// book when a change returns; a failure of the book is thrown.
+struct BookChange {
+    QString copyFailure; // why the copy could not take the change; empty when it did
+    bool copyFollowed() const { return copyFailure.isEmpty(); }
+    // What to tell when the copy did not follow: the change that was made (`done`,
+    // "Proposal 7 has been deleted"), then that only the copy failed, and why.
+    QString copyFailureMessage(const QString& done) const;
+};
+
+// A proposal read from elsewhere (an export of a book), with the money received for it.
+struct ImportedProposal {
+    Proposal proposal; // its number kept where the book has none such, else a new one
+    QList<Receipt> receipts;
 };
 
 // The proposal book: every proposal that went to the printer dialog, numbered 1, 2, 3 ...
-// in one SQLite file, with a copy in Backup that follows each change.
+// in one SQLite file, with a copy in Backup that takes every change in the same
+// transaction as the book (the copy is attached to the book's connection, and SQLite
+// commits the two files together or not at all).
 //
-// The copy is written whole (VACUUM INTO a new file, synced, renamed over the old copy) at
-// the first change of each run and whenever it is not known to be one change behind the
-// book; otherwise the change itself is made on the copy too, so that keeping a proposal does
-// not cost a copy of the whole book. Each change raises the book's generation (SQLite's
-// user_version) in its own transaction, and the copy's generation tells whether it is in step.
+// Opening the book for writing examines it after any interrupted transaction has been
+// rolled back. A damaged book (as SQLite judges it) is set aside under a dated name with its
+// journal and restored from the copy; a book that cannot be opened for another reason (a
+// lock, a permission, an I/O failure) is an error with a message and stays where it is. A
+// copy that is damaged, or that holds what the book does not, is set aside too and written
+// anew; a copy one or more changes behind is written anew. The next number is the highest
+// ever seen in the book, its copy and the files set aside, plus one. What opening did is
+// told by takeOpeningNotice().
 //
-// Opening a file that is damaged or cannot be opened sets it aside under a dated name and
-// restores the book from the copy in Backup; a missing file is restored from that copy
-// too. What was done is told by takeOpeningNotice(). Any failure that leaves the book unusable
-// or a change unmade is thrown as a RuntimeError naming the file.
+// Opened read-only (the command line), the book writes nothing in the data folder: a book
+// with an interrupted transaction or in an older format is read from a private copy, and a
+// missing or damaged book is an error that says to start the program to restore it.
 class ProposalBook {
 public:
-    ProposalBook(const QString& path, const QString& backupPath);
+    enum class Access { ReadWrite, ReadOnly };
+
+    ProposalBook(const QString& path, const QString& backupPath, Access access = Access::ReadWrite);
     ~ProposalBook();
     ProposalBook(const ProposalBook&) = delete;
     ProposalBook& operator=(const ProposalBook&) = delete;
@@ -57,48 +102,90 @@ public:
     QString takeOpeningNotice();
 
     // The number that the next new proposal gets. Numbers are never given twice, also
-    // when the last proposal was deleted.
+    // when the last proposal was deleted or the book was restored from its copy.
     int nextNumber() const;
-    // Keeps the proposal: a new one (number 0) gets the next number, written into it
-    // before anything else can fail; one with a number replaces the proposal of that number.
-    void save(Proposal& proposal);
+    // Keeps the proposal: a new one (number 0) gets the next number, written into it once
+    // it is kept; one with a number replaces the proposal of that number.
+    [[nodiscard]] BookChange save(Proposal& proposal);
     std::optional<Proposal> load(int number) const;
-    // Every proposal by number, or those that match the filter text.
-    QList<ProposalSummary> list(const QString& filter = {}) const;
-    void setStatus(int number, ProposalStatus status);
-    void remove(int number);
+    // Every proposal by number, or those that match the search.
+    QList<ProposalSummary> list(const ProposalSearch& search = ProposalSearch()) const;
+    // The status, with the day it came to be for Accepted and Declined (and none for the
+    // others). A proposal that is not in the book is no failure: nothing changes.
+    [[nodiscard]] BookChange setStatus(int number, ProposalStatus status, const QDate& on = {});
+    [[nodiscard]] BookChange remove(int number);
+
+    // What happened to a kept proposal: its reprints and e-mails, oldest first.
+    [[nodiscard]] BookChange recordEvent(int number, const ProposalEvent& event);
+    QList<ProposalEvent> events(int number) const;
+
+    // Money received against a payment of the proposal's plan, oldest first.
+    [[nodiscard]] BookChange recordReceipt(int number, const Receipt& receipt);
+    QList<Receipt> receipts(int number) const;
+    // Every payment of an accepted proposal not yet received in full, by due date.
+    QList<DuePayment> paymentsDue() const;
+
+    // Keeps every one of the proposals, all or none, in one change: each under its own
+    // number where that is free in the book, otherwise under the next number. The numbers
+    // given are written into them.
+    [[nodiscard]] BookChange importProposals(QList<ImportedProposal>& proposals);
+    // The number of a kept proposal with the same date, customer, price and text; 0 for none.
+    int numberOfSame(const Proposal& proposal) const;
+
+    // Texts kept for reuse, by name; saving under a name that is there replaces its text.
+    struct SavedText {
+        QString name;
+        QString body;
+        bool operator==(const SavedText&) const = default;
+    };
+    QList<SavedText> savedTexts() const;
+    [[nodiscard]] BookChange saveText(const SavedText& text);
+    // False when `to` is taken by another text.
+    [[nodiscard]] std::optional<BookChange> renameText(const QString& from, const QString& to);
+    [[nodiscard]] BookChange removeText(const QString& name);
 
 private:
-    enum class Soundness { Sound, Damaged };
-    void open();
-    Soundness openExisting();
-    void createSchema();
-    void restoreFromBackup(const QString& setAside);
-    QString setAside();
-    // A change to the book, made the same way on the book and on its copy.
-    using Change = std::function<bool(QSqlDatabase& db, QSqlError& error)>;
-    // Makes the change on the book in one transaction that raises its generation, calls
-    // `committed`, then makes it on the copy in Backup; a failure on the book is thrown with
-    // `what`, one on the copy as the copy's.
-    void change(const QString& what, const Change& onBook, const Change& onCopy,
-                const std::function<void()>& committed = {});
-    bool changeCopy(const Change& onCopy, int generation);
-    void mirror();
-    void close();
-    [[noreturn]] void fail(const QString& what, const QString& driverText, int nativeCode) const;
+    // Writes one change into the database under the prefix ("main.", "copy.").
+    using Write = std::function<bool(QSqlDatabase& db, const QString& prefix, QSqlError& error)>;
+
+    void openReadWrite();
+    void openReadOnly();
+    void connect(const QString& path);
+    // Restores the book from its copy, or starts a new one; `what` tells what became of
+    // the book, `setAsideBook` where a damaged one went.
+    void startFromCopy(const QString& what, const QString& setAsideBook);
+    void createBook();
+    void upgradeOldBook(bool keepOldFile);
+    void readPrivateCopy();
+    void raiseNextNumber(int highestSeen);
+    int highestNumberSeen() const;
+    void followCopy();
+    void writeCopyWhole();
+    QString setAside(const QString& path, const QString& kind);
+    void tell(const QString& notice);
+
+    BookChange change(const QString& what, const Write& write,
+                      const std::function<void()>& committed = {});
+    bool commitTogether(const QStringList& prefixes, const Write& write, QSqlError& error);
+    [[noreturn]] void fail(const QString& what, const QString& problem, int number) const;
+    [[noreturn]] void failOn(const QString& what, const QSqlError& error) const;
 
     QSqlDatabase& db() const;
+    bool hasBook() const { return m_connection != nullptr; }
 
     QString m_path;
     QString m_backupPath;
-    std::unique_ptr<BookConnection> m_connection;
-    // The copy was written whole during this run and has followed every change since.
-    bool m_copyInStep = false;
+    Access m_access;
+    std::unique_ptr<SqliteBook::Connection> m_connection;
+    std::unique_ptr<QTemporaryDir> m_privateCopy; // read-only: where the book is read
+    bool m_copyAttached = false;
+    QString m_copyProblem; // why the copy does not follow the book, while it does not
     QString m_notice;
 };
 
 // The book of the data folder, opened on first use and again when the data folder
 // changes; a failure to open it is thrown, and the next call tries again.
 ProposalBook& TheBook();
-// Closes the book of the data folder (tests, before their folder goes).
+// Closes the book of the data folder: before the program's end (Qt SQL's connections must
+// go before Qt SQL does), and in tests before their folder goes.
 void closeTheBook();

@@ -25,7 +25,7 @@ QString& lockPathSetting() {
 // The lock this process took (or failed to take) and the answer it gave.
 struct InstanceCheck {
     std::unique_ptr<InstanceLock> lock;
-    bool previous = false;
+    InstanceLock::Outcome outcome = InstanceLock::Outcome::Unavailable;
 };
 
 InstanceCheck& instanceCheck() {
@@ -90,15 +90,25 @@ void setInstanceLockPath(const QString& path) {
     lockPathSetting() = path;
 }
 
-bool PrevInstance() {
+namespace {
+InstanceLock::Outcome checkedOutcome() {
     InstanceCheck& check = instanceCheck();
     if (!check.lock) {
         check.lock = std::make_unique<InstanceLock>(instanceLockPath());
-        // Only a lock that another process holds means another copy: a lock file that
-        // cannot be made (a full disk) must not keep the user out.
-        check.previous = check.lock->take() == InstanceLock::Outcome::HeldElsewhere;
+        check.outcome = check.lock->take();
     }
-    return check.previous;
+    return check.outcome;
+}
+} // namespace
+
+bool PrevInstance() {
+    // Only a lock that another process holds means another copy: a lock file that cannot
+    // be made (a full disk) must not keep the user out.
+    return checkedOutcome() == InstanceLock::Outcome::HeldElsewhere;
+}
+
+bool InstanceLockBlocked() {
+    return checkedOutcome() == InstanceLock::Outcome::NotAFile;
 }
 
 } // namespace App

@@ -21,6 +21,10 @@ QString AppPath(const QString& name);
 // True when another copy of the program runs on the same data folder. The first call
 // takes the lock that later copies see; a crashed copy's lock is recognised as stale.
 bool PrevInstance();
+// True when the check could not be made because something other than a lock file (a link,
+// a folder) has the lock file's name; PrevInstance() is then false, but nothing keeps a
+// second copy out. Answered by the same first look as PrevInstance().
+bool InstanceLockBlocked();
 QString instanceLockPath();
 // Makes the check on another lock file, releasing the lock this process held and
 // forgetting the earlier answer (tests and the start-up benchmark run beside a real

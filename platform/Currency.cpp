@@ -2,6 +2,7 @@
 
 #include "RuntimeError.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -103,8 +104,7 @@ void readDigits(const QString& text, const QLocale& locale, DecimalText& result)
     result.fractionDigits = fraction;
 }
 
-DecimalText readDecimal(const QString& original) {
-    const QLocale locale = moneyLocale();
+DecimalText readDecimal(const QString& original, const QLocale& locale = moneyLocale()) {
     QString text = stripBlanks(original);
     DecimalText result;
 
@@ -189,8 +189,8 @@ int64_t tenThousandthsOf(const DecimalText& decimal, int places) {
 
 } // namespace
 
-Currency Currency::parse(const QString& text) {
-    return Currency(tenThousandthsOf(readDecimal(text), 4));
+Currency Currency::parse(const QString& text, const QLocale& locale) {
+    return Currency(tenThousandthsOf(readDecimal(text, locale), 4));
 }
 
 Currency Currency::parseCents(const QString& text) {
@@ -207,8 +207,7 @@ Currency Currency::roundedToCents() const {
     return Currency(cents * 100);
 }
 
-QString Currency::format() const {
-    const QLocale locale = moneyLocale();
+QString Currency::format(const QLocale& locale) const {
     const int64_t rounded = roundedToCents().raw();
     const bool negative = rounded < 0; // what rounds to no cent at all has no sign
     const uint64_t cents = (negative ? uint64_t(0) - uint64_t(rounded) : uint64_t(rounded)) / 100;
@@ -218,6 +217,26 @@ QString Currency::format() const {
     const CurrencyAffixes affixes = currencyAffixes(locale);
     const QString text = affixes.prefix + number + affixes.suffix;
     return negative ? QStringLiteral("(") + text + QStringLiteral(")") : text;
+}
+
+QString Currency::plainText() const {
+    const int64_t total = cents();
+    const uint64_t magnitude = total < 0 ? uint64_t(0) - uint64_t(total) : uint64_t(total);
+    return QStringLiteral("%1%2.%3")
+        .arg(total < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / 100)
+        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<Currency> Currency::fromPlainText(const QString& text) {
+    static const QRegularExpression plain(QStringLiteral("^(-?)(\\d{1,15})(?:\\.(\\d{1,2}))?$"));
+    const QRegularExpressionMatch match = plain.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const qint64 whole = match.captured(2).toLongLong();
+    const qint64 fraction = match.captured(3).leftJustified(2, u'0').toLongLong();
+    const qint64 cents = whole * 100 + fraction;
+    return fromCents(match.captured(1).isEmpty() ? cents : -cents);
 }
 
 double parseNumber(const QString& text) {

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // The locale that money and date text follow: the system's, or US English where
 // the system locale is C/POSIX and has no currency symbol.
@@ -19,7 +20,7 @@ public:
     // Plain decimals (500, 12.5, .5) and the Currency format's own text ($1,000.00,
     // ($5.00)); anything else is a type-mismatch failure. The decimal mark is the
     // locale's, or a point; group separators only between groups of three digits.
-    static Currency parse(const QString& text);
+    static Currency parse(const QString& text, const QLocale& locale = moneyLocale());
     // The amount a text shows in the Currency format: read as parse does, but rounded
     // once, straight to whole cents, half a cent away from zero.
     static Currency parseCents(const QString& text);
@@ -29,7 +30,14 @@ public:
     Currency roundedToCents() const;
     // The named format "Currency": symbol, separators, two decimals, half a cent
     // rounded away from zero, negatives in parentheses.
-    QString format() const;
+    QString format(const QLocale& locale = moneyLocale()) const;
+    // Whole cents (half a cent away from zero), as the book keeps amounts.
+    int64_t cents() const { return roundedToCents().raw() / 100; }
+    // "4850.00", "-0.50": a plain decimal with two places, for other programs to read.
+    QString plainText() const;
+    // Reads what plainText writes (and "4850", "4850.5"): digits, a point, at most two
+    // decimals; nothing else.
+    static std::optional<Currency> fromPlainText(const QString& text);
 
     friend Currency operator+(Currency a, Currency b) {
         return Currency(checkedAdd(a.m_raw, b.m_raw));

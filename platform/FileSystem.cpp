@@ -26,14 +26,16 @@ void MakeFolder(const QString& path) {
         throw RuntimeError::fromErrno(errno, path, RuntimeError::PathFileAccessError);
 }
 
-void CopyFile(const QString& from, const QString& to) {
+void CopyFile(const QString& from, const QString& to, FileReplacement::Links links,
+              const QStringList& companionSuffixes) {
     QFile source(from);
     errno = 0;
     if (!source.open(QIODevice::ReadOnly))
         throw RuntimeError::fromErrno(errno, from, RuntimeError::FileNotFound);
     // The copy is written beside the destination and checked before it replaces it, so a
     // full disk never leaves a torn copy.
-    FileReplacement target(to);
+    FileReplacement target(to, links);
+    target.setCompanionSuffixes(companionSuffixes);
     for (;;) {
         errno = 0;
         const QByteArray chunk = source.read(64 * 1024);

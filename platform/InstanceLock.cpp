@@ -31,6 +31,13 @@ bool InstanceLock::descriptorIsAtPath() const {
 
 namespace {
 
+// True when something other than a plain file has the name: a link (to anything, or to
+// nothing), a folder, a pipe. The program never makes one there.
+bool somethingElseIsThere(const QByteArray& path) {
+    struct stat entry {};
+    return ::lstat(path.constData(), &entry) == 0 && !S_ISREG(entry.st_mode);
+}
+
 // Opens the lock file, making it when it is not there. A file that this user may not write
 // (another user's lock in a shared folder, a read-only medium) is opened for reading: an
 // flock() needs no more, so such a lock still keeps a second copy out.
@@ -53,9 +60,11 @@ InstanceLock::Outcome InstanceLock::take() {
     // A copy that is ending removes the file while it still holds it: the lock counts only
     // on the file that is at the path, so a lock won on a removed file is tried again.
     for (int attempt = 0; attempt < 5; ++attempt) {
+        if (somethingElseIsThere(path))
+            return Outcome::NotAFile;
         const int descriptor = openLockFile(path, writable);
         if (descriptor < 0)
-            return Outcome::Unavailable;
+            return somethingElseIsThere(path) ? Outcome::NotAFile : Outcome::Unavailable;
         if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(descriptor);

@@ -12,7 +12,10 @@ public:
     enum class Outcome {
         Taken,         // this process holds the lock
         HeldElsewhere, // another process holds it
-        Unavailable,   // the file cannot be made or opened (a read-only folder without it, a link)
+        Unavailable,   // the file cannot be made or opened (a read-only folder without it, a full
+                       // disk)
+        NotAFile,      // a link, a folder or anything else but a plain file has its name: never
+                       // opened, so the check cannot be made there
     };
 
     explicit InstanceLock(QString path);

@@ -80,6 +80,9 @@ bool MultiLineTextBox::canInsertFromMimeData(const QMimeData* source) const {
 QString MultiLineTextBox::fitting(QString text) const {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
+    // Line breaks and tabs stay; no other control character (an escape sequence) comes in.
+    text.removeIf(
+        [](QChar c) { return c.category() == QChar::Other_Control && c != u'\n' && c != u'\t'; });
     int left = room();
     qsizetype keep = 0;
     while (keep < text.size()) {

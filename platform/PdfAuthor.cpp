@@ -70,3 +70,27 @@ QByteArray withPdfAuthor(const QByteArray& pdf, const QString& author) {
                QByteArray::number(xrefAt) + "\n%%EOF\n";
     return amended;
 }
+
+bool isCompletePdf(const QByteArray& pdf) {
+    if (!pdf.startsWith("%PDF-"))
+        return false;
+    qsizetype end = pdf.size();
+    for (int i = 0; i < 2 && end > 0 && (pdf[end - 1] == '\n' || pdf[end - 1] == '\r'); ++i)
+        --end;
+    // "startxref", the offset of the last cross-reference section, then the end-of-file
+    // marker: the way every PDF writer ends its file.
+    static const QRegularExpression trailerEnd(QStringLiteral(R"(startxref\s+(\d+)\s+%%EOF\z)"));
+    const qsizetype tailAt = qMax<qsizetype>(0, end - 64);
+    const auto found =
+        trailerEnd.match(QString::fromLatin1(pdf.constData() + tailAt, end - tailAt));
+    return found.hasMatch() && found.captured(1).toLongLong() < end;
+}
+
+QByteArray finishedPdf(const QByteArray& draft, const QString& author) {
+    if (!isCompletePdf(draft))
+        return {};
+    if (author.isEmpty())
+        return draft;
+    const QByteArray amended = withPdfAuthor(draft, author);
+    return isCompletePdf(amended) ? amended : draft;
+}

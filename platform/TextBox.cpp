@@ -11,7 +11,8 @@
 #include <QMimeData>
 
 namespace {
-// A one-line box takes a pasted line break or tab as one space.
+// A one-line box takes a pasted line break or tab as one space, and no other control
+// character (an escape sequence pasted from a terminal).
 QString asOneLine(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     for (QChar& c : text) {
@@ -19,6 +20,7 @@ QString asOneLine(QString text) {
             c == QChar::ParagraphSeparator)
             c = u' ';
     }
+    text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     return text;
 }
 } // namespace

@@ -1,12 +1,11 @@
 #include "PrintRoutines.h"
 
-#include "DateText.h"
 #include "PrinterDevice.h"
 
 void PrintPageHeader(const Proposal& proposal) {
     Printer().setPrintQuality(Printer().Page() < 2 ? -4 : -2);
     DrawPageBoxes();
-    PrintTitleAndDate(proposal.date);
+    PrintTitleAndDate(proposal.dateText(proposal.date), proposal.number);
     PrintCustomerBlock(proposal.customer);
 }
 
@@ -21,7 +20,7 @@ void DrawPageBoxes() {
     printer.setDrawWidth(1);
 }
 
-void PrintTitleAndDate(const QDate& date) {
+void PrintTitleAndDate(const QString& date, int number) {
     PrinterDevice& printer = Printer();
     printer.setForeColor(PageColours::PureBlue);
     SetPrinterFont(14, true, true);
@@ -30,7 +29,15 @@ void PrintTitleAndDate(const QDate& date) {
     printer.Print({QStringLiteral("Proposal")});
     SetPrinterFont(8, false, false);
     MoveToInches(6.1f, 0);
-    printer.Print({QStringLiteral("Date: ") + shortDateText(date)});
+    const QString dateLine = QStringLiteral("Date: ") + date;
+    const double dateRight = printer.CurrentX() + printer.TextWidth(dateLine);
+    printer.Print({dateLine});
+    // The book's number, for a customer who calls, under the date and ending with it.
+    if (number > 0) {
+        const QString numberLine = QStringLiteral("No. %1").arg(number);
+        printer.setCurrentX(dateRight - printer.TextWidth(numberLine));
+        printer.Print({numberLine});
+    }
 }
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "AppInfo.h"
 #include "Desktop.h"
-#include "FileSystem.h"
+#include "FileReplacement.h"
 #include "PdfAuthor.h"
 #include "PrintRoutines.h"
 #include "PrinterDevice.h"
@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -37,8 +38,9 @@ void drawPageOn(QPrinter& printer, const Proposal& proposal,
 
 void WriteProposalPdf(const Proposal& proposal, const QString& path,
                       const std::optional<QString>& copyLabel) {
-    // Qt writes the file where it is told; the draft is written aside, given its author and
-    // then copied over the destination whole.
+    // Qt writes the file where it is told, and does not report a write that failed (a full
+    // disk leaves an empty or a torn file): the draft is written aside and checked, and only
+    // a complete one replaces the destination.
     QTemporaryDir scratch;
     if (!scratch.isValid())
         throw RuntimeError(RuntimeError::PathFileAccessError, QDir::tempPath());
@@ -51,15 +53,24 @@ void WriteProposalPdf(const Proposal& proposal, const QString& path,
     drawPageOn(pdf, proposal, copyLabel);
 
     QFile draft(draftPath);
-    if (!draft.open(QIODevice::ReadWrite))
-        throw RuntimeError(RuntimeError::PathFileAccessError, draftPath);
-    if (!proposal.business.name.isEmpty()) {
-        const QByteArray amended = withPdfAuthor(draft.readAll(), proposal.business.name);
-        if (amended.isEmpty() || !draft.seek(0) || draft.write(amended) != amended.size())
-            throw RuntimeError(RuntimeError::PathFileAccessError, draftPath);
+    const QByteArray page = finishedPdf(
+        draft.open(QIODevice::ReadOnly) ? draft.readAll() : QByteArray(), proposal.business.name);
+    if (page.isEmpty()) {
+        const QString folder = QDir::toNativeSeparators(scratch.path());
+        const bool full = QStorageInfo(scratch.path()).bytesAvailable() < 64 * 1024;
+        throw RuntimeError(
+            full ? RuntimeError::DiskFull : RuntimeError::PathFileAccessError,
+            QStringLiteral("%1: the page came out %2 in the temporary folder %3")
+                .arg(RuntimeError::standardDescription(full ? RuntimeError::DiskFull
+                                                            : RuntimeError::PathFileAccessError),
+                     draft.size() == 0 ? QStringLiteral("empty") : QStringLiteral("incomplete"),
+                     QFileInfo(folder).absolutePath()),
+            scratch.path());
     }
-    draft.close();
-    CopyFile(draftPath, path);
+    // A file the user chose: a link there is the user's own and is followed.
+    FileReplacement target(path, FileReplacement::Links::Follow);
+    target.write(page);
+    target.commit();
 }
 
 QString ProposedPdfPath(const Proposal& proposal) {
@@ -92,10 +103,15 @@ bool SaveProposalAsPdf(const Proposal& proposal, const std::optional<QString>& c
     try {
         WriteProposalPdf(proposal, path, copyLabel);
     } catch (const RuntimeError& failure) {
+        // A failure on the way to the chosen file, or before it: the page made aside.
+        const bool atTheFile = failure.path().isEmpty() || failure.path() == path;
         MsgBox(QStringLiteral("The PDF file could not be written:\n%1\n\n%2.\n\nNothing was saved. "
-                              "Choose another "
-                              "folder or file name and try again.")
-                   .arg(QDir::toNativeSeparators(path), failure.description()),
+                              "%3")
+                   .arg(QDir::toNativeSeparators(path), failure.description(),
+                        atTheFile ? QStringLiteral("Choose another folder or file name and try "
+                                                   "again.")
+                                  : QStringLiteral("Make room on the disk of the temporary "
+                                                   "folder and try again.")),
                SaveTitle);
         return false;
     }

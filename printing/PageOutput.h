@@ -10,8 +10,9 @@
 // carries the first print's.
 
 // Writes the page to a PDF file titled like the proposal ("Proposal 7 - Pat Doe") with the
-// business name as its author. The file is replaced whole or not at all; a failure is
-// thrown as a RuntimeError naming the file.
+// business name as its author where that can be added. The file is replaced whole or not at
+// all, and only by a complete PDF; a failure is thrown as a RuntimeError naming the file, or
+// the temporary folder where the page was made.
 void WriteProposalPdf(const Proposal& proposal, const QString& path,
                       const std::optional<QString>& copyLabel = std::nullopt);
 

@@ -55,7 +55,7 @@ void printSubmitterColumn(const Proposal& proposal) {
     printColumnParagraph(businessName);
 }
 
-void printPaymentTable(const QList<Payment>& payments) {
+void printPaymentTable(const Proposal& proposal) {
     PrinterDevice& printer = Printer();
     SetPrinterFont(0, true, true);
     MoveToInches(0.85f, 0);
@@ -64,9 +64,9 @@ void printPaymentTable(const QList<Payment>& payments) {
     printer.Print({QStringLiteral("Amount")});
     SetPrinterFont(0, false, false);
     printer.Print();
-    for (const Payment& payment : payments) {
-        const QString& date = payment.date;
-        const QString& amount = payment.amount;
+    for (const Payment& payment : proposal.payments) {
+        const QString date = proposal.dateText(payment.date);
+        const QString amount = proposal.moneyText(payment.amount);
         printer.setCurrentX(2160 - printer.TextWidth(date));
         printer.Print({date}, false);
         printer.setCurrentX(5040 - printer.TextWidth(amount));
@@ -79,14 +79,15 @@ void printPriceColumn(const Proposal& proposal) {
     printer.setForeColor(PageColours::PureBlue);
     printer.setFontSize(12);
     MoveToInches(0.85f, 6);
-    printer.Print({QStringLiteral("Proposed Price: ") + proposal.price});
+    printer.Print({QStringLiteral("Proposed Price: ") + proposal.moneyText(proposal.price)});
     printer.setFontSize(8);
     MoveToInches(0.85f, 0);
     printer.Print({QStringLiteral("With Payments to be made as follows:")});
     MoveToInches(0.85f, 0);
     const auto payment = [&](const QString& kind, int slot) {
         const Payment shown = proposal.payments.value(slot);
-        printer.Print({kind, shown.amount, QStringLiteral(" on or before "), shown.date});
+        printer.Print({kind, proposal.moneyText(shown.amount), QStringLiteral(" on or before "),
+                       proposal.dateText(shown.date)});
     };
     switch (proposal.plan) {
     case PaymentPlan::DownAndFinal:
@@ -103,7 +104,7 @@ void printPriceColumn(const Proposal& proposal) {
         payment(QStringLiteral("Final Payment of "), 0);
         break;
     case PaymentPlan::Schedule:
-        printPaymentTable(proposal.payments);
+        printPaymentTable(proposal);
         break;
     }
 }

@@ -6,8 +6,12 @@
 #include "FileTable.h"
 #include "RuntimeError.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <cerrno>
+#include <cstdio>
 
 uint8_t FileNum = 0;
 
@@ -75,6 +79,20 @@ void OpenAppFileForOutput(const QString& name) {
     FileTable::CloseAll();
     FileNum = uint8_t(FileTable::FreeFile());
     FileTable::OpenForOutput(FileNum, App::AppPath(name));
+}
+
+QString SetAppFileAside(const QString& name, const QString& reason) {
+    const QString path = App::AppPath(name);
+    const QFileInfo file(path);
+    const QString stem =
+        file.completeBaseName() + u' ' + reason + u' ' + Today().toString(Qt::ISODate);
+    const QString suffix = file.suffix().isEmpty() ? QString() : u'.' + file.suffix();
+    QString aside = file.dir().filePath(stem + suffix);
+    for (int copy = 2; PathExists(aside); ++copy)
+        aside = file.dir().filePath(stem + QStringLiteral(" (%1)").arg(copy) + suffix);
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        throw RuntimeError::fromErrno(errno, path, RuntimeError::PathFileAccessError);
+    return aside;
 }
 
 void ForgetToldRestoreFailures() {

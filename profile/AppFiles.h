@@ -26,5 +26,9 @@ void OpenAppFileForInput(const QString& name);
 // Closes every open file, takes the next free file number into FileNum and opens the
 // file on it for output. The new content replaces the file whole when it is closed.
 void OpenAppFileForOutput(const QString& name);
+// Renames the file beside itself, as "BusinessInfo damaged 2026-12-15.txt" for the name
+// "\BusinessInfo.txt" and the reason "damaged", never over another file: a copy that the
+// program will not use stays whole for the user. Returns the new path; a failure is thrown.
+QString SetAppFileAside(const QString& name, const QString& reason);
 // Forgets which failed restores the user was told of (a new run of the program).
 void ForgetToldRestoreFailures();

@@ -29,9 +29,12 @@ void LoadBusinessInfo();
 // it is (start-up fills its boxes when it loads the form, after the splash is painted).
 void ReadBusinessInfo();
 // The eight fields of the profile file; nothing when there is no profile file. A profile
-// that is missing, damaged (empty, not text, not eight quoted fields) or too large gives
-// way to a whole Backup copy, which is restored; a damaged one with no better copy is read
-// as far as it goes, and one too large is not read at all (the user is told).
+// whose first line holds eight quoted fields is read, any further fields passed over. A
+// missing profile is restored from a whole Backup copy. One that is damaged (empty, not
+// text, fewer than eight quoted fields) beside a whole Backup copy, or too large to read, is
+// not used: it is set aside under a dated name, never overwritten, and the user is told
+// which copy is in use (the Backup copy, restored, or an empty profile). A damaged one with
+// no better copy is read as far as it goes.
 std::optional<QStringList> ReadBusinessInfoFile();
 // Reads up to eight fields from an open file; a damaged or short file gives what it
 // holds, and the missing fields are empty.

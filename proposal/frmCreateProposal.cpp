@@ -5,6 +5,7 @@
 #include "BusinessProfile.h"
 #include "ControlEvents.h"
 #include "Controls.h"
+#include "DateText.h"
 #include "Desktop.h"
 #include "Dispatch.h"
 #include "FileTable.h"
@@ -314,7 +315,8 @@ void FrmCreateProposal::Form_Activate() {
     // A proposal reopened from the book brings its terms, to be printed as a new one.
     if (const std::optional<Proposal> reopened = frmShell.TakeReopenedProposal()) {
         txtBody->setText(reopened->body);
-        txtAmount->setText(reopened->price);
+        // Shown in this run's locale: the box reads what it shows.
+        txtAmount->setText(reopened->price ? reopened->price->format() : QString());
         cboDays->setCurrentText(reopened->validityDays);
         cmdContinue->setEnabled(true);
     }
@@ -454,20 +456,24 @@ void FrmCreateProposal::continueFromPayments() {
     }
     if (!planIsComplete())
         return;
-    PrintProposal();
+    const int kept = PrintProposal();
     Unload();
     frmStartup.Show();
+    frmStartup.ShowStatus(kept > 0 ? QStringLiteral("Kept as proposal %1").arg(kept)
+                                   : QStringLiteral("The proposal was not kept in the book"));
     frmStartup.Refresh();
 }
 
 Proposal FrmCreateProposal::BuildProposal() const {
     Proposal proposal;
     proposal.date = Today();
+    // The page is written in this run's locale, now and whenever it prints again.
+    proposal.locale = moneyLocale().name();
     proposal.business = {BusinessName,  BusinessAddress1, BusinessAddress2, BusinessCity,
                          BusinessState, BusinessZip,      BusinessPhone,    BusinessFax};
     proposal.customer = m_customer;
     proposal.body = txtBody->Text();
-    proposal.price = txtAmount->text();
+    proposal.price = shownAmount(txtAmount->text());
     proposal.validityDays = cboDays->currentText();
     // The down-payment plan has two payments, or one when its number is set to 1.
     int paymentCount = std::min(NumberOfPayments(), 2);
@@ -479,7 +485,8 @@ Proposal FrmCreateProposal::BuildProposal() const {
         paymentCount = NumberOfPayments();
     }
     for (int i = 0; i < paymentCount; ++i)
-        proposal.payments.append({lblPaymentDate[i]->Caption(), txtPayment[i]->text()});
+        proposal.payments.append(
+            {dateFromShortText(lblPaymentDate[i]->Caption()), shownAmount(txtPayment[i]->text())});
     return proposal;
 }
 
@@ -487,22 +494,37 @@ Proposal FrmCreateProposal::BuildProposal() const {
 // opens, so that nothing typed is lost to Cancel or a failed print; what the job
 // came to is then written as its status. A book that cannot keep it is reported and
 // the proposal prints all the same.
-void FrmCreateProposal::PrintProposal() {
+int FrmCreateProposal::PrintProposal() {
     Proposal proposal = BuildProposal();
     ProposalBook* book = nullptr;
+    const QString title = QStringLiteral("Proposal Book");
     Dispatch::runShowingFailure([&] {
         book = &TheBook();
         const QString notice = book->takeOpeningNotice();
         if (!notice.isEmpty())
-            MsgBox(notice, QStringLiteral("Proposal Book"));
-        book->save(proposal);
+            MsgBox(notice, title);
+        const BookChange kept = book->save(proposal);
+        if (!kept.copyFollowed())
+            MsgBox(
+                kept.copyFailureMessage(
+                    QStringLiteral("Proposal %1 has been kept in the book").arg(proposal.number)),
+                title);
     });
     const PrintOutcome outcome = ::PrintProposal(proposal, frmStartup.dlgHelp());
     if (!book || proposal.number == 0)
-        return;
+        return 0;
     const ProposalStatus status = outcome == PrintOutcome::Printed  ? ProposalStatus::Printed
                                   : outcome == PrintOutcome::Failed ? ProposalStatus::PrintFailed
                                                                     : ProposalStatus::NotPrinted;
-    if (status != proposal.status)
-        Dispatch::runShowingFailure([&] { book->setStatus(proposal.number, status); });
+    if (status == proposal.status)
+        return proposal.number;
+    Dispatch::runShowingFailure([&] {
+        const BookChange written = book->setStatus(proposal.number, status);
+        if (!written.copyFollowed())
+            MsgBox(written.copyFailureMessage(
+                       QStringLiteral("The status of proposal %1 has been written in the book")
+                           .arg(proposal.number)),
+                   title);
+    });
+    return proposal.number;
 }

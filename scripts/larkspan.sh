@@ -14,7 +14,7 @@ build_packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-pl
 # server and accessibility bus; the Debian package is checked by lintian, the manual page
 # read with man.
 test_packages=(clang-format poppler-utils desktop-file-utils appstream dpkg-dev file fonts-liberation fonts-liberation2 fonts-wqy-microhei
-    xvfb x11-utils dbus at-spi2-core python3-pyatspi lintian man-db)
+    xvfb x11-utils dbus at-spi2-core python3-pyatspi xdotool lintian man-db)
 
 install_missing() {
     local missing=()

@@ -1,22 +1,20 @@
 // Proposal book benchmark: keeping one proposal, as the proposal form does before the
-// printer dialog opens: the proposal written under the next number and its copy in Backup
-// brought up to date. Timed run by run in books of 0 to 10,000 proposals; medians against
-// the goal of 20 ms. The first save of a run, which writes the copy whole, is shown apart
-// and not counted.
+// printer dialog opens: the proposal written under the next number in the book and in its
+// copy in Backup, committed together. Timed run by run in realistic books of 0 to 100,000
+// proposals (BookGenerator); medians against the goal of 20 ms. Opening the book (which
+// examines it and finds its copy in step) is shown apart.
 //
-//   bench_book [runs]
+//   bench_book [runs] [largest]
 //
-// runs: timed saves in each book, 30 by default. The books are filled by copying rows
-// inside the database, which is far quicker than saving each one.
+// runs: timed saves in each book, 30 by default; largest: the largest book, 100,000 by
+// default.
 
+#include "BookGenerator.h"
 #include "ProposalBook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -54,52 +52,12 @@ Proposal typicalProposal() {
                        "performed in accordance with the "
                        "drawings and specifications submitted for above work and completed in "
                        "substantial workmanlike manner");
-    proposal.price = "$12,000.00";
+    proposal.locale = "en_US";
+    proposal.price = Currency::fromCents(1200000);
     proposal.validityDays = "30";
-    proposal.payments = {{"12/20/2026", "$4,000.00"}, {"1/15/2027", "$8,000.00"}};
+    proposal.payments = {{QDate(2026, 12, 20), Currency::fromCents(400000)},
+                         {QDate(2027, 1, 15), Currency::fromCents(800000)}};
     return proposal;
-}
-
-// Doubles the proposals of the book file until it holds `count`, then trims it to that.
-void fill(const QString& path, int count) {
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-        db.setDatabaseName(path);
-        if (!db.open())
-            qFatal("cannot open %s", qPrintable(path));
-        QSqlQuery query(db);
-        const auto exec = [&](const QString& statement) {
-            if (!query.exec(statement))
-                qFatal("%s", qPrintable(query.lastError().text()));
-        };
-        exec(QStringLiteral("BEGIN"));
-        for (;;) {
-            exec(QStringLiteral("SELECT count(*) FROM proposals"));
-            query.next();
-            const int have = query.value(0).toInt();
-            if (have >= count)
-                break;
-            exec(
-                QStringLiteral(
-                    "INSERT INTO proposals (date, status, business_name, business_address1,"
-                    " business_address2, business_city, business_state, business_zip,"
-                    " business_phone, business_fax, customer_name, customer_street, customer_city,"
-                    " customer_state, customer_zip, customer_telephone, body, price, validity_days,"
-                    " plan) SELECT date, status, business_name, business_address1, "
-                    "business_address2,"
-                    " business_city, business_state, business_zip, business_phone, business_fax,"
-                    " customer_name, customer_street, customer_city, customer_state, customer_zip,"
-                    " customer_telephone, body, price, validity_days, plan FROM proposals LIMIT %1")
-                    .arg(count - have));
-        }
-        exec(QStringLiteral(
-            "INSERT INTO payments (number, slot, date, amount) SELECT number, 0, '12/20/2026',"
-            " '$4,000.00' FROM proposals WHERE number NOT IN (SELECT number FROM payments)"));
-        exec(QStringLiteral("COMMIT"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
 }
 
 } // namespace
@@ -107,43 +65,40 @@ void fill(const QString& path, int count) {
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 30;
-    std::printf("keeping one proposal: written under the next number, its copy in Backup "
-                "brought up to date\n"
+    const int largest = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 100000;
+    std::printf("keeping one proposal: written under the next number in the book and in its "
+                "copy in Backup, committed together\n"
                 "runs per book: %d; goal: median under %.0f ms\n",
                 runs, GoalMs);
-    for (const int size : {0, 100, 1000, 10000}) {
+    for (const int size : {0, 1000, 10000, 100000}) {
+        if (size > largest)
+            break;
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("Proposals.db"));
         const QString backup = folder.filePath(QStringLiteral("Backup/Proposals.db"));
-        if (size > 0) {
-            {
-                ProposalBook seed(path, backup);
-                Proposal first = typicalProposal();
-                seed.save(first);
-            }
-            fill(path, size);
-        }
+        if (size > 0)
+            generateBook(path, backup, size);
+        QElapsedTimer opening;
+        opening.start();
         ProposalBook book(path, backup);
+        const double openMs = double(opening.nsecsElapsed()) / 1e6;
         std::vector<double> times;
-        double firstMs = 0;
-        for (int run = 0; run <= runs; ++run) { // run 0 writes the copy whole: not counted
+        for (int run = 0; run < runs; ++run) {
             Proposal proposal = typicalProposal();
             QElapsedTimer timer;
             timer.start();
-            book.save(proposal);
-            const double ms = double(timer.nsecsElapsed()) / 1e6;
-            if (run > 0)
-                times.push_back(ms);
-            else
-                firstMs = ms;
+            const BookChange kept = book.save(proposal);
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (!kept.copyFollowed())
+                qFatal("the copy did not follow: %s", qPrintable(kept.copyFailure));
         }
         const double middle = median(times);
-        std::printf("book of %5d proposals (%6.1f MB)  median %7.2f ms (min %7.2f, max %7.2f; "
-                    "first of the run %7.2f)  goal < %.0f ms: %s\n",
+        std::printf("book of %6d proposals (%6.1f MB)  median %7.2f ms (min %7.2f, max %7.2f)  "
+                    "goal < %.0f ms: %s;  opening the book %8.1f ms\n",
                     size, double(QFileInfo(path).size()) / 1e6, middle,
                     *std::min_element(times.begin(), times.end()),
-                    *std::max_element(times.begin(), times.end()), firstMs, GoalMs,
-                    middle < GoalMs ? "met" : "NOT met");
+                    *std::max_element(times.begin(), times.end()), GoalMs,
+                    middle < GoalMs ? "met" : "NOT met", openMs);
     }
     return 0;
 }

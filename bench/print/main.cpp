@@ -102,20 +102,21 @@ Proposal proposalFor(PaymentPlan plan, const QString& body) {
     proposal.customer = {"Jane Customer", "12 Elm Street", "Springfield", "IL",
                          "62701",         "(217) 555-0100"};
     proposal.body = body;
-    proposal.price = QStringLiteral("$12,000.00");
+    proposal.locale = QStringLiteral("en_US");
+    proposal.price = Currency::fromCents(1200000);
     proposal.validityDays = QStringLiteral("30");
     proposal.plan = plan;
     switch (plan) {
     case PaymentPlan::DownAndFinal:
-        proposal.payments = {{"12/20/2026", "$4,000.00"}, {"1/15/2027", "$8,000.00"}};
+        proposal.payments = {{QDate(2026, 12, 20), Currency::fromCents(400000)},
+                             {QDate(2027, 1, 15), Currency::fromCents(800000)}};
         break;
     case PaymentPlan::InFull:
-        proposal.payments = {{"1/15/2027", "$12,000.00"}};
+        proposal.payments = {{QDate(2027, 1, 15), Currency::fromCents(1200000)}};
         break;
     case PaymentPlan::Schedule:
-        for (int i = 0; i < 8; ++i)
-            proposal.payments.append(
-                {QStringLiteral("%1/1/2027").arg(i + 1), QStringLiteral("$1,500.00")});
+        for (int month = 1; month <= 8; ++month)
+            proposal.payments.append({QDate(2027, month, 1), Currency::fromCents(150000)});
         break;
     }
     return proposal;

@@ -1,6 +1,7 @@
-// Proposal book window benchmark: a book of 10,000 proposals, the Proposals window opened
-// (the book read, the table filled, the window shown and painted) and a search typed into
-// it key by key (each key's filter and the table painted again), timed run by run.
+// Proposal book window benchmark: a realistic book of 10,000 proposals (BookGenerator), the
+// Proposals window opened (the book read, the table filled, the window shown and painted) and a
+// search typed into it key by key (each key's filter and the table painted again), timed run by
+// run.
 //
 //   bench_window [proposals] [runs]
 //
@@ -8,6 +9,7 @@
 // Without a DISPLAY it runs on the offscreen platform.
 
 #include "AppInfo.h"
+#include "BookGenerator.h"
 #include "Desktop.h"
 #include "Fonts.h"
 #include "FormWindow.h"
@@ -21,9 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -40,104 +39,6 @@ double median(std::vector<double> values) {
 
 double elapsedMs(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-const char* const Surnames[] = {"Smith",    "Johnson", "Garcia", "Miller", "Nguyen",  "Okafor",
-                                "Kowalski", "Dubois",  "Rossi",  "Tanaka", "Schmidt", "Haddad",
-                                "Larsen",   "Moreau",  "Silva",  "Walsh"};
-const char* const Jobs[] = {
-    "a new roof on the detached garage",     "the kitchen remodel with new cabinets",
-    "gutters and downspouts on the house",   "a cedar fence along the back line",
-    "interior painting of three bedrooms",   "a concrete driveway and walk",
-    "replacement windows on the south side", "a deck with composite boards"};
-
-Proposal sampleProposal() {
-    Proposal proposal;
-    proposal.date = QDate(2026, 12, 15);
-    proposal.business.name = QStringLiteral("Ace Roofing Co.");
-    proposal.customer = {"Jane Customer", "12 Elm Street", "Springfield", "IL",
-                         "62701",         "(217) 555-0100"};
-    proposal.body =
-        QStringLiteral("We hereby propose to furnish the materials and \r\nperform the labor");
-    proposal.price = QStringLiteral("$12,000.00");
-    proposal.validityDays = QStringLiteral("30");
-    proposal.payments = {{"12/20/2026", "$4,000.00"}, {"1/15/2027", "$8,000.00"}};
-    return proposal;
-}
-
-// The book of `count` proposals: the first kept through the book, which makes the file, the
-// others as copies of its row with their own customer, body, price and date, in one
-// transaction (the book mirrors itself after every change, which a bulk fill need not wait for).
-void fillBook(int count) {
-    Proposal first = sampleProposal();
-    TheBook().save(first);
-    const QString path = TheBook().path();
-    closeTheBook();
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-fill"));
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery read(db);
-        read.exec(QStringLiteral("SELECT * FROM proposals WHERE number = 1"));
-        read.next();
-        const QSqlRecord row = read.record();
-        QStringList names;
-        QStringList marks;
-        for (int field = 0; field < row.count(); ++field) {
-            names << row.fieldName(field);
-            marks << QStringLiteral("?");
-        }
-        db.transaction();
-        QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO proposals (%1) VALUES (%2)")
-                           .arg(names.join(u','), marks.join(u',')));
-        QSqlQuery payment(db);
-        payment.prepare(QStringLiteral(
-            "INSERT INTO payments (number, slot, date, amount) VALUES (?, ?, ?, ?)"));
-        for (int number = 2; number <= count; ++number) {
-            const QString surname = QString::fromLatin1(Surnames[number % 16]);
-            const QString job = QString::fromLatin1(Jobs[number % 8]);
-            for (int field = 0; field < row.count(); ++field) {
-                const QString name = row.fieldName(field);
-                QVariant value = row.value(field);
-                if (name == QLatin1String("number"))
-                    value = number;
-                else if (name == QLatin1String("customer_name"))
-                    value = QStringLiteral("Customer %1 %2").arg(number).arg(surname);
-                else if (name == QLatin1String("customer_street"))
-                    value = QStringLiteral("%1 Elm Street").arg(number % 900 + 1);
-                else if (name == QLatin1String("body"))
-                    value =
-                        QStringLiteral(
-                            "We hereby propose to furnish the materials and \r\nperform the labor "
-                            "necessary for the completion of \r\n%1, job %2, with all permits, "
-                            "clean-up and haul-away included.\r\n\r\nAll material is gauranteed "
-                            "to be as specified, and the work to be performed in accordance with "
-                            "the drawings and specifications submitted for above work and "
-                            "completed in substantial workmanlike manner")
-                            .arg(job)
-                            .arg(number);
-                else if (name == QLatin1String("price"))
-                    value = QStringLiteral("$%1.00").arg(
-                        QLocale(QLocale::English).toString(500 + number * 7 % 40000));
-                else if (name == QLatin1String("date"))
-                    value = QDate(2020, 1, 1).addDays(number % 2500).toString(Qt::ISODate);
-                insert.addBindValue(value);
-            }
-            insert.exec();
-            for (int slot = 0; slot < 2; ++slot) {
-                payment.addBindValue(number);
-                payment.addBindValue(slot);
-                payment.addBindValue(QStringLiteral("1/15/2027"));
-                payment.addBindValue(QStringLiteral("$500.00"));
-                payment.exec();
-            }
-        }
-        db.commit();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
 }
 
 struct Timing {
@@ -171,9 +72,12 @@ int main(int argc, char* argv[]) {
     RecordingDesktop desktop; // no box waits for an answer
     QElapsedTimer fill;
     fill.start();
-    fillBook(count);
-    std::printf("Proposals window on a book of %d proposals (%s platform); book made in %.0f ms\n",
-                count, qPrintable(QGuiApplication::platformName()), elapsedMs(fill));
+    const GeneratedBook book =
+        generateBook(ProposalBook::defaultPath(), ProposalBook::defaultBackupPath(), count);
+    std::printf("Proposals window on a book of %d proposals, %d customers, bodies of %.0f "
+                "characters on average, %.1f MB (%s platform); book made in %.0f ms\n",
+                count, book.customers, book.averageBodyLength, double(book.bytes) / 1e6,
+                qPrintable(QGuiApplication::platformName()), elapsedMs(fill));
 
     QWidget& owner = frmStartup.window();
     // The book file opened and examined, as the window's first opening in a run does it.

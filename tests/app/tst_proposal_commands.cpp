@@ -1,3 +1,4 @@
+#include "BookTool.h"
 #include "CommonDialog.h"
 #include "ProposalBook.h"
 #include "TestSupport.h"
@@ -10,6 +11,8 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -60,11 +63,13 @@ Proposal patDoe() {
                          "IL",      "62704",         "(217) 555-0100"};
     proposal.body =
         "We hereby propose to furnish the materials and \r\nreplace the roof of the garage.";
-    proposal.price = "$1,500.00";
+    proposal.locale = "en_US";
+    proposal.price = Currency::fromCents(150000);
     proposal.validityDays = "30";
     proposal.plan = PaymentPlan::Schedule;
-    proposal.payments = {
-        {"12/20/2026", "$500.00"}, {"1/15/2027", "$500.00"}, {"2/15/2027", "$500.00"}};
+    proposal.payments = {{QDate(2026, 12, 20), Currency::fromCents(50000)},
+                         {QDate(2027, 1, 15), Currency::fromCents(50000)},
+                         {QDate(2027, 2, 15), Currency::fromCents(50000)}};
     return proposal;
 }
 
@@ -78,7 +83,10 @@ private slots:
     void cleanup();
 
     void listIsTabSeparatedWithoutTheLock();
+    void listGivesPlainValuesAndNoControlCharacters();
     void pdfIsThePrintedPageWithTitleAndAuthor();
+    void commandsLeaveEveryFileAsItWas_data();
+    void commandsLeaveEveryFileAsItWas();
     void refusalsGoToStandardErrorWithExitOne_data();
     void refusalsGoToStandardErrorWithExitOne();
 
@@ -104,11 +112,11 @@ void ProposalCommandsTest::init() {
     ProposalBook book(folder->filePath("Proposals.db"), folder->filePath("Backup/Proposals.db"));
     Proposal first = patDoe();
     first.customer.name = "Jane\r\nCustomer";
-    first.price = "$12,000.00";
-    book.save(first);
-    book.setStatus(first.number, ProposalStatus::Printed);
+    first.price = Currency::fromCents(1200000);
+    QVERIFY(book.save(first).copyFollowed());
+    QVERIFY(book.setStatus(first.number, ProposalStatus::Printed).copyFollowed());
     Proposal second = patDoe();
-    book.save(second);
+    QVERIFY(book.save(second).copyFollowed());
 }
 
 void ProposalCommandsTest::cleanup() {
@@ -124,8 +132,31 @@ void ProposalCommandsTest::listIsTabSeparatedWithoutTheLock() {
 
     QCOMPARE(result.err, QString());
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.out, QStringLiteral("1\t2026-12-15\tJane Customer\t$12,000.00\tprinted\n"
-                                        "2\t2026-12-15\tPat Doe\t$1,500.00\tnot printed\n"));
+    // Printed on 2026-12-15 for 30 days: open until 2027-01-14, then expired.
+    const QString printed = QDate::currentDate() > QDate(2027, 1, 14) ? QStringLiteral("expired")
+                                                                      : QStringLiteral("open");
+    QCOMPARE(result.out, QStringLiteral("1\t2026-12-15\tJane Customer\t12000.00\t%1\n"
+                                        "2\t2026-12-15\tPat Doe\t1500.00\tnot printed\n")
+                             .arg(printed));
+}
+
+// The values as values, whatever the page's locale, and a name with an escape sequence
+// pasted into it never sends that sequence to the terminal.
+void ProposalCommandsTest::listGivesPlainValuesAndNoControlCharacters() {
+    {
+        ProposalBook book(folder->filePath("Proposals.db"),
+                          folder->filePath("Backup/Proposals.db"));
+        Proposal german = patDoe();
+        german.locale = "de_DE";
+        german.customer.name = QStringLiteral("M\u00fcller \x1b]2;owned\x07\x1b[31mGmbH\u0085");
+        german.price = Currency::fromCents(485000);
+        QVERIFY(book.save(german).copyFollowed());
+    }
+    const Run result = run(program, {"--list"});
+    QCOMPARE(result.exitCode, 0);
+    const QString last = result.out.split(u'\n', Qt::SkipEmptyParts).last();
+    QCOMPARE(last, QStringLiteral(
+                       "3\t2026-12-15\tM\u00fcller  ]2;owned  [31mGmbH \t4850.00\tnot printed"));
 }
 
 // The page from the command line is the page that the print job puts in a PDF file:
@@ -160,6 +191,75 @@ void ProposalCommandsTest::pdfIsThePrintedPageWithTitleAndAuthor() {
     QVERIFY2(info.contains(QRegularExpression("Author:\\s+Ace Roofing Co.\n")), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\n")), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Page size:\\s+612 x 792 pts")), qPrintable(info));
+}
+
+void ProposalCommandsTest::commandsLeaveEveryFileAsItWas_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    const QString restore = "start Larkspan to restore it from its copy in the Backup folder";
+    QTest::newRow("a sound book") << "sound" << 0 << QString();
+    QTest::newRow("a save left half done") << "half done" << 0 << QString();
+    QTest::newRow("a book of the first format") << "first format" << 0 << QString();
+    QTest::newRow("a damaged book") << "damaged" << 1 << "is damaged: " + restore;
+    QTest::newRow("a missing book") << "missing" << 1 << "is missing: " + restore;
+    QTest::newRow("an empty book") << "empty" << 1 << "is missing: " + restore;
+}
+
+// --list and --pdf read the book and write nothing in the data folder, whatever state it is
+// in: every file stays byte for byte as it was. A book they cannot read is said to need the
+// program, which restores it.
+void ProposalCommandsTest::commandsLeaveEveryFileAsItWas() {
+    QFETCH(QString, state);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    const QString book = folder->filePath("Proposals.db");
+    if (state == "half done") {
+        QVERIFY(leaveSaveHalfDone(folder->path(), book));
+    } else if (state == "first format") {
+        QVERIFY(QFile::remove(book));
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "first");
+        db.setDatabaseName(book);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec("CREATE TABLE proposals (number INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " date TEXT, status TEXT NOT NULL, business_name TEXT,"
+                           " business_address1 TEXT, business_address2 TEXT, business_city TEXT,"
+                           " business_state TEXT, business_zip TEXT, business_phone TEXT,"
+                           " business_fax TEXT, customer_name TEXT, customer_street TEXT,"
+                           " customer_city TEXT, customer_state TEXT, customer_zip TEXT,"
+                           " customer_telephone TEXT, body TEXT, price TEXT, validity_days TEXT,"
+                           " plan TEXT NOT NULL)"));
+        QVERIFY(query.exec("CREATE TABLE payments (number INTEGER NOT NULL, slot INTEGER NOT NULL,"
+                           " date TEXT, amount TEXT, PRIMARY KEY (number, slot))"));
+        QVERIFY(query.exec("INSERT INTO proposals (number, date, status, customer_name, price,"
+                           " validity_days, plan) VALUES (1, '2026-12-15', 'printed', 'Pat Doe',"
+                           " '$1,500.00', '30', 'in full')"));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("first");
+    } else if (state == "damaged") {
+        writeTestFile(book, QByteArray("damaged\n").repeated(500));
+    } else if (state == "missing") {
+        QVERIFY(QFile::remove(book));
+    } else if (state == "empty") {
+        writeTestFile(book, QByteArray());
+    }
+    const QMap<QString, QByteArray> before = filesBelow(folder->path());
+    const QString pdf = QDir::temp().filePath("larkspan-command-test.pdf");
+    for (const QStringList& arguments :
+         {QStringList{"--list"}, QStringList{"--pdf", pdf, "--proposal", "1"}}) {
+        const Run result = run(program, arguments);
+        QCOMPARE(result.exitCode, exitCode);
+        if (exitCode == 0)
+            QCOMPARE(result.err, QString());
+        else
+            QVERIFY2(result.err.contains(err), qPrintable(result.err));
+        QCOMPARE(filesBelow(folder->path()), before);
+    }
+    if (exitCode == 0)
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+    QFile::remove(pdf);
 }
 
 void ProposalCommandsTest::refusalsGoToStandardErrorWithExitOne_data() {

@@ -1,10 +1,12 @@
 #include "AppInfo.h"
 #include "BusinessProfile.h"
+#include "DataFolder.h"
 #include "FolderFaults.h"
 #include "Form.h"
 #include "FormWindow.h"
 #include "Label.h"
 #include "Master.h"
+#include "ProposalSteps.h"
 #include "Settings.h"
 #include "SmallDisk.h"
 #include "TestSupport.h"
@@ -21,6 +23,8 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -119,6 +123,9 @@ private slots:
     void secondCopyIsRefused();
     void staleLockOfACrashedCopyIsTakenOver();
     void lockOnAFullDiskDoesNotKeepTheUserOut();
+    void lockFileThatIsNotAFileKeepsTheProgramFromStarting_data();
+    void lockFileThatIsNotAFileKeepsTheProgramFromStarting();
+    void ordinaryUserPrintsFromAPortableCopyOfRoots();
 
 private:
     QTemporaryDir m_lockFolder;
@@ -619,6 +626,127 @@ void StartupTest::lockOnAFullDiskDoesNotKeepTheUserOut() {
     QVERIFY(started);
     QVERIFY(frmSplash.IsVisible());
     QVERIFY(fx.desktop.messages.isEmpty());
+}
+
+void StartupTest::lockFileThatIsNotAFileKeepsTheProgramFromStarting_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("a link to a file") << "link"
+                                      << "is a link.";
+    QTest::newRow("a link to nothing") << "dangling"
+                                       << "is a link.";
+    QTest::newRow("a folder") << "folder"
+                              << "is a folder.";
+}
+
+// Without its lock the program could run twice on the same files: it does not start, says
+// which file is in the way, and changes nothing.
+void StartupTest::lockFileThatIsNotAFileKeepsTheProgramFromStarting() {
+    QFETCH(QString, kind);
+    QFETCH(QString, told);
+
+    ProgramFixture fx;
+    fx.writeFile(Options, "");
+    fx.writeFile(Profile, AceCo);
+    QTemporaryDir outside;
+    const QString precious = outside.filePath(QStringLiteral("precious.txt"));
+    writeTestFile(precious, "keep me");
+    const QString nothing = outside.filePath(QStringLiteral("nothing.txt"));
+    const QString lockPath = fx.path(QStringLiteral("\\.larkspan.lock"));
+    if (kind == u"link")
+        QVERIFY(QFile::link(precious, lockPath));
+    else if (kind == u"dangling")
+        QVERIFY(QFile::link(nothing, lockPath));
+    else
+        QVERIFY(QDir().mkdir(lockPath));
+    const QStringList before = folderListing(fx.appFolder());
+
+    App::setInstanceLockPath(QString());
+    const bool started = Main();
+    App::setInstanceLockPath(m_lockFolder.filePath(QStringLiteral("own.lock")));
+
+    QVERIFY(!started);
+    QCOMPARE(Forms::Count(), 0);
+    QCOMPARE(fx.desktop.messages.size(), 1);
+    const QString text = fx.desktop.messages[0].text;
+    QCOMPARE(fx.desktop.messages[0].title, QStringLiteral("Larkspan"));
+    QVERIFY2(text.startsWith(QStringLiteral("Larkspan cannot make sure that it is the only copy "
+                                            "running on its data folder: its lock file\n") +
+                             lockPath + u'\n' + told),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Larkspan has not started and has changed nothing.")),
+             qPrintable(text));
+    if (kind != u"folder")
+        QVERIFY2(text.contains(QStringLiteral("rm -- \"%1\"").arg(lockPath)), qPrintable(text));
+    QCOMPARE(folderListing(fx.appFolder()), before);
+    QCOMPARE(readTestFile(precious), QByteArray("keep me"));
+    QVERIFY(!QFileInfo::exists(nothing));
+}
+
+// An ordinary user runs a portable copy that root unpacked with a profile in it: the data
+// moves to the user's own folder once, and a proposal goes all the way to the printer there.
+void StartupTest::ordinaryUserPrintsFromAPortableCopyOfRoots() {
+    if (::geteuid() != 0)
+        QSKIP("a folder of root's is made by root only");
+    QTemporaryDir root;
+    QCOMPARE(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+    DataFolderPlaces places;
+    places.programFolder = root.filePath(QStringLiteral("portable"));
+    places.installedShare = root.filePath(QStringLiteral("share/larkspan"));
+    places.userFolder = root.filePath(QStringLiteral("home/.local/share/Larkspan"));
+    places.ownFolder = places.userFolder + QStringLiteral("-private");
+    writeTestFile(places.programFolder + QStringLiteral("/BusinessInfo.txt"), AceCo);
+    writeTestFile(places.programFolder + QStringLiteral("/ProposalOptions.txt"), "");
+    QCOMPARE(::chmod(QFile::encodeName(places.programFolder).constData(), 0755), 0);
+    for (const char* folder : {"home", "home/.local", "home/.local/share"}) {
+        QVERIFY(QDir().mkpath(root.filePath(QLatin1String(folder))));
+        QVERIFY(
+            giveTo(root.filePath(QLatin1String(folder)), OrdinaryUser::uid(), OrdinaryUser::gid()));
+    }
+    const QStringList programListing = folderListing(places.programFolder);
+    const QString pdf = places.userFolder + QStringLiteral("/proposal.pdf");
+
+    resetProgram();
+    RecordingDesktop desktop;
+    desktop.printerAnswer = RecordingDesktop::PrinterAnswer::PrintToPdf;
+    desktop.pdfPath = pdf;
+    bool printed = false;
+    {
+        OrdinaryUser ordinary;
+        if (!ordinary.active())
+            QSKIP(qPrintable(ordinary.reason()));
+        App::setInstanceLockPath(QString());
+        const auto walk = [&] {
+            STEP_VERIFY(useDataFolder(places), "");
+            STEP_VERIFY(startProgram(), "");
+            click(frmSplash.cmdContinue);
+            STEP_VERIFY(frmStartup.IsVisible(), "the main menu, with the profile copied in");
+            STEP(openPaymentStage(QStringLiteral("1500")));
+            STEP(chooseNumberOfPayments(1));
+            STEP(clickCalendarDate(january(4)));
+            STEP(typeInPaymentBox(0, QStringLiteral("1500")));
+            STEP(pressTab());
+            click(frmCreateProposal.cmdContinue);
+            return true;
+        };
+        printed = walk();
+        resetProgram();
+        App::setInstanceLockPath(m_lockFolder.filePath(QStringLiteral("own.lock")));
+    }
+    App::setAppFolder(QString());
+
+    QVERIFY(printed);
+    QCOMPARE(desktop.printerDialogs, 1);
+    QCOMPARE(desktop.messages.size(), 1);
+    QVERIFY2(
+        desktop.messages[0].text.startsWith(
+            QStringLiteral("Larkspan cannot write to the folder %1").arg(places.programFolder)),
+        qPrintable(desktop.messages[0].text));
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+    for (const char* name : {"BusinessInfo.txt", "ProposalTemp.txt", "Proposals.db"})
+        QVERIFY2(QFileInfo::exists(places.userFolder + u'/' + QLatin1String(name)), name);
+    QCOMPARE(folderListing(places.programFolder), programListing);
 }
 
 LARKSPAN_TEST_MAIN(StartupTest)

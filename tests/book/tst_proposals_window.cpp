@@ -26,6 +26,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
@@ -40,7 +42,7 @@ Proposal proposal(const QString& customer, const QString& price, const QDate& da
                   const QString& body = QStringLiteral("Replace the roof of the garage.")) {
     Proposal made = proposalOf(sampleFor(Plan::Down));
     made.customer.name = customer;
-    made.price = price;
+    made.price = Currency::parse(price);
     made.date = date;
     made.validityDays = days;
     made.body = body;
@@ -117,6 +119,8 @@ private slots:
     void reprintCancelledPrintsNothing();
     void deleteAsksWithNumberAndCustomer_data();
     void deleteAsksWithNumberAndCustomer();
+    void aChangeWhoseCopyFailsIsMadeAndSaidSo_data();
+    void aChangeWhoseCopyFailsIsMadeAndSaidSo();
     void previewDrawsThePageAsPrinted();
     void paymentStageFileMenuPreviewsTheProposalAsItStands();
 
@@ -144,7 +148,7 @@ void ProposalsWindowTest::cleanup() {
 
 void ProposalsWindowTest::keep(const QList<Proposal>& proposals) {
     for (Proposal made : proposals)
-        TheBook().save(made);
+        QVERIFY(TheBook().save(made).copyFollowed());
 }
 
 // File, then Proposals, by their access keys on the main menu.
@@ -175,10 +179,10 @@ void ProposalsWindowTest::fileMenuOpensTheTableOfTheBook() {
     QVERIFY(hasFocus(window->txtSearch));
     QCOMPARE(window->table->model()->rowCount(), 2);
     // Newest first.
-    QCOMPARE(QStringList({cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4), cell(0, 5),
-                          cell(0, 6)}),
-             QStringList(
-                 {"2", "12/1/2026", "Pat Doe", "$1,500.00", "12/31/2026", "Schedule", "Printed"}));
+    QCOMPARE(
+        QStringList(
+            {cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4), cell(0, 5), cell(0, 6)}),
+        QStringList({"2", "12/1/2026", "Pat Doe", "$1,500.00", "12/31/2026", "Schedule", "Open"}));
     QCOMPARE(QStringList({cell(1, 0), cell(1, 1), cell(1, 2), cell(1, 3), cell(1, 4), cell(1, 5),
                           cell(1, 6)}),
              QStringList({"1", "11/20/2026", "Jane Customer", "$900.00", "1/4/2027",
@@ -379,7 +383,7 @@ void ProposalsWindowTest::openedProposalPrintsAsANewNumber() {
     QVERIFY(reprinted);
     QCOMPARE(reprinted->customer.name, QStringLiteral("Pat Doe"));
     QVERIFY(reprinted->body.startsWith(QStringLiteral("Paint the fence.")));
-    QCOMPARE(reprinted->price, QStringLiteral("$1,500.00"));
+    QCOMPARE(reprinted->price, std::optional<Currency>(Currency::fromCents(150000)));
     QCOMPARE(reprinted->validityDays, QStringLiteral("45"));
     QCOMPARE(reprinted->date, fixture->desktop.todayDate);
     QCOMPARE(TheBook().load(1)->date, QDate(2026, 12, 1)); // the first one stays as it was
@@ -436,7 +440,7 @@ void ProposalsWindowTest::reprintCarriesTheChosenLabelAndDate() {
     QVERIFY(!releasedTexts(*device).contains(QStringLiteral("Original")));
     // The reprint went to paper: the book says so.
     QCOMPARE(TheBook().load(1)->status, ProposalStatus::Printed);
-    QCOMPARE(cell(0, 6), QStringLiteral("Printed"));
+    QCOMPARE(cell(0, 6), QStringLiteral("Open"));
     QCOMPARE(TheBook().load(1)->date, QDate(2026, 12, 1));
 }
 
@@ -481,6 +485,57 @@ void ProposalsWindowTest::deleteAsksWithNumberAndCustomer() {
              yes ? QStringLiteral("1 proposal") : QStringLiteral("2 proposals"));
     QVERIFY(window->table->currentIndex().isValid());
     QVERIFY(hasFocus(window->table));
+}
+
+void ProposalsWindowTest::aChangeWhoseCopyFailsIsMadeAndSaidSo_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("delete") << "delete"
+                            << "Proposal 2 has been deleted from the book.";
+    QTest::newRow("reprint") << "reprint"
+                             << "Proposal 2 is now marked printed in the book.";
+}
+
+// Another program holds the book's copy in Backup locked: the change is made in the book,
+// the table shows it, and the message says that only the copy could not follow.
+void ProposalsWindowTest::aChangeWhoseCopyFailsIsMadeAndSaidSo() {
+    QFETCH(QString, change);
+    QFETCH(QString, told);
+    keep({proposal("Jane Customer", "$900.00", QDate(2026, 11, 20), "30"),
+          proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
+    closeTheBook();
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other program");
+        other.setDatabaseName(fixture->path("\\Backup\\Proposals.db"));
+        QVERIFY(other.open());
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+        ProposalsWindow* window = openWindowFromMenu();
+        QVERIFY(window);
+        fixture->desktop.messages.clear();
+        QVERIFY(pressTab()); // into the table, on the newest proposal
+        if (change == "delete") {
+            fixture->desktop.answerYes = true;
+            QVERIFY(pressKey(Qt::Key_Delete));
+            QCOMPARE(columnTexts(2), QStringList({"Jane Customer"}));
+            QVERIFY(!TheBook().load(2));
+        } else {
+            whenDialogOpens([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+            QVERIFY(pressKey(Qt::Key_R, Qt::AltModifier));
+            QTRY_COMPARE(device->releasedPages.size(), 1);
+            QCOMPARE(cell(0, 6), QStringLiteral("Open"));
+            QCOMPARE(TheBook().load(2)->status, ProposalStatus::Printed);
+        }
+        QCOMPARE(fixture->desktop.messages.size(), 1);
+        const QString message = fixture->desktop.messages[0].text;
+        QVERIFY2(message.startsWith(told + " Only its copy in the Backup folder could not be "
+                                           "updated") &&
+                     message.contains("locked"),
+                 qPrintable(message));
+        QVERIFY(lock.exec("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other program");
 }
 
 void ProposalsWindowTest::previewDrawsThePageAsPrinted() {

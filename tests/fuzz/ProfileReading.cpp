@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "BusinessProfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <stdexcept>
 
@@ -14,6 +15,11 @@ QStringList readProfileFileFrom(const QByteArray& bytes) {
     file.close();
 
     const std::optional<QStringList> fields = ReadBusinessInfoFile();
+    // A profile too large to read is set aside under a dated name: gone before the next input.
+    const QDir folder(App::AppFolder());
+    for (const QString& aside :
+         folder.entryList({QStringLiteral("BusinessInfo *.txt")}, QDir::Files))
+        QFile::remove(folder.filePath(aside));
     if (!fields)
         throw std::runtime_error("the profile file just written is not found");
     return *fields;

@@ -1,5 +1,8 @@
+#include "BookSamples.h"
 #include "ProposalBook.h"
 #include "RuntimeError.h"
+#include "SmallDisk.h"
+#include "SqliteBook.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -11,75 +14,64 @@
 #include <memory>
 #include <sys/stat.h>
 
+using namespace BookSamples;
+
 // The proposal book on disk: what goes in comes out whole, after the program has closed
-// and opened it again, and a damaged or missing file never costs the proposals that its
-// copy in Backup holds.
+// and opened it again; its copy in Backup takes every change with it; and a damaged,
+// missing or out-of-step file never costs a proposal, a copy or a number.
 namespace {
 
-Proposal downAndFinal() {
-    Proposal proposal;
-    proposal.date = QDate(2026, 12, 15);
-    proposal.business = {"Ace Roofing Co.", "1 Main St",      "Suite 2",       "Springfield", "IL",
-                         "62701",           "(217) 555-0199", "(217) 555-0198"};
-    proposal.customer = {"Pat Doe", "12 Elm Street", "Springfield",
-                         "IL",      "62704",         "(217) 555-0100"};
-    proposal.body =
-        "We hereby propose to furnish the materials and \r\nreplace the roof.\r\n\r\nAll material";
-    proposal.price = "$1,500.00";
-    proposal.validityDays = "30";
-    proposal.plan = PaymentPlan::DownAndFinal;
-    proposal.payments = {{"12/20/2026", "$500.00"}, {"1/15/2027", "$1,000.00"}};
-    return proposal;
+ino_t inodeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
-Proposal inFull() {
-    Proposal proposal = downAndFinal();
-    proposal.plan = PaymentPlan::InFull;
-    proposal.payments = {{"1/15/2027", "$1,500.00"}};
-    return proposal;
+// Overwrites one page of a database file in place; the rest stays readable.
+void spoilPage(const QString& path, int page) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(qint64(page - 1) * 4096));
+    file.write(QByteArray(4096, '\x5a'));
 }
 
-Proposal eightPayments() {
-    Proposal proposal = downAndFinal();
-    proposal.plan = PaymentPlan::Schedule;
-    proposal.payments.clear();
-    for (int i = 1; i <= 8; ++i)
-        proposal.payments.append({QStringLiteral("%1/1/2027").arg(i), QStringLiteral("$187.50")});
-    return proposal;
-}
-
-Proposal nonLatin() {
-    Proposal proposal = downAndFinal();
-    proposal.business.name = "Dachdeckerei Müller & Söhne";
-    proposal.customer.name = "Zoë Ångström\r\nΚωνσταντίνος";
-    proposal.customer.city = "Москва";
-    proposal.body =
-        "屋根の葺き替え — «toiture» 'quoted' \"double\" ; DROP TABLE proposals; --\r\n🏠";
-    proposal.validityDays = "dreißig";
-    return proposal;
-}
-
-Proposal emptySlot() {
-    Proposal proposal = eightPayments();
-    proposal.payments.resize(3);
-    proposal.payments[1] = {QString(), QString()};
-    proposal.customer = {};
-    proposal.body.clear();
-    proposal.price.clear();
-    return proposal;
-}
-
-// A sound SQLite file that is not a proposal book.
-void writeForeignDatabase(const QString& path) {
+// A book of the first format, which kept amounts and dates as the screen showed them.
+void writeFirstFormatBook(const QString& path, const QString& price,
+                          const QStringList& paymentDates, const QStringList& paymentAmounts) {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "first");
         db.setDatabaseName(path);
         QVERIFY(db.open());
         QSqlQuery query(db);
-        QVERIFY(query.exec("CREATE TABLE notes (text TEXT)"));
+        QVERIFY(query.exec(
+            "CREATE TABLE proposals (number INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT,"
+            " status TEXT NOT NULL, business_name TEXT, business_address1 TEXT,"
+            " business_address2 TEXT, business_city TEXT, business_state TEXT, business_zip TEXT,"
+            " business_phone TEXT, business_fax TEXT, customer_name TEXT, customer_street TEXT,"
+            " customer_city TEXT, customer_state TEXT, customer_zip TEXT, customer_telephone TEXT,"
+            " body TEXT, price TEXT, validity_days TEXT, plan TEXT NOT NULL)"));
+        QVERIFY(query.exec("CREATE TABLE payments (number INTEGER NOT NULL, slot INTEGER NOT NULL,"
+                           " date TEXT, amount TEXT, PRIMARY KEY (number, slot))"));
+        // Proposals 1 to 3, of which 1 and 3 were deleted: the next number is 4.
+        for (int number = 1; number <= 3; ++number) {
+            query.prepare("INSERT INTO proposals (number, date, status, business_name,"
+                          " customer_name, body, price, validity_days, plan) VALUES (?,"
+                          " '2026-12-15', 'printed', 'Ace Roofing Co.', 'Pat Doe', 'Roof', ?,"
+                          " '30', 'down and final')");
+            query.addBindValue(number);
+            query.addBindValue(price);
+            QVERIFY(query.exec());
+        }
+        for (int slot = 0; slot < paymentDates.size(); ++slot) {
+            query.prepare("INSERT INTO payments VALUES (2, ?, ?, ?)");
+            query.addBindValue(slot);
+            query.addBindValue(paymentDates[slot]);
+            query.addBindValue(paymentAmounts[slot]);
+            QVERIFY(query.exec());
+        }
+        QVERIFY(query.exec("DELETE FROM proposals WHERE number IN (1, 3)"));
         db.close();
     }
-    QSqlDatabase::removeDatabase("foreign");
+    QSqlDatabase::removeDatabase("first");
 }
 
 } // namespace
@@ -95,13 +87,22 @@ private slots:
     void roundTripAfterReopening_data();
     void roundTripAfterReopening();
     void numbersFollowOnAndAreNeverGivenTwice();
-    void statusAndDeleteAreKeptAndMirrored();
-    void copyFollowsEachChangeAndIsRewrittenWhenBehind();
+    void theCopyTakesEveryChangeWithTheBook();
     void listGivesTheWindowItsColumnsAndFilters();
     void damagedOrMissingFile_data();
     void damagedOrMissingFile();
     void aJournalLeftBesideADamagedFileGoesWithIt();
-    void aBackupThatCannotBeWrittenIsReportedAndTheChangeKept();
+    void aCopyThatCannotBeUsedIsSetAsideNeverOverwritten_data();
+    void aCopyThatCannotBeUsedIsSetAsideNeverOverwritten();
+    void aDamagedCopyWithoutItsBookIsSetAsideAndItsNumbersKept();
+    void aCopyBehindIsWrittenAnewWithoutItsOldJournal();
+    void aLockedCopyIsAFaultAndFollowsOnceFree();
+    void aBackupThatCannotBeWrittenLeavesTheChangeKept();
+    void numbersAreNeverGivenAgainAfterARestore();
+    void aFirstFormatBookIsUpgradedOnce_data();
+    void aFirstFormatBookIsUpgradedOnce();
+    void aFullDiskDuringASaveLeavesBothFilesWhole();
+    void aLinkInTheBooksPlaceIsRefused();
 
 private:
     QString bookPath() const { return fixture->path("\\Proposals.db"); }
@@ -109,12 +110,13 @@ private:
     std::unique_ptr<ProposalBook> openBook() const {
         return std::make_unique<ProposalBook>(bookPath(), backupPath());
     }
-    // A book with two proposals, closed, and its copy in Backup.
-    void keepTwoProposals() const {
+    // Keeps `count` proposals in the book and closes it; its copy follows.
+    void keepProposals(int count = 2) const {
         auto book = openBook();
-        Proposal first = downAndFinal(), second = inFull();
-        book->save(first);
-        book->save(second);
+        for (int i = 0; i < count; ++i) {
+            Proposal proposal = i % 2 == 0 ? downAndFinal() : inFull();
+            QVERIFY(book->save(proposal).copyFollowed());
+        }
     }
 
     std::unique_ptr<ProgramFixture> fixture;
@@ -125,7 +127,7 @@ void ProposalBookTest::roundTripAfterReopening_data() {
     QTest::newRow("down and final") << downAndFinal();
     QTest::newRow("in full") << inFull();
     QTest::newRow("eight payments") << eightPayments();
-    QTest::newRow("non-Latin text, quotes and SQL in the fields") << nonLatin();
+    QTest::newRow("non-Latin text, quotes and SQL in the fields, a German page") << nonLatin();
     QTest::newRow("an empty slot and empty fields") << emptySlot();
 }
 
@@ -134,7 +136,7 @@ void ProposalBookTest::roundTripAfterReopening() {
     {
         auto book = openBook();
         QCOMPARE(book->nextNumber(), 1);
-        book->save(proposal);
+        QVERIFY(book->save(proposal).copyFollowed());
         QCOMPARE(proposal.number, 1);
     }
     auto book = openBook();
@@ -142,109 +144,67 @@ void ProposalBookTest::roundTripAfterReopening() {
     QCOMPARE(book->load(1), std::optional<Proposal>(proposal));
     QCOMPARE(book->load(2), std::nullopt);
     // The copy in Backup holds the same proposal.
-    ProposalBook backup(backupPath(), fixture->path("\\Backup\\Backup\\Proposals.db"));
-    QCOMPARE(backup.load(1), std::optional<Proposal>(proposal));
+    QCOMPARE(everyProposal(backupPath()), QList<Proposal>{proposal});
 }
 
 void ProposalBookTest::numbersFollowOnAndAreNeverGivenTwice() {
     auto book = openBook();
     for (int expected = 1; expected <= 3; ++expected) {
         Proposal proposal = downAndFinal();
-        book->save(proposal);
+        QVERIFY(book->save(proposal).copyFollowed());
         QCOMPARE(proposal.number, expected);
     }
-    book->remove(3);
-    book->remove(1);
+    QVERIFY(book->remove(3).copyFollowed());
+    QVERIFY(book->remove(1).copyFollowed());
     QCOMPARE(book->nextNumber(), 4);
     book.reset();
 
     book = openBook();
     Proposal next = inFull();
-    book->save(next);
+    QVERIFY(book->save(next).copyFollowed());
     QCOMPARE(next.number, 4);
-    QList<int> numbers;
-    for (const ProposalSummary& summary : book->list())
-        numbers << summary.number;
-    QCOMPARE(numbers, (QList<int>{2, 4}));
+    QCOMPARE(numbersIn(bookPath()), (QList<int>{2, 4}));
 
     // A proposal with a number replaces the one of that number.
     Proposal changed = *book->load(2);
-    changed.price = "$9.99";
+    changed.price = Currency::fromCents(999);
     changed.payments.removeLast();
-    book->save(changed);
+    QVERIFY(book->save(changed).copyFollowed());
     QCOMPARE(book->load(2), std::optional<Proposal>(changed));
     QCOMPARE(book->list().size(), 2);
 }
 
-void ProposalBookTest::statusAndDeleteAreKeptAndMirrored() {
-    keepTwoProposals();
-    {
-        auto book = openBook();
-        book->setStatus(1, ProposalStatus::Printed);
-        book->setStatus(2, ProposalStatus::PrintFailed);
-        book->remove(1);
-    }
-    for (const QString& path : {bookPath(), backupPath()}) {
-        ProposalBook book(path, fixture->path("\\elsewhere.db"));
-        QCOMPARE(book.load(1), std::nullopt);
-        QCOMPARE(book.load(2)->status, ProposalStatus::PrintFailed);
-    }
-    QVERIFY(!QFile::exists(backupPath() + ".new"));
-}
-
-namespace {
-
-ino_t inodeOf(const QString& path) {
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
-}
-
-// Every proposal of one book, whole, by number.
-QList<Proposal> everyProposal(const QString& path, const QString& elsewhere) {
-    ProposalBook book(path, elsewhere);
-    QList<Proposal> proposals;
-    for (const ProposalSummary& summary : book.list())
-        proposals << *book.load(summary.number);
-    return proposals;
-}
-
-} // namespace
-
-void ProposalBookTest::copyFollowsEachChangeAndIsRewrittenWhenBehind() {
+void ProposalBookTest::theCopyTakesEveryChangeWithTheBook() {
     auto book = openBook();
-    Proposal first = downAndFinal(), second = eightPayments(), third = nonLatin();
-    book->save(first); // the run's first change writes the copy whole
-    const QString older = fixture->path("\\older.db");
-    QVERIFY(QFile::copy(backupPath(), older));
-    const ino_t wholeCopy = inodeOf(backupPath());
+    Proposal first = downAndFinal(), second = eightPayments();
+    QVERIFY(book->save(first).copyFollowed());
+    const ino_t copyFile = inodeOf(backupPath());
 
-    book->save(second);
-    book->setStatus(1, ProposalStatus::Printed);
-    Proposal changed = second;
-    changed.price = "$9.99";
+    QVERIFY(book->save(second).copyFollowed());
+    QVERIFY(book->setStatus(1, ProposalStatus::Printed).copyFollowed());
+    QVERIFY(book->setStatus(2, ProposalStatus::PrintFailed).copyFollowed());
+    Proposal changed = *book->load(2);
+    changed.price = Currency::fromCents(999);
     changed.payments.removeLast();
-    book->save(changed);
-    book->remove(1);
+    QVERIFY(book->save(changed).copyFollowed());
+    QVERIFY(book->remove(1).copyFollowed());
 
-    // Each change was made on the copy itself: the file written whole is still the one there.
-    QCOMPARE(inodeOf(backupPath()), wholeCopy);
-    const QString elsewhere = fixture->path("\\elsewhere.db");
-    QCOMPARE(everyProposal(backupPath(), elsewhere), everyProposal(bookPath(), elsewhere));
-    QCOMPARE(everyProposal(backupPath(), elsewhere), QList<Proposal>{changed});
-
-    // A copy that is not one change behind, here an older one put back, is written whole.
-    QVERIFY(QFile::remove(backupPath()));
-    QVERIFY(QFile::copy(older, backupPath()));
-    book->save(third);
-    QCOMPARE(everyProposal(backupPath(), elsewhere), (QList<Proposal>{changed, third}));
+    // Each change was made in the copy itself, never by writing the whole book again.
+    QCOMPARE(inodeOf(backupPath()), copyFile);
+    QCOMPARE(everyProposal(backupPath()), everyProposal(bookPath()));
+    QCOMPARE(everyProposal(backupPath()), QList<Proposal>{changed});
+    QCOMPARE(changed.status, ProposalStatus::PrintFailed);
+    // Reopened, the book finds its copy in step and says nothing.
+    book.reset();
+    QCOMPARE(openBook()->takeOpeningNotice(), QString());
+    QCOMPARE(inodeOf(backupPath()), copyFile);
 }
 
 void ProposalBookTest::listGivesTheWindowItsColumnsAndFilters() {
     auto book = openBook();
     Proposal first = downAndFinal(), second = nonLatin(), third = emptySlot();
-    book->save(first);
-    book->save(second);
-    book->save(third);
+    for (Proposal* proposal : {&first, &second, &third})
+        QVERIFY(book->save(*proposal).copyFollowed());
 
     const QList<ProposalSummary> all = book->list();
     QCOMPARE(all.size(), 3);
@@ -252,16 +212,20 @@ void ProposalBookTest::listGivesTheWindowItsColumnsAndFilters() {
     QCOMPARE(one.number, 1);
     QCOMPARE(one.date, QDate(2026, 12, 15));
     QCOMPARE(one.customer.name, QStringLiteral("Pat Doe"));
-    QCOMPARE(one.price, QStringLiteral("$1,500.00"));
+    QCOMPARE(one.price, std::optional<Currency>(Currency::fromCents(150000)));
     QCOMPARE(one.validThrough, QDate(2027, 1, 14));
     QCOMPARE(one.plan, PaymentPlan::DownAndFinal);
     QCOMPARE(one.status, ProposalStatus::NotPrinted);
+    // The price as each proposal's page shows it, whatever the locale of this run.
+    QCOMPARE(one.priceText(), QStringLiteral("$1,500.00"));
+    QCOMPARE(all[1].priceText(), QStringLiteral("1.500,00\u00a0€"));
+    QCOMPARE(all[2].priceText(), QString());
     // Days that are not a number give no date.
     QVERIFY(!all[1].validThrough.isValid());
 
     const auto numbersFor = [&](const QString& filter) {
         QList<int> numbers;
-        for (const ProposalSummary& summary : book->list(filter))
+        for (const ProposalSummary& summary : book->list(ProposalSearch(filter)))
             numbers << summary.number;
         return numbers;
     };
@@ -270,7 +234,6 @@ void ProposalBookTest::listGivesTheWindowItsColumnsAndFilters() {
     QCOMPARE(numbersFor("REPLACE THE ROOF"), (QList<int>{1})); // the body
     QCOMPARE(numbersFor("ångström"), (QList<int>{2}));         // beyond ASCII too
     QCOMPARE(numbersFor("москва"), (QList<int>{2}));           // the city
-    QCOMPARE(numbersFor("$1,500"), (QList<int>{}));            // not the price
     QCOMPARE(numbersFor(""), (QList<int>{1, 2, 3}));
 }
 
@@ -281,18 +244,22 @@ void ProposalBookTest::damagedOrMissingFile_data() {
     QTest::addColumn<QString>("notice");
     QTest::addColumn<bool>("setAside");
 
-    const QString restored = "has been restored from its copy in the Backup folder";
+    const QString restored = "restored from its copy in the Backup folder, which holds 2 proposals";
     const QString started = "a new, empty book has been started";
     QTest::newRow("missing, restored")
-        << "missing" << true << 2 << "was missing. It " + restored << false;
+        << "missing" << true << 2 << "was missing. It has been " + restored << false;
     QTest::newRow("missing, no copy: the first start")
         << "missing" << false << 0 << QString() << false;
     QTest::newRow("not a database") << "garbage" << true << 2 << restored << true;
     QTest::newRow("cut short") << "truncated" << true << 2 << restored << true;
-    QTest::newRow("empty file") << "empty" << true << 2 << restored << true;
     QTest::newRow("a folder in its place") << "folder" << true << 2 << restored << true;
     QTest::newRow("another program's database") << "foreign" << true << 2 << restored << true;
     QTest::newRow("not a database, no copy") << "garbage" << false << 0 << started << true;
+    // A file of no bytes is what a full disk leaves at the first use: not damage.
+    QTest::newRow("empty, restored")
+        << "empty" << true << 2 << "was empty. It has been " + restored << false;
+    QTest::newRow("empty, no copy: replaced quietly")
+        << "empty" << false << 0 << QString() << false;
 }
 
 void ProposalBookTest::damagedOrMissingFile() {
@@ -301,7 +268,7 @@ void ProposalBookTest::damagedOrMissingFile() {
     QFETCH(int, proposals);
     QFETCH(QString, notice);
     QFETCH(bool, setAside);
-    keepTwoProposals();
+    keepProposals(2);
     QFile bookFile(bookPath());
     QByteArray damagedBytes;
     if (fault == "missing") {
@@ -309,25 +276,16 @@ void ProposalBookTest::damagedOrMissingFile() {
     } else if (fault == "garbage") {
         damagedBytes = QByteArray("This is no database at all.\n").repeated(200);
     } else if (fault == "truncated") {
-        QVERIFY(bookFile.open(QIODevice::ReadOnly));
-        damagedBytes = bookFile.readAll();
-        bookFile.close();
+        damagedBytes = readTestFile(bookPath());
         damagedBytes.truncate(damagedBytes.size() / 2);
         damagedBytes.replace(100, 200, QByteArray(200, '\xff'));
-    } else if (fault == "empty") {
-        damagedBytes = QByteArray("");
     } else if (fault == "foreign") {
         QVERIFY(bookFile.remove());
         writeForeignDatabase(bookPath());
-        QVERIFY(bookFile.open(QIODevice::ReadOnly));
-        damagedBytes = bookFile.readAll();
-        bookFile.close();
+        damagedBytes = readTestFile(bookPath());
     }
-    if (fault == "garbage" || fault == "truncated" || fault == "empty") {
-        QVERIFY(bookFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        bookFile.write(damagedBytes);
-        bookFile.close();
-    }
+    if (fault == "garbage" || fault == "truncated" || fault == "empty")
+        writeTestFile(bookPath(), damagedBytes);
     if (fault == "folder") {
         QVERIFY(bookFile.remove());
         QVERIFY(QDir().mkpath(bookPath()));
@@ -345,71 +303,306 @@ void ProposalBookTest::damagedOrMissingFile() {
                  qPrintable(told));
     QCOMPARE(book->takeOpeningNotice(), QString()); // told once
     QCOMPARE(book->list().size(), proposals);
-    if (proposals > 0)
-        QCOMPARE(book->load(2), std::optional<Proposal>([] {
-                     Proposal kept = inFull();
-                     kept.number = 2;
-                     return kept;
-                 }()));
+    if (proposals > 0) {
+        Proposal kept = inFull();
+        kept.number = 2;
+        QCOMPARE(book->load(2), std::optional<Proposal>(kept));
+    }
     // The damaged file is kept, byte for byte, under a dated name that the notice gives.
     const QString aside = fixture->path("\\Proposals damaged 2026-12-15.db");
     QCOMPARE(QFileInfo::exists(aside), setAside);
     if (setAside) {
         QVERIFY2(told.contains("Proposals damaged 2026-12-15.db"), qPrintable(told));
-        if (fault != "folder") {
-            QFile kept(aside);
-            QVERIFY(kept.open(QIODevice::ReadOnly));
-            QCOMPARE(kept.readAll(), damagedBytes);
-        }
+        if (fault != "folder")
+            QCOMPARE(readTestFile(aside), damagedBytes);
     }
-    // The book works on, and so does its copy.
+    // The book works on, its copy follows, and no number is given twice.
     Proposal next = downAndFinal();
-    book->save(next);
-    QCOMPARE(next.number, proposals > 0 ? 3 : 1);
-    QVERIFY(QFileInfo::exists(backupPath()));
+    QVERIFY(book->save(next).copyFollowed());
+    QCOMPARE(next.number, backup ? 3 : 1);
+    QCOMPARE(everyProposal(backupPath()), everyProposal(bookPath()));
 }
 
 // A journal beside the damaged file would be played into the restored book and damage
 // it in turn: it does not stay beside the restored book.
 void ProposalBookTest::aJournalLeftBesideADamagedFileGoesWithIt() {
-    keepTwoProposals();
-    QFile bookFile(bookPath());
-    QVERIFY(bookFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    bookFile.write(QByteArray(4096, 'x'));
-    bookFile.close();
-    QFile journal(bookPath() + "-journal");
-    QVERIFY(journal.open(QIODevice::WriteOnly));
-    journal.write(QByteArray(2048, '\x01'));
-    journal.close();
+    keepProposals(2);
+    writeTestFile(bookPath(), QByteArray(4096, 'x'));
+    writeTestFile(bookPath() + "-journal", QByteArray(2048, '\x01'));
     // One damaged book set aside earlier the same day keeps its name.
-    QFile earlier(fixture->path("\\Proposals damaged 2026-12-15.db"));
-    QVERIFY(earlier.open(QIODevice::WriteOnly));
-    earlier.close();
+    writeTestFile(fixture->path("\\Proposals damaged 2026-12-15.db"), QByteArray());
 
     auto book = openBook();
 
     QVERIFY(!QFileInfo::exists(bookPath() + "-journal"));
-    QVERIFY(QFileInfo::exists(fixture->path("\\Proposals damaged 2026-12-15 (2).db")));
+    const QString aside = fixture->path("\\Proposals damaged 2026-12-15 (2).db");
+    QVERIFY(QFileInfo::exists(aside));
     QCOMPARE(book->list().size(), 2);
 }
 
-// The proposal is kept when only its copy fails; the failure names the copy.
-void ProposalBookTest::aBackupThatCannotBeWrittenIsReportedAndTheChangeKept() {
+void ProposalBookTest::aCopyThatCannotBeUsedIsSetAsideNeverOverwritten_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("asideName");
+    QTest::newRow("one bad page") << "bad page"
+                                  << "Proposals damaged 2026-12-15.db";
+    QTest::newRow("not a database") << "garbage"
+                                    << "Proposals damaged 2026-12-15.db";
+    QTest::newRow("holds a proposal the book does not") << "ahead"
+                                                        << "Proposals set aside 2026-12-15.db";
+    QTest::newRow("the first format") << "first format"
+                                      << "Proposals set aside 2026-12-15.db";
+}
+
+// The book is sound; its copy cannot serve as its copy. The copy's bytes are kept under a
+// dated name, and a new copy is written.
+void ProposalBookTest::aCopyThatCannotBeUsedIsSetAsideNeverOverwritten() {
+    QFETCH(QString, fault);
+    QFETCH(QString, asideName);
+    keepProposals(30);
+    if (fault == "bad page") {
+        spoilPage(backupPath(), 5);
+    } else if (fault == "garbage") {
+        writeTestFile(backupPath(), QByteArray("not a database\n").repeated(300));
+    } else if (fault == "ahead") {
+        // Proposal 31 reached the copy but not the book, as a book put back by hand shows.
+        {
+            auto copyAsBook = std::make_unique<ProposalBook>(
+                backupPath(), fixture->path("\\elsewhere\\Proposals.db"));
+            Proposal extra = downAndFinal();
+            QVERIFY(copyAsBook->save(extra).copyFollowed());
+        }
+        QVERIFY(QDir(fixture->path("\\elsewhere")).removeRecursively());
+    } else {
+        QVERIFY(QFile::remove(backupPath()));
+        writeFirstFormatBook(backupPath(), "$1,500.00", {}, {});
+    }
+    const QByteArray copyBytes = readTestFile(backupPath());
+
+    auto book = openBook();
+
+    const QString told = book->takeOpeningNotice();
+    QVERIFY2(told.contains(asideName), qPrintable(told));
+    const QString aside = fixture->path("\\Backup\\" + asideName);
+    QCOMPARE(readTestFile(aside), copyBytes);
+    QCOMPARE(book->list().size(), 30);
+    QCOMPARE(everyProposal(backupPath()), everyProposal(bookPath()));
+    // A number that the set-aside copy gave is not given again.
+    Proposal next = downAndFinal();
+    QVERIFY(book->save(next).copyFollowed());
+    QCOMPARE(next.number, fault == "ahead" ? 32 : 31);
+}
+
+// Without its book, a damaged copy cannot be restored: it is set aside, kept whole, a new
+// book is started, and the numbers still readable in the copy are not given again.
+void ProposalBookTest::aDamagedCopyWithoutItsBookIsSetAsideAndItsNumbersKept() {
+    keepProposals(30);
+    QVERIFY(QFile::remove(bookPath()));
+    spoilPage(backupPath(), 5);
+    const QByteArray copyBytes = readTestFile(backupPath());
+
+    auto book = openBook();
+
+    const QString told = book->takeOpeningNotice();
+    QVERIFY2(told.contains("was missing") && told.contains("Proposals damaged 2026-12-15.db") &&
+                 told.contains("new, empty book"),
+             qPrintable(told));
+    QCOMPARE(readTestFile(fixture->path("\\Backup\\Proposals damaged 2026-12-15.db")), copyBytes);
+    QCOMPARE(book->list().size(), 0);
+    QCOMPARE(book->nextNumber(), 31);
+}
+
+// A copy behind its book (an older copy put back) is written anew, and a journal beside the
+// old copy is never played into the new one.
+void ProposalBookTest::aCopyBehindIsWrittenAnewWithoutItsOldJournal() {
+    keepProposals(2);
+    const QByteArray older = readTestFile(backupPath());
+    keepProposals(2);
+    writeTestFile(backupPath(), older);
+    writeTestFile(backupPath() + "-journal", QByteArray(512, '\x02'));
+
+    auto book = openBook();
+
+    QCOMPARE(book->takeOpeningNotice(), QString()); // behind is no fault: it just follows
+    QVERIFY(!QFileInfo::exists(backupPath() + "-journal"));
+    QCOMPARE(numbersIn(backupPath()), (QList<int>{1, 2, 3, 4}));
+    QVERIFY(!QFileInfo::exists(fixture->path("\\Backup\\Proposals set aside 2026-12-15.db")));
+}
+
+// A lock on the copy is no damage: the copy stays as it is and whole, every change is kept
+// in the book and said to have missed the copy, and once the lock goes the copy follows.
+void ProposalBookTest::aLockedCopyIsAFaultAndFollowsOnceFree() {
+    keepProposals(2);
+    const QByteArray copyBytes = readTestFile(backupPath());
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other program");
+        other.setDatabaseName(backupPath());
+        QVERIFY(other.open());
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+
+        auto book = openBook();
+        Proposal third = downAndFinal();
+        const BookChange kept = book->save(third);
+        QCOMPARE(third.number, 3);
+        QVERIFY2(kept.copyFailure.contains("locked"), qPrintable(kept.copyFailure));
+        QVERIFY(kept.copyFailureMessage("Proposal 3 has been kept in the book")
+                    .startsWith("Proposal 3 has been kept in the book. Only its copy"));
+        QCOMPARE(readTestFile(backupPath()), copyBytes);
+        QVERIFY(!QDir(fixture->path("\\Backup")).entryList({"*damaged*", "*aside*"}).size());
+
+        QVERIFY(lock.exec("ROLLBACK"));
+        other.close();
+        QVERIFY(book->setStatus(3, ProposalStatus::Printed).copyFollowed());
+        QCOMPARE(everyProposal(backupPath()), everyProposal(bookPath()));
+    }
+    QSqlDatabase::removeDatabase("other program");
+}
+
+// The proposal is kept when only its copy fails; the failure names the Backup folder.
+void ProposalBookTest::aBackupThatCannotBeWrittenLeavesTheChangeKept() {
     auto book = openBook();
     QVERIFY(QDir(fixture->path("\\Backup")).removeRecursively());
     fixture->writeFile("\\Backup", "a file where the Backup folder belongs");
 
     Proposal proposal = downAndFinal();
-    try {
-        book->save(proposal);
-        QFAIL("the failed copy was not reported");
-    } catch (const RuntimeError& failure) {
-        QVERIFY2(failure.path().startsWith(fixture->path("\\Backup")), qPrintable(failure.path()));
-    }
+    const BookChange kept = book->save(proposal);
+    QVERIFY(!kept.copyFollowed());
+    QVERIFY2(kept.copyFailure.contains(fixture->path("\\Backup")), qPrintable(kept.copyFailure));
     QCOMPARE(proposal.number, 1);
     book.reset();
-    QCOMPARE(openBook()->load(1)->price, proposal.price);
+    QCOMPARE(numbersIn(bookPath()), QList<int>{1});
     QCOMPARE(fixture->readFile("\\Backup"), QByteArray("a file where the Backup folder belongs"));
+}
+
+// A book lost after proposals 31 to 33 were kept, restored from an older copy: 34 is next,
+// from the book set aside earlier, and the restore says what the copy holds and its age.
+void ProposalBookTest::numbersAreNeverGivenAgainAfterARestore() {
+    keepProposals(30);
+    const QByteArray olderCopy = readTestFile(backupPath());
+    keepProposals(3);
+    // The newer book, damaged in a way that leaves its numbers readable, set aside earlier.
+    QVERIFY(QFile::rename(bookPath(), fixture->path("\\Proposals damaged 2026-12-01.db")));
+    writeTestFile(backupPath(), olderCopy);
+    QFile::remove(backupPath() + "-journal");
+
+    auto book = openBook();
+
+    QVERIFY2(book->takeOpeningNotice().contains("which holds 30 proposals"), "");
+    QCOMPARE(book->list().size(), 30);
+    QCOMPARE(book->nextNumber(), 34);
+    Proposal next = downAndFinal();
+    QVERIFY(book->save(next).copyFollowed());
+    QCOMPARE(next.number, 34);
+    book.reset();
+    // The copy knows it too: a second loss cannot bring 31 back.
+    QVERIFY(QFile::remove(bookPath()));
+    QCOMPARE(openBook()->nextNumber(), 35);
+}
+
+void ProposalBookTest::aFirstFormatBookIsUpgradedOnce_data() {
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<QStringList>("amounts");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<qint64>("priceCents");
+    QTest::addColumn<int>("unreadable");
+    QTest::newRow("made in the US")
+        << "$1,500.50" << QStringList{"12/20/2026", "1/15/2027"}
+        << QStringList{"$500.00", "$1,000.50"} << "en_US" << qint64(150050) << 0;
+    QTest::newRow("made in Germany, opened in the US")
+        << "1.500,50 €" << QStringList{"20.12.2026", "15.01.2027"}
+        << QStringList{"500,00 €", "1.000,50 €"} << "de_DE" << qint64(150050) << 0;
+    QTest::newRow("made in Britain")
+        << "£1,500.50" << QStringList{"20/12/2026", "15/01/2027"}
+        << QStringList{"£500.00", "£1,000.50"} << "en_GB" << qint64(150050) << 0;
+    QTest::newRow("a price no locale reads")
+        << "about fifteen hundred" << QStringList{"12/20/2026", "1/15/2027"}
+        << QStringList{"$500.00", "$1,000.50"} << "en_US" << qint64(-1) << 1;
+}
+
+void ProposalBookTest::aFirstFormatBookIsUpgradedOnce() {
+    QFETCH(QString, price);
+    QFETCH(QStringList, dates);
+    QFETCH(QStringList, amounts);
+    QFETCH(QString, locale);
+    QFETCH(qint64, priceCents);
+    QFETCH(int, unreadable);
+    writeFirstFormatBook(bookPath(), price, dates, amounts);
+
+    auto book = openBook();
+
+    const QString told = book->takeOpeningNotice();
+    const QString kept = fixture->path("\\Backup\\Proposals before upgrade 2026-12-15.db");
+    QVERIFY2(told.contains("Proposals before upgrade 2026-12-15.db"), qPrintable(told));
+    QCOMPARE(told.contains("could not be read"), unreadable > 0);
+    // The book as it was, kept whole: its text is all there.
+    QCOMPARE(SqliteBook::highestNumberIn(kept), 3);
+    const std::optional<Proposal> upgraded = book->load(2);
+    QVERIFY(upgraded);
+    QCOMPARE(upgraded->locale, locale);
+    QCOMPARE(upgraded->price, priceCents < 0
+                                  ? std::optional<Currency>()
+                                  : std::optional<Currency>(Currency::fromCents(priceCents)));
+    QCOMPARE(upgraded->payments.size(), 2);
+    QCOMPARE(upgraded->payments[0].date, QDate(2026, 12, 20));
+    QCOMPARE(upgraded->payments[1].amount, std::optional<Currency>(Currency::fromCents(100050)));
+    QCOMPARE(upgraded->status, ProposalStatus::Printed);
+    // Numbers go on after the highest the first book gave, deleted ones included.
+    QCOMPARE(book->nextNumber(), 4);
+    QCOMPARE(everyProposal(backupPath()), everyProposal(bookPath()));
+    // Once: opened again, it says nothing and keeps no second old file.
+    book.reset();
+    QCOMPARE(openBook()->takeOpeningNotice(), QString());
+    QCOMPARE(QDir(fixture->path("\\Backup")).entryList({"*before upgrade*"}).size(), 1);
+}
+
+// A full disk in the middle of a save: the save fails with the disk-full error, the book
+// and its copy keep what they held, and the next save, with room again, goes on.
+void ProposalBookTest::aFullDiskDuringASaveLeavesBothFilesWhole() {
+    const QString folder = fixture->path("\\disk");
+    QVERIFY(QDir().mkpath(folder));
+    SmallDisk disk(folder, 1024 * 1024);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.reason()));
+    const QString path = folder + "/Proposals.db", copy = folder + "/Backup/Proposals.db";
+    auto book = std::make_unique<ProposalBook>(path, copy);
+    for (int i = 0; i < 2; ++i) {
+        Proposal proposal = downAndFinal();
+        QVERIFY(book->save(proposal).copyFollowed());
+    }
+    disk.fill(0);
+    Proposal big = downAndFinal();
+    big.body = QString(200000, u'x');
+    try {
+        const BookChange kept = book->save(big);
+        QFAIL("a save on a full disk was reported kept");
+    } catch (const RuntimeError& failure) {
+        QCOMPARE(failure.number(), int(RuntimeError::DiskFull));
+    }
+    QCOMPARE(big.number, 0);
+    disk.empty();
+    QCOMPARE(numbersIn(path), (QList<int>{1, 2}));
+    QCOMPARE(numbersIn(copy), (QList<int>{1, 2}));
+    Proposal next = downAndFinal();
+    QVERIFY(book->save(next).copyFollowed());
+    QCOMPARE(next.number, 3);
+    book.reset();
+}
+
+// A link planted in the book's place is neither followed nor replaced: the book refuses to
+// open, says why, and the file it points to stays as it was.
+void ProposalBookTest::aLinkInTheBooksPlaceIsRefused() {
+    const QString outside = fixture->path("\\outside.db");
+    writeTestFile(outside, "somebody else's file");
+    QVERIFY(QFile::link(outside, bookPath()));
+    try {
+        openBook();
+        QFAIL("a book was opened through a link");
+    } catch (const RuntimeError& failure) {
+        QVERIFY2(failure.description().contains("link"), qPrintable(failure.description()));
+    }
+    QCOMPARE(readTestFile(outside), QByteArray("somebody else's file"));
+    QVERIFY(QFileInfo(bookPath()).isSymLink());
 }
 
 LARKSPAN_TEST_MAIN(ProposalBookTest)

@@ -53,6 +53,9 @@ private slots:
     void writerReportsADeviceThatFails();
     void failedWriteKeepsTheOldFileWhole_data();
     void failedWriteKeepsTheOldFileWhole();
+    void aLinkAtTheTargetIsNeverWrittenThrough_data();
+    void aLinkAtTheTargetIsNeverWrittenThrough();
+    void aFileTheUserChoseFollowsTheirLink();
     void misuseIsAFailure();
     void fileSystemRules();
 };
@@ -319,6 +322,75 @@ void FileTableTest::failedWriteKeepsTheOldFileWhole() {
         FileTable::Close(3);
     }
     QCOMPARE(bytesOf(target), fresh);
+}
+
+void FileTableTest::aLinkAtTheTargetIsNeverWrittenThrough_data() {
+    QTest::addColumn<int>("writer");
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("file table output") << int(Writer::FileTableOutput) << false;
+    QTest::newRow("copy") << int(Writer::Copy) << false;
+    QTest::newRow("replacement") << int(Writer::Replacement) << false;
+    QTest::newRow("replacement, a link to nothing yet") << int(Writer::Replacement) << true;
+}
+
+// A link planted in the data folder under a data file's name (BusinessInfo.txt,
+// ProposalTemp.txt ...): the write is refused with a message that names the file, the file
+// the link points to stays as it was (or is not made), and nothing is left behind.
+void FileTableTest::aLinkAtTheTargetIsNeverWrittenThrough() {
+    QFETCH(int, writer);
+    QFETCH(bool, dangling);
+    QTemporaryDir data, elsewhere;
+    const QString outside = elsewhere.filePath("someone else's file");
+    if (!dangling)
+        writeBytes(outside, "theirs");
+    const QString target = data.filePath("ProposalTemp.txt");
+    QVERIFY(QFile::link(outside, target));
+    const QString source = data.filePath("source.txt");
+    writeBytes(source, "ours");
+
+    RuntimeError failure(0);
+    try {
+        switch (Writer(writer)) {
+        case Writer::FileTableOutput:
+            FileTable::OpenForOutput(3, target);
+            FileTable::PrintLine(3, "ours");
+            FileTable::Close(3);
+            break;
+        case Writer::Copy:
+            CopyFile(source, target);
+            break;
+        case Writer::Replacement: {
+            FileReplacement replacement(target);
+            replacement.write("ours");
+            replacement.commit();
+            break;
+        }
+        }
+        QFAIL("a write went through a link");
+    } catch (const RuntimeError& refused) {
+        failure = refused;
+    }
+    QCOMPARE(failure.path(), target);
+    QVERIFY2(failure.message().contains("link"), qPrintable(failure.message()));
+    QCOMPARE(QFileInfo::exists(outside), !dangling);
+    if (!dangling)
+        QCOMPARE(readTestFile(outside), QByteArray("theirs"));
+    QVERIFY(QFileInfo(target).isSymLink());
+    QCOMPARE(QDir(data.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+}
+
+// A PDF saved where the user chose, through a link the user made, lands where it points.
+void FileTableTest::aFileTheUserChoseFollowsTheirLink() {
+    QTemporaryDir documents, synced;
+    const QString real = synced.filePath("Proposal 7.pdf");
+    writeBytes(real, "old");
+    const QString chosen = documents.filePath("Proposal 7.pdf");
+    QVERIFY(QFile::link(real, chosen));
+    FileReplacement replacement(chosen, FileReplacement::Links::Follow);
+    replacement.write("new");
+    replacement.commit();
+    QCOMPARE(readTestFile(real), QByteArray("new"));
+    QVERIFY(QFileInfo(chosen).isSymLink());
 }
 
 void FileTableTest::misuseIsAFailure() {

@@ -2,7 +2,9 @@
 #include "SmallDisk.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -80,23 +82,31 @@ void InstanceLockTest::lockFileFormatIsReadByQLockFile() {
 }
 
 void InstanceLockTest::linkAtThePathIsNeverWrittenThrough_data() {
-    QTest::addColumn<bool>("symbolic");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<InstanceLock::Outcome>("outcome");
-    // A symbolic link is not opened at all; a hard link is the same file under two names,
-    // locked but never written.
-    QTest::newRow("symbolic link") << true << InstanceLock::Outcome::Unavailable;
-    QTest::newRow("hard link") << false << InstanceLock::Outcome::Taken;
+    // A symbolic link, whether it leads anywhere or not, and a folder are not opened at all,
+    // and said to be in the way; a hard link is the same file under two names, locked but
+    // never written.
+    QTest::newRow("symbolic link") << "symbolic" << InstanceLock::Outcome::NotAFile;
+    QTest::newRow("symbolic link to nothing") << "dangling" << InstanceLock::Outcome::NotAFile;
+    QTest::newRow("folder") << "folder" << InstanceLock::Outcome::NotAFile;
+    QTest::newRow("hard link") << "hard" << InstanceLock::Outcome::Taken;
 }
 
 void InstanceLockTest::linkAtThePathIsNeverWrittenThrough() {
-    QFETCH(bool, symbolic);
+    QFETCH(QString, kind);
     QFETCH(InstanceLock::Outcome, outcome);
     QTemporaryDir folder;
     const QString precious = folder.filePath(QStringLiteral("precious.txt"));
     writeTestFile(precious, "keep me");
+    const QString nothing = folder.filePath(QStringLiteral("nothing.txt"));
     const QString path = folder.filePath(QStringLiteral(".larkspan.lock"));
-    if (symbolic)
+    if (kind == u"symbolic")
         QVERIFY(QFile::link(precious, path));
+    else if (kind == u"dangling")
+        QVERIFY(QFile::link(nothing, path));
+    else if (kind == u"folder")
+        QVERIFY(QDir().mkdir(path));
     else
         QCOMPARE(
             ::link(QFile::encodeName(precious).constData(), QFile::encodeName(path).constData()),
@@ -105,9 +115,13 @@ void InstanceLockTest::linkAtThePathIsNeverWrittenThrough() {
     {
         InstanceLock lock(path);
         QCOMPARE(lock.take(), outcome);
+        QCOMPARE(lock.isHeld(), outcome == InstanceLock::Outcome::Taken);
     }
 
     QCOMPARE(readTestFile(precious), QByteArray("keep me"));
+    QVERIFY(!QFileInfo::exists(nothing));
+    // What was in the way stays there: the user is to look at it.
+    QVERIFY(QFileInfo(path).isSymLink() || QFileInfo(path).isDir() || kind == u"hard");
 }
 
 void InstanceLockTest::lockFileOnAReadOnlyDiskStillCounts() {

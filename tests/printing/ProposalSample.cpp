@@ -1,8 +1,17 @@
 #include "ProposalSample.h"
 
+#include "DateText.h"
 #include "Desktop.h"
+#include "RuntimeError.h"
 
 namespace {
+
+// An amount of the sample as the boxes showed it; none for an empty text.
+std::optional<Currency> amountOf(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    return Currency::parse(text);
+}
 
 // "Springfield, IL 62701" back into city, state and zip.
 void splitTownLine(const QString& line, CustomerBlock& customer) {
@@ -29,13 +38,14 @@ QString bodyText(const QByteArray& file) {
 Proposal proposalOf(const ProposalSample& sample) {
     Proposal proposal;
     proposal.date = Today();
+    proposal.locale = moneyLocale().name();
     proposal.business.name = sample.businessName;
     proposal.customer.name = sample.customer.value(0);
     proposal.customer.street = sample.customer.value(1);
     splitTownLine(sample.customer.value(2), proposal.customer);
     proposal.customer.telephone = sample.customer.value(3);
     proposal.body = bodyText(sample.body);
-    proposal.price = sample.amount;
+    proposal.price = amountOf(sample.amount);
     proposal.validityDays = sample.days;
     switch (sample.plan) {
     case Plan::Down:
@@ -49,7 +59,8 @@ Proposal proposalOf(const ProposalSample& sample) {
         break;
     }
     for (qsizetype i = 0; i < sample.dates.size(); ++i)
-        proposal.payments.append({sample.dates[i], sample.amounts.value(i)});
+        proposal.payments.append(
+            {dateFromShortText(sample.dates[i]), amountOf(sample.amounts.value(i))});
     return proposal;
 }
 

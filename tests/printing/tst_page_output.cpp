@@ -1,7 +1,9 @@
+#include "PdfAuthor.h"
 #include "PrinterDevice.h"
 #include "ProposalSample.h"
 #include "RecordingPrinterDevice.h"
 #include "RuntimeError.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 #include "printing/PageOutput.h"
 #include "printing/PrintRoutines.h"
@@ -68,6 +70,10 @@ private slots:
     void pdfCarriesTitleAndAuthor_data();
     void pdfCarriesTitleAndAuthor();
     void pdfThatCannotBeWrittenLeavesTheOldFile();
+    void draftIsCheckedBeforeItIsKept_data();
+    void draftIsCheckedBeforeItIsKept();
+    void pageMadeOnAFullDiskIsNeverSaved_data();
+    void pageMadeOnAFullDiskIsNeverSaved();
     void saveAsPdfProposesTheTitleAndAppendsTheExtension_data();
     void saveAsPdfProposesTheTitleAndAppendsTheExtension();
     void saveAsPdfCancelledWritesNothing();
@@ -185,6 +191,144 @@ void PageOutputTest::pdfThatCannotBeWrittenLeavesTheOldFile() {
     QCOMPARE(kept.readAll(), QByteArray("the earlier file"));
     QVERIFY(!device.DocumentOpen());
     QCOMPARE(QDir(output->path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+}
+
+void PageOutputTest::draftIsCheckedBeforeItIsKept_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("kept"); // "authored", "as it is" or "nothing"
+
+    QTest::newRow("whole, with an author") << ""
+                                           << "Ace Roofing Co."
+                                           << "authored";
+    QTest::newRow("whole, without an author") << ""
+                                              << ""
+                                              << "as it is";
+    QTest::newRow("a CR LF after the end marker") << "crlf"
+                                                  << ""
+                                                  << "as it is";
+    QTest::newRow("whole, but the author cannot be added") << "no information"
+                                                           << "Ace Roofing Co."
+                                                           << "as it is";
+    QTest::newRow("empty") << "empty"
+                           << "Ace Roofing Co."
+                           << "nothing";
+    QTest::newRow("empty, without an author") << "empty"
+                                              << ""
+                                              << "nothing";
+    QTest::newRow("cut at half") << "half"
+                                 << ""
+                                 << "nothing";
+    QTest::newRow("cut before the end marker") << "no marker"
+                                               << "Ace Roofing Co."
+                                               << "nothing";
+    QTest::newRow("cut inside the end marker") << "cut marker"
+                                               << ""
+                                               << "nothing";
+    QTest::newRow("no header") << "no header"
+                               << ""
+                               << "nothing";
+}
+
+// The page as Qt's writer made it is kept only when it is whole; the author is added where
+// that works and left out where it does not, never at the cost of the page.
+void PageOutputTest::draftIsCheckedBeforeItIsKept() {
+    QFETCH(QString, change);
+    QFETCH(QString, author);
+    QFETCH(QString, kept);
+
+    Proposal proposal = patDoe();
+    proposal.business.name.clear();
+    const QString path = output->filePath(QStringLiteral("draft.pdf"));
+    WriteProposalPdf(proposal, path);
+    QByteArray draft = readTestFile(path);
+    QVERIFY(draft.endsWith("%%EOF\n"));
+    if (change == u"crlf")
+        draft = draft.chopped(1) + "\r\n";
+    else if (change == u"no information")
+        draft.replace(draft.lastIndexOf("/Info"), 5, "/Xnfo");
+    else if (change == u"empty")
+        draft.clear();
+    else if (change == u"half")
+        draft.truncate(draft.size() / 2);
+    else if (change == u"no marker")
+        draft.chop(6);
+    else if (change == u"cut marker")
+        draft.chop(3);
+    else if (change == u"no header")
+        draft.remove(0, 5);
+
+    const QByteArray finished = finishedPdf(draft, author);
+
+    if (kept == u"nothing") {
+        QVERIFY(finished.isEmpty());
+        return;
+    }
+    QVERIFY(isCompletePdf(finished));
+    if (kept == u"as it is") {
+        QCOMPARE(finished, draft);
+        return;
+    }
+    QVERIFY(finished.startsWith(draft));
+    writeTestFile(path, finished);
+    if (havePoppler())
+        QCOMPARE(pdfInfo(path, QStringLiteral("Author")), author);
+}
+
+void PageOutputTest::pageMadeOnAFullDiskIsNeverSaved_data() {
+    QTest::addColumn<QString>("business");
+    QTest::addColumn<int>("pagesFree");
+    QTest::addColumn<QString>("came");
+
+    QTest::newRow("no business name, disk full") << "" << 0 << "empty";
+    QTest::newRow("a business name, disk full") << "Ace Roofing Co." << 0 << "empty";
+    QTest::newRow("no business name, one page free") << "" << 1 << "incomplete";
+}
+
+// Qt's writer does not report a write that failed: with the temporary folder on a full disk
+// the page comes out empty or cut short, and neither is saved nor replaces the earlier file.
+void PageOutputTest::pageMadeOnAFullDiskIsNeverSaved() {
+    QFETCH(QString, business);
+    QFETCH(int, pagesFree);
+    QFETCH(QString, came);
+
+    QTemporaryDir temporary;
+    SmallDisk disk(temporary.path());
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.reason()));
+    const QString path = output->filePath(QStringLiteral("Proposal 7 - Pat Doe.pdf"));
+    writeTestFile(path, "the earlier file");
+    Proposal proposal = patDoe();
+    proposal.business.name = business;
+    fixture->desktop.saveAnswer = path;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    disk.fill(pagesFree * SmallDisk::PageSize);
+
+    const bool saved = SaveProposalAsPdf(proposal);
+    qputenv("TMPDIR", tmpdir);
+
+    QVERIFY(!saved);
+    QCOMPARE(fixture->desktop.messages.size(), 1);
+    QCOMPARE(fixture->desktop.messages[0].text,
+             QStringLiteral("The PDF file could not be written:\n%1\n\nDisk full: the page came "
+                            "out %2 in the temporary folder %3.\n\nNothing was saved. Make room on "
+                            "the disk of the temporary folder and try again.")
+                 .arg(path, came, temporary.path()));
+    QCOMPARE(readTestFile(path), QByteArray("the earlier file"));
+    QCOMPARE(QDir(output->path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+    // Nothing is left behind in the temporary folder either.
+    QCOMPARE(
+        QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{QFileInfo(disk.fillerPath()).fileName()});
+
+    // With room again the same save goes through.
+    disk.empty();
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const bool savedNow = SaveProposalAsPdf(proposal);
+    qputenv("TMPDIR", tmpdir);
+    QVERIFY(savedNow);
+    QVERIFY(isCompletePdf(readTestFile(path)));
 }
 
 void PageOutputTest::saveAsPdfProposesTheTitleAndAppendsTheExtension_data() {

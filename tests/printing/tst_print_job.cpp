@@ -1,3 +1,4 @@
+#include "FormWindow.h"
 #include "Label.h"
 #include "OptionButton.h"
 #include "PageRuns.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <memory>
 
 namespace {
@@ -284,15 +286,19 @@ void PrintJobTest::continueOnThePaymentStageEndsTheProposal() {
     QCOMPARE(device->releasedPages.size(), pages);
     QVERIFY(!form.IsLoaded());
     QVERIFY(frmStartup.IsVisible());
+    // Printed, cancelled or failed, the main menu says under which number it was kept.
+    QCOMPARE(frmStartup.window().statusBar()->currentMessage(),
+             QStringLiteral("Kept as proposal 1"));
 
     const std::optional<Proposal> kept = TheBook().load(1);
     QVERIFY(kept.has_value());
     QCOMPARE(kept->status, status);
     QCOMPARE(kept->date, fixture->desktop.todayDate);
-    QCOMPARE(kept->price, QStringLiteral("$1,500.00"));
+    QCOMPARE(kept->price, std::optional<Currency>(Currency::fromCents(150000)));
+    QCOMPARE(kept->locale, QStringLiteral("en_US"));
     QCOMPARE(kept->plan, PaymentPlan::DownAndFinal);
-    QCOMPARE(kept->payments,
-             (QList<Payment>{{"12/16/2026", "$500.00"}, {"1/4/2027", "$1,000.00"}}));
+    QCOMPARE(kept->payments, (QList<Payment>{{QDate(2026, 12, 16), Currency::fromCents(50000)},
+                                             {QDate(2027, 1, 4), Currency::fromCents(100000)}}));
     QVERIFY(kept->body.endsWith(frmCreateProposal.StandardClause));
     QCOMPARE(TheBook().nextNumber(), 2);
     if (pages == 0)
@@ -327,7 +333,7 @@ void PrintJobTest::downPaymentPlanOfOnePaymentPrintsNoBlankLine() {
     QCOMPARE(device->releasedPages.size(), 1);
     const std::optional<Proposal> kept = TheBook().load(1);
     QVERIFY(kept.has_value());
-    QCOMPARE(kept->payments, (QList<Payment>{{"1/4/2027", "$1,500.00"}}));
+    QCOMPARE(kept->payments, (QList<Payment>{{QDate(2027, 1, 4), Currency::fromCents(150000)}}));
     const QList<Run> plan = runsWhere(device->releasedPages[0].texts, [](const Run& run) {
         return run.y >= 9000 && run.y < 9500 && run.x == 1224;
     });

@@ -8,6 +8,7 @@
 #include "Master.h"
 #include "ProfileReading.h"
 #include "RuntimeError.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 #include "TextBox.h"
 #include "app/frmSplash.h"
@@ -107,10 +108,13 @@ private slots:
     void doubleQuoteIsDroppedFromPastedText();
     void damagedFileIsReadAsFarAsItGoes_data();
     void damagedFileIsReadAsFarAsItGoes();
-    void damagedProfileGivesWayToAWholeBackup_data();
-    void damagedProfileGivesWayToAWholeBackup();
-    void oversizedProfileIsRefused_data();
-    void oversizedProfileIsRefused();
+    void extraFieldsAreReadAndNothingIsReplaced_data();
+    void extraFieldsAreReadAndNothingIsReplaced();
+    void damagedProfileIsSetAsideForAWholeBackup_data();
+    void damagedProfileIsSetAsideForAWholeBackup();
+    void oversizedProfileIsSetAside_data();
+    void oversizedProfileIsSetAside();
+    void unusedProfileThatCannotBeSetAsideIsLeftAlone();
     void failingSaveKeepsThePreviousProfile_data();
     void failingSaveKeepsThePreviousProfile();
     void clickingTheLogoTwiceWritesTheSameBytes();
@@ -326,7 +330,46 @@ void BusinessProfileTest::damagedFileIsReadAsFarAsItGoes() {
     QCOMPARE(fx.readFile(Profile), bytes);
 }
 
-void BusinessProfileTest::damagedProfileGivesWayToAWholeBackup_data() {
+void BusinessProfileTest::extraFieldsAreReadAndNothingIsReplaced_data() {
+    QTest::addColumn<QByteArray>("newer");
+    QTest::addColumn<QStringList>("fields");
+
+    QTest::newRow("a ninth field")
+        << QByteArray("\"New Co\",\"1 Main St\",\"\",\"Troy\",\"NY\",\"12180\",\"\",\"\","
+                      "\"Suite 5\"\r\n")
+        << QStringList{"New Co", "1 Main St", "", "Troy", "NY", "12180", "", ""};
+    QTest::newRow("several more, the last one unclosed")
+        << QByteArray("\"New Co\",\"\",\"\",\"\",\"NY\",\"\",\"\",\"555-0199\",\"x\",\"y\",\"z")
+        << eightFields({"New Co", "", "", "", "NY", "", "", "555-0199"});
+    QTest::newRow("an empty ninth field, no line end")
+        << QByteArray("\"New Co\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"")
+        << eightFields({"New Co"});
+}
+
+// A newer profile with fields beyond the eight is read as the file format reads it, the first
+// eight, and is not mistaken for a damaged one: the older Backup copy does not replace it.
+void BusinessProfileTest::extraFieldsAreReadAndNothingIsReplaced() {
+    QFETCH(QByteArray, newer);
+    QFETCH(QStringList, fields);
+
+    ProgramFixture fx;
+    const QByteArray older = record(eightFields({"Old Co", "", "", "", "NY"}));
+    fx.writeFile(Profile, newer);
+    fx.writeFile(ProfileMirror, older);
+
+    QVERIFY(startProgram());
+
+    QCOMPARE(businessFields(), fields);
+    QCOMPARE(boxTexts(), fields);
+    QCOMPARE(frmSplash.lblLicenseTo->Caption(), QStringLiteral("Licensed to New Co"));
+    QVERIFY(fx.desktop.messages.isEmpty());
+    QCOMPARE(fx.readFile(Profile), newer);
+    QCOMPARE(fx.readFile(ProfileMirror), older);
+    QCOMPARE(folderListing(fx.appFolder()),
+             (QStringList{"Backup", "Backup/BusinessInfo.txt", "BusinessInfo.txt"}));
+}
+
+void BusinessProfileTest::damagedProfileIsSetAsideForAWholeBackup_data() {
     QTest::addColumn<QByteArray>("damaged");
 
     QTest::newRow("empty") << QByteArray("");
@@ -335,34 +378,52 @@ void BusinessProfileTest::damagedProfileGivesWayToAWholeBackup_data() {
                                                  "Co\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
     QTest::newRow("not text") << QByteArray("\x01\x02\x03\x04\xFF\xFE");
     QTest::newRow("fewer than eight fields") << QByteArray("\"Ace Co\",\"1 Main St\"\r\n");
-    QTest::newRow("more than eight fields")
-        << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\"\r\n");
     QTest::newRow("missing closing quote")
         << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h");
     QTest::newRow("fields split over lines")
         << QByteArray("\"a\",\"b\",\"c\",\"d\"\r\n\"e\",\"f\",\"g\",\"h\"\r\n");
+    QTest::newRow("something else after the eighth field")
+        << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\"i\r\n");
     QTest::newRow("bare fields") << QByteArray("Ace Co,,,,NY,,,\r\n");
 }
 
-// A damaged profile beside a whole Backup copy counts as missing: the copy comes back, and
-// the next save cannot spread the damage to the backup.
-void BusinessProfileTest::damagedProfileGivesWayToAWholeBackup() {
+// A damaged profile beside a whole Backup copy is not used: it is set aside under a dated
+// name, never overwritten, the copy comes back, and the user is told both. The next save
+// cannot spread the damage to the backup.
+void BusinessProfileTest::damagedProfileIsSetAsideForAWholeBackup() {
     QFETCH(QByteArray, damaged);
 
     ProgramFixture fx;
     const QStringList good = eightFields({"Ace Co", "1 Main St", "", "Troy", "NY"});
     fx.writeFile(Profile, damaged);
     fx.writeFile(ProfileMirror, record(good));
+    const QString aside = QStringLiteral("\\BusinessInfo damaged 2026-12-15.txt");
 
     QVERIFY(startAtProfileForm());
     QCOMPARE(boxTexts(), good);
     QCOMPARE(fx.readFile(Profile), record(good));
     QCOMPARE(fx.readFile(ProfileMirror), record(good));
-    QVERIFY(fx.desktop.messages.isEmpty());
+    QCOMPARE(fx.readFile(aside), damaged);
+    QCOMPARE(fx.desktop.messages.size(), 1);
+    QCOMPARE(fx.desktop.messages[0].text,
+             QStringLiteral("The business profile cannot be read: it does not hold the eight "
+                            "fields of a profile.\n\n%1\n\nIt has been set aside, unchanged, as\n"
+                            "%2\n\nLarkspan goes on with the copy in Backup:\n%3")
+                 .arg(fx.path(Profile), fx.path(aside), fx.path(ProfileMirror)));
+
+    // The same again the same day: the first one set aside stays as it is.
+    resetProgram();
+    fx.writeFile(Profile, "\"Second\"");
+    QVERIFY(startProgram());
+    QCOMPARE(fx.readFile(aside), damaged);
+    QCOMPARE(fx.readFile(QStringLiteral("\\BusinessInfo damaged 2026-12-15 (2).txt")),
+             QByteArray("\"Second\""));
+    QCOMPARE(fx.readFile(Profile), record(good));
 
     // With a damaged backup too there is no better copy: the profile is read as far as it
     // goes and neither file is touched.
     resetProgram();
+    fx.desktop.messages.clear();
     fx.writeFile(Profile, damaged);
     fx.writeFile(ProfileMirror, "\"Half");
     QVERIFY(startProgram());
@@ -371,30 +432,37 @@ void BusinessProfileTest::damagedProfileGivesWayToAWholeBackup() {
     QVERIFY(fx.desktop.messages.isEmpty());
 }
 
-void BusinessProfileTest::oversizedProfileIsRefused_data() {
+void BusinessProfileTest::oversizedProfileIsSetAside_data() {
     QTest::addColumn<qint64>("size");
-    QTest::addColumn<bool>("wholeBackup");
+    QTest::addColumn<QString>("kept"); // the profile, the backup copy or both
 
-    QTest::newRow("one byte over 1 MB, no backup") << BusinessInfoSizeLimit + 1 << false;
-    QTest::newRow("50 MB, no backup") << qint64(50) * 1024 * 1024 << false;
-    QTest::newRow("50 MB beside a whole backup") << qint64(50) * 1024 * 1024 << true;
+    QTest::newRow("one byte over 1 MB, no backup") << BusinessInfoSizeLimit + 1 << "profile";
+    QTest::newRow("2 MB, no backup") << qint64(2) * 1024 * 1024 << "profile";
+    QTest::newRow("50 MB beside a whole backup") << qint64(50) * 1024 * 1024 << "both";
+    QTest::newRow("2 MB, only in Backup") << qint64(2) * 1024 * 1024 << "backup";
 }
 
-// A profile file larger than any profile can be is not read: the user is told which file,
-// and the program goes on with the Backup copy or an empty profile.
-void BusinessProfileTest::oversizedProfileIsRefused() {
+// A profile file larger than any profile can be is not read: it is set aside under a dated
+// name, never overwritten, and the user is told which file went where and that the program
+// goes on with the Backup copy or an empty profile.
+void BusinessProfileTest::oversizedProfileIsSetAside() {
     QFETCH(qint64, size);
-    QFETCH(bool, wholeBackup);
+    QFETCH(QString, kept);
 
     ProgramFixture fx;
     // A profile that starts well and runs on with junk.
     QByteArray huge = record(eightFields({"Huge Co"}));
     huge.append(QByteArray(size - huge.size(), 'x'));
-    fx.writeFile(Profile, huge);
+    const QString hugeName = kept == u"backup" ? ProfileMirror : Profile;
+    fx.writeFile(hugeName, huge);
     huge.clear();
     const QStringList good = eightFields({"Ace Co", "", "", "", "NY"});
+    const bool wholeBackup = kept == u"both";
     if (wholeBackup)
         fx.writeFile(ProfileMirror, record(good));
+    const QString aside = kept == u"backup"
+                              ? QStringLiteral("\\Backup\\BusinessInfo too large 2026-12-15.txt")
+                              : QStringLiteral("\\BusinessInfo too large 2026-12-15.txt");
 
     QVERIFY(startProgram());
 
@@ -402,9 +470,15 @@ void BusinessProfileTest::oversizedProfileIsRefused() {
     const QString told = fx.desktop.messages[0].text;
     QVERIFY2(told.startsWith(QStringLiteral("The business profile is too large to be read")),
              qPrintable(told));
-    QVERIFY2(told.contains(fx.path(Profile)), qPrintable(told));
-    QVERIFY2(told.contains(wholeBackup ? QStringLiteral("the copy in Backup")
-                                       : QStringLiteral("an empty profile")),
+    QVERIFY2(told.contains(fx.path(hugeName) +
+                           QStringLiteral("\n\nIt has been set aside, "
+                                          "unchanged, as\n") +
+                           fx.path(aside)),
+             qPrintable(told));
+    QVERIFY2(told.endsWith(wholeBackup ? QStringLiteral("Larkspan goes on with the copy in "
+                                                        "Backup:\n") +
+                                             fx.path(ProfileMirror)
+                                       : QStringLiteral("Larkspan goes on with an empty profile.")),
              qPrintable(told));
     QCOMPARE(fx.desktop.programEnds, 0);
     QVERIFY(frmSplash.IsVisible());
@@ -412,19 +486,51 @@ void BusinessProfileTest::oversizedProfileIsRefused() {
     QCOMPARE(businessFields(), expected);
     QCOMPARE(boxTexts(), expected);
     QCOMPARE(frmSplash.lblLicenseTo->Caption(), QStringLiteral("Licensed to ") + expected[0]);
+    QCOMPARE(QFileInfo(fx.path(aside)).size(), size);
+    QCOMPARE(fx.exists(Profile), wholeBackup);
     if (wholeBackup)
         QCOMPARE(fx.readFile(Profile), record(good));
-    else
-        QCOMPARE(QFileInfo(fx.path(Profile)).size(), size);
 
-    // The next save replaces the file with the profile as it stands.
+    // The next save writes the profile as it stands; the file set aside stays as it was.
     QTest::mouseClick(frmSplash.cmdContinue, Qt::LeftButton);
     settle();
     activate(&frmSetup.window());
     retype(0, QStringLiteral("Saved Co"));
     clickLogo();
     QCOMPARE(fx.readFile(Profile), record(eightFields({"Saved Co", "", "", "", expected[4]})));
+    QCOMPARE(fx.readFile(ProfileMirror), fx.readFile(Profile));
+    QCOMPARE(QFileInfo(fx.path(aside)).size(), size);
     QCOMPARE(fx.desktop.messages.size(), 1);
+}
+
+// On a read-only disk the unused profile cannot be moved: the Backup copy is read in its place,
+// nothing is written, and the user is told to keep the file before saving.
+void BusinessProfileTest::unusedProfileThatCannotBeSetAsideIsLeftAlone() {
+    ProgramFixture fx;
+    SmallDisk disk(fx.appFolder());
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.reason()));
+    const QStringList good = eightFields({"Ace Co", "", "", "", "NY"});
+    fx.writeFile(Profile, "\"Half");
+    fx.writeFile(ProfileMirror, record(good));
+    QVERIFY(disk.makeReadOnly());
+
+    QVERIFY(startProgram());
+    const QStringList listing = folderListing(fx.appFolder());
+    QVERIFY(disk.makeReadOnly(false));
+
+    QCOMPARE(businessFields(), good);
+    QCOMPARE(fx.readFile(Profile), QByteArray("\"Half"));
+    QCOMPARE(listing, (QStringList{"Backup", "Backup/BusinessInfo.txt", "BusinessInfo.txt"}));
+    QCOMPARE(fx.desktop.messages.size(), 1);
+    const QString told = fx.desktop.messages[0].text;
+    QVERIFY2(told.contains(QStringLiteral("It could not be set aside (Permission denied).")),
+             qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("Keep a copy of it before you save the profile")),
+             qPrintable(told));
+    QVERIFY2(told.endsWith(QStringLiteral("Larkspan goes on with the copy in Backup:\n") +
+                           fx.path(ProfileMirror)),
+             qPrintable(told));
 }
 
 namespace {

@@ -163,6 +163,15 @@ void CustomerEntryTest::pasteIntoALineBecomesOneLine() {
     QApplication::sendEvent(zip, &drop);
     QVERIFY(drop.isAccepted());
     QCOMPARE(boxText(zip), QStringLiteral("62701 4321"));
+    // Control characters pasted from a terminal stay out, in a line and in the name's lines.
+    QWidget* name = customerBox("txtName");
+    for (QWidget* box : {street, name}) {
+        QVERIFY(click(box));
+        QVERIFY(pressKey(Qt::Key_A, Qt::ControlModifier));
+        QApplication::clipboard()->setText(QStringLiteral("Pat\x1b[31m Doe\x07\u0085"));
+        QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+        QCOMPARE(boxText(box), QStringLiteral("Pat[31m Doe"));
+    }
 }
 
 void CustomerEntryTest::altWithoutAccessKeyTypesNothing() {
