@@ -51,6 +51,9 @@ QStatusBar* FormWindow::statusBar() {
         m_statusBar = new QStatusBar(this);
         m_statusBar->setObjectName(QStringLiteral("statusBar"));
         m_statusBar->setSizeGripEnabled(false);
+        // Qt paints the message and tells a screen reader nothing: it is the bar's name.
+        connect(m_statusBar, &QStatusBar::messageChanged, m_statusBar,
+                [this](const QString& message) { m_statusBar->setAccessibleName(message); });
         layout()->addWidget(m_statusBar);
     }
     return m_statusBar;

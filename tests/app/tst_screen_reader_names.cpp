@@ -108,6 +108,7 @@ private slots:
     void theSelectedDayIsMarkedAndNamed();
     void compareFeaturesEntriesSayWhichProduct();
     void theHelpPageIsCalledByItsTitle();
+    void theStatusLineIsHeard();
 
 private:
     std::unique_ptr<ProgramFixture> fixture;
@@ -294,8 +295,9 @@ void ScreenReaderNamesTest::nothingShownIsNamedAfterAFrameOrLeftUnnamed() {
     QList<QAccessibleInterface*> shown;
     collectShown(accessible(&form->window()), shown);
     QVERIFY(shown.size() > 5);
+    // (A status bar without a message says nothing.)
     const QList<QAccessible::Role> containers{QAccessible::Client, QAccessible::MenuBar,
-                                              QAccessible::ScrollBar};
+                                              QAccessible::ScrollBar, QAccessible::StatusBar};
     for (QAccessibleInterface* node : shown) {
         const QString name = node->text(QAccessible::Name);
         const QString what =
@@ -423,6 +425,16 @@ void ScreenReaderNamesTest::theHelpPageIsCalledByItsTitle() {
     QVERIFY(browser);
     QCOMPARE(accessible(browser)->text(QAccessible::Name), QStringLiteral("Creating a proposal"));
     help.close();
+}
+
+void ScreenReaderNamesTest::theStatusLineIsHeard() {
+    frmStartup.Show();
+    frmStartup.ShowStatus(QStringLiteral("The proposal is kept as number 7."));
+    auto* line = frmStartup.window().findChild<QWidget*>(QStringLiteral("statusBar"));
+    QVERIFY(line);
+    QCOMPARE(accessible(line)->role(), QAccessible::StatusBar);
+    QCOMPARE(accessible(line)->text(QAccessible::Name),
+             QStringLiteral("The proposal is kept as number 7."));
 }
 
 LARKSPAN_TEST_MAIN(ScreenReaderNamesTest)
