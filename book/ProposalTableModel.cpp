@@ -2,6 +2,9 @@
 
 #include "DateText.h"
 #include "Desktop.h"
+#include "FollowUpColours.h"
+
+#include <QGuiApplication>
 
 #include <limits>
 
@@ -54,8 +57,9 @@ void ProposalTableModel::removeProposalAt(int row) {
     endRemoveRows();
 }
 
-void ProposalTableModel::setStatusAt(int row, ProposalStatus status) {
+void ProposalTableModel::setStatusAt(int row, ProposalStatus status, const QDate& on) {
     m_proposals[row].status = status;
+    m_proposals[row].statusDate = on;
     emit dataChanged(index(row, Status), index(row, Status));
 }
 
@@ -112,6 +116,11 @@ QVariant ProposalTableModel::data(const QModelIndex& index, int role) const {
         case Status:
             return int(proposal.followUp(Today()));
         }
+    } else if (role == Qt::ForegroundRole) {
+        // The whole row in its status's colour.
+        if (const std::optional<QColor> colour =
+                followUpColour(proposal.followUp(Today()), QGuiApplication::palette()))
+            return *colour;
     } else if (role == Qt::TextAlignmentRole) {
         if (index.column() == Number || index.column() == Price)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -143,6 +152,34 @@ void ProposalFilter::setSearchText(const QString& text) {
     invalidateRowsFilter();
 }
 
+void ProposalFilter::setShowFilter(ShowFilter filter) {
+    if (filter == m_show)
+        return;
+    m_show = filter;
+    invalidateRowsFilter();
+}
+
 bool ProposalFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
-    return m_search.matches(m_source->proposalAt(sourceRow));
+    const ProposalSummary& proposal = m_source->proposalAt(sourceRow);
+    return shows(m_show, proposal, Today()) && m_search.matches(proposal);
+}
+
+bool shows(ShowFilter filter, const ProposalSummary& proposal, const QDate& today) {
+    const FollowUp followUp = proposal.followUp(today);
+    switch (filter) {
+    case ShowFilter::All:
+        return true;
+    case ShowFilter::Open:
+        return followUp == FollowUp::Open;
+    case ShowFilter::ExpiringSoon:
+        return followUp == FollowUp::Open && proposal.validThrough.isValid() &&
+               proposal.validThrough <= today.addDays(7);
+    case ShowFilter::Accepted:
+        return followUp == FollowUp::Accepted;
+    case ShowFilter::Declined:
+        return followUp == FollowUp::Declined;
+    case ShowFilter::Expired:
+        return followUp == FollowUp::Expired;
+    }
+    return true;
 }

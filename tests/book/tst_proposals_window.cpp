@@ -9,6 +9,7 @@
 #include "RecordingPrinterDevice.h"
 #include "TestSupport.h"
 #include "TextBox.h"
+#include "WindowSteps.h"
 #include "app/frmStartup.h"
 #include "book/ProposalsWindow.h"
 #include "book/ReprintDialog.h"
@@ -49,19 +50,6 @@ Proposal proposal(const QString& customer, const QString& price, const QDate& da
     return made;
 }
 
-QString cell(int row, int column) {
-    ProposalsWindow* window = ProposalsWindow::current();
-    return window->table->model()->index(row, column).data().toString();
-}
-
-QStringList columnTexts(int column) {
-    QStringList texts;
-    ProposalsWindow* window = ProposalsWindow::current();
-    for (int row = 0; row < window->table->model()->rowCount(); ++row)
-        texts << cell(row, column);
-    return texts;
-}
-
 void clickHeader(int column) {
     QHeaderView* header = ProposalsWindow::current()->table->horizontalHeader();
     const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
@@ -76,25 +64,6 @@ QStringList releasedTexts(const RecordingPrinterDevice& device) {
     for (const PrintedText& text : device.releasedPages.last().texts)
         texts << text.text;
     return texts;
-}
-
-// Runs `answer` once on the next modal dialog over the Proposals window, once it is up.
-void whenDialogOpens(const std::function<void(QDialog*)>& answer) {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog == ProposalsWindow::current())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        activate(dialog);
-        answer(dialog);
-        // An answer that failed half-way leaves no dialog waiting.
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    poll->start();
 }
 
 } // namespace
@@ -126,7 +95,6 @@ private slots:
 
 private:
     void keep(const QList<Proposal>& proposals);
-    ProposalsWindow* openWindowFromMenu();
 
     std::unique_ptr<ProgramFixture> fixture;
     std::unique_ptr<RecordingPrinterDevice> device;
@@ -151,28 +119,13 @@ void ProposalsWindowTest::keep(const QList<Proposal>& proposals) {
         QVERIFY(TheBook().save(made).copyFollowed());
 }
 
-// File, then Proposals, by their access keys on the main menu.
-ProposalsWindow* ProposalsWindowTest::openWindowFromMenu() {
-    frmStartup.Show();
-    activate(&frmStartup.window());
-    QTest::keyClick(&frmStartup.window(), Qt::Key_F, Qt::AltModifier);
-    auto* fileMenu = frmStartup.window().menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"));
-    if (!fileMenu || !QTest::qWaitFor([&] { return fileMenu->isVisible(); }))
-        return nullptr;
-    QTest::keyClick(fileMenu, Qt::Key_P);
-    ProposalsWindow* window = ProposalsWindow::current();
-    if (window && window->isVisible())
-        activate(window);
-    return window;
-}
-
 void ProposalsWindowTest::fileMenuOpensTheTableOfTheBook() {
     Proposal pat = proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "30");
     pat.plan = PaymentPlan::Schedule;
     pat.status = ProposalStatus::Printed;
     keep({proposal("Jane Customer", "$900.00", QDate(2026, 11, 20), "45"), pat});
 
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("Proposals"));
@@ -193,7 +146,7 @@ void ProposalsWindowTest::fileMenuOpensTheTableOfTheBook() {
 }
 
 void ProposalsWindowTest::emptyBookSaysSo() {
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QCOMPARE(window->table->model()->rowCount(), 0);
     QCOMPARE(window->lblCount->text(), QStringLiteral("No proposals yet"));
@@ -225,7 +178,7 @@ void ProposalsWindowTest::headersSortByValue() {
     const QStringList days{"30", "10", "a week", "45", "60", "15", "20", "30", "90", "5"};
     for (int i = 0; i < 10; ++i)
         keep({proposal(QStringLiteral("Customer %1").arg(i), prices[i], dates[i], days[i])});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
 
     const auto sortKey = [column](const QString& text) -> qint64 {
@@ -275,7 +228,7 @@ void ProposalsWindowTest::searchFiltersAsYouType() {
     keep({proposal("Łukasz Żółw", "$100.00", QDate(2026, 12, 1), "30"),
           proposal("Jane Customer", "$200.00", QDate(2026, 12, 2), "30", "Clean the Gutters."),
           proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QVERIFY(hasFocus(window->txtSearch));
 
@@ -296,21 +249,27 @@ void ProposalsWindowTest::searchFiltersAsYouType() {
 
 void ProposalsWindowTest::keyboardReachesEveryControlAndEscCloses() {
     keep({proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QStringList order{focusName()};
-    for (int step = 0; step < 7; ++step) {
+    for (int step = 0; step < 11; ++step) {
         QVERIFY(pressTab());
         order << focusName();
     }
+    // The follow-up buttons that apply to a proposal not yet printed, then the Show list,
+    // and round again.
     QCOMPARE(order, QStringList({"txtSearch", "table", "cmdOpen", "cmdReprint", "cmdPreview",
-                                 "cmdSavePdf", "cmdDelete", "cmdClose"}));
+                                 "cmdSavePdf", "cmdDelete", "cmdClose", "cmdAccepted",
+                                 "cmdDeclined", "cboShow", "txtSearch"}));
     // The buttons' access keys.
     QCOMPARE(
         QStringList({window->cmdOpen->text(), window->cmdReprint->text(),
                      window->cmdPreview->text(), window->cmdSavePdf->text(),
                      window->cmdDelete->text(), window->cmdClose->text()}),
         QStringList({"&Open", "&Reprint...", "Pre&view", "Save as &PDF...", "&Delete", "&Close"}));
+    QCOMPARE(QStringList({window->cmdAccepted->text(), window->cmdDeclined->text(),
+                          window->cmdReopen->text(), window->cmdPayments->text()}),
+             QStringList({"Mark &Accepted", "Mark Dec&lined", "Mark Ope&n", "Pa&yments..."}));
 
     QVERIFY(pressKey(Qt::Key_Escape));
     QTRY_VERIFY(!ProposalsWindow::current());
@@ -328,7 +287,7 @@ void ProposalsWindowTest::openFillsCustomerEntryAndTheProposalForm() {
     pat.customer.zip = "97301";
     pat.customer.telephone = "503-555-0199";
     keep({proposal("Jane Customer", "$900.00", QDate(2026, 11, 20), "30"), pat});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QTest::keyClicks(window->txtSearch, "pat");
 
@@ -362,7 +321,7 @@ void ProposalsWindowTest::openFillsCustomerEntryAndTheProposalForm() {
 
 void ProposalsWindowTest::openedProposalPrintsAsANewNumber() {
     keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45", "Paint the fence.")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QVERIFY(click(window->cmdOpen));
     QTRY_VERIFY(frmShell.IsVisible());
@@ -409,7 +368,7 @@ void ProposalsWindowTest::reprintCarriesTheChosenLabelAndDate() {
     QFETCH(QString, label);
     QFETCH(QString, dateLine);
     keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
 
     bool answered = false;
@@ -446,7 +405,7 @@ void ProposalsWindowTest::reprintCarriesTheChosenLabelAndDate() {
 
 void ProposalsWindowTest::reprintCancelledPrintsNothing() {
     keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     whenDialogOpens([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     QVERIFY(click(window->cmdReprint));
@@ -465,7 +424,7 @@ void ProposalsWindowTest::deleteAsksWithNumberAndCustomer() {
     QFETCH(bool, yes);
     keep({proposal("Jane Customer", "$900.00", QDate(2026, 11, 20), "30"),
           proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     fixture->desktop.answerYes = yes;
     QVERIFY(pressTab()); // into the table, on the newest proposal
@@ -510,7 +469,7 @@ void ProposalsWindowTest::aChangeWhoseCopyFailsIsMadeAndSaidSo() {
         QVERIFY(other.open());
         QSqlQuery lock(other);
         QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
-        ProposalsWindow* window = openWindowFromMenu();
+        ProposalsWindow* window = openProposalsWindow();
         QVERIFY(window);
         fixture->desktop.messages.clear();
         QVERIFY(pressTab()); // into the table, on the newest proposal
@@ -540,7 +499,7 @@ void ProposalsWindowTest::aChangeWhoseCopyFailsIsMadeAndSaidSo() {
 
 void ProposalsWindowTest::previewDrawsThePageAsPrinted() {
     keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
 
     QVERIFY(pressKey(Qt::Key_V, Qt::AltModifier));
