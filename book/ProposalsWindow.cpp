@@ -14,6 +14,7 @@
 #include "app/frmStartup.h"
 #include "printing/PageOutput.h"
 #include "printing/PrintRoutines.h"
+#include "printing/ProposalMail.h"
 #include "proposal/frmShell.h"
 
 #include <QComboBox>
@@ -125,7 +126,7 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     buttonRow->addStretch(1);
     buttonRow->addWidget(cmdClose);
     auto* followUpRow = new QHBoxLayout;
-    for (QPushButton* button : {cmdAccepted, cmdDeclined, cmdReopen, cmdPayments})
+    for (QPushButton* button : {cmdAccepted, cmdDeclined, cmdReopen, cmdPayments, cmdEmail})
         followUpRow->addWidget(button);
     followUpRow->addStretch(1);
     auto* layout = new QVBoxLayout(this);
@@ -146,8 +147,9 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     setTabOrder(cmdAccepted, cmdDeclined);
     setTabOrder(cmdDeclined, cmdReopen);
     setTabOrder(cmdReopen, cmdPayments);
+    setTabOrder(cmdPayments, cmdEmail);
     // The Show list last: Tab goes from the search straight to the table (Alt+W reaches it).
-    setTabOrder(cmdPayments, cboShow);
+    setTabOrder(cmdEmail, cboShow);
 
     int width = 0;
     for (int column = 0; column < ProposalTableModel::ColumnCount; ++column)
@@ -226,6 +228,10 @@ void ProposalsWindow::buildFollowUp() {
     cmdReopen = button(QStringLiteral("Mark Ope&n"), QStringLiteral("cmdReopen"),
                        QStringLiteral("This proposal awaits an answer again"),
                        [this] { markCurrent(ProposalStatus::Printed); });
+    cmdEmail = button(QStringLiteral("&E-mail..."), QStringLiteral("cmdEmail"),
+                      QStringLiteral("Writes the page as a PDF file and starts a message with it "
+                                     "in your mail program"),
+                      [this] { cmdEmail_Click(); });
     cmdPayments = button(QStringLiteral("Pa&yments..."), QStringLiteral("cmdPayments"),
                          QStringLiteral("The payments of this accepted proposal, and the money "
                                         "received"),
@@ -294,6 +300,30 @@ void ProposalsWindow::cmdPayments_Click() {
     dialog.exec();
 }
 
+// The page goes to the mail program; a proposal that never reached the customer is open
+// from now on, and the book records that it went by e-mail.
+void ProposalsWindow::cmdEmail_Click() {
+    const std::optional<Proposal> proposal = currentProposal();
+    if (!proposal || !SendProposalByEmail(*proposal).started)
+        return;
+    const QString done =
+        QStringLiteral("Proposal %1 is recorded as sent by e-mail").arg(proposal->number);
+    BookChange recorded =
+        TheBook().recordEvent(proposal->number, {ProposalEvent::Kind::Email, Today(), QString()});
+    if (proposal->status == ProposalStatus::NotPrinted ||
+        proposal->status == ProposalStatus::PrintFailed) {
+        const BookChange opened = TheBook().setStatus(proposal->number, ProposalStatus::Printed);
+        if (!opened.copyFollowed())
+            recorded = opened;
+        const int row = m_model->rowOfNumber(proposal->number);
+        if (row >= 0)
+            m_model->setStatusAt(row, ProposalStatus::Printed);
+        enableButtons();
+    }
+    if (!recorded.copyFollowed())
+        MsgBox(recorded.copyFailureMessage(done), BookTitle);
+}
+
 void ProposalsWindow::mnuPaymentsDue_Click() {
     PaymentsDueDialog dialog(this);
     dialog.exec();
@@ -331,7 +361,7 @@ void ProposalsWindow::showContextMenu(const QPoint& at) {
     table->setCurrentIndex(index);
     table->selectRow(index.row());
     QMenu menu(this);
-    for (QPushButton* button : {cmdAccepted, cmdDeclined, cmdReopen, cmdPayments}) {
+    for (QPushButton* button : {cmdAccepted, cmdDeclined, cmdReopen, cmdPayments, cmdEmail}) {
         QAction* action = menu.addAction(button->text());
         action->setEnabled(button->isEnabled());
         connect(action, &QAction::triggered, button, &QPushButton::click);
@@ -392,6 +422,7 @@ void ProposalsWindow::enableButtons() {
     cmdReopen->setEnabled(
         hasRow && (status == ProposalStatus::Accepted || status == ProposalStatus::Declined));
     cmdPayments->setEnabled(hasRow && status == ProposalStatus::Accepted);
+    cmdEmail->setEnabled(hasRow);
 }
 
 int ProposalsWindow::currentSourceRow() const {

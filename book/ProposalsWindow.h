@@ -42,6 +42,7 @@ public:
     QPushButton* cmdDeclined = nullptr;
     QPushButton* cmdReopen = nullptr;
     QPushButton* cmdPayments = nullptr;
+    QPushButton* cmdEmail = nullptr;
     QMenuBar* menuBar = nullptr;
 
     // Reads the book into the table, keeping the search text.
@@ -60,6 +61,7 @@ private:
     void cboShow_Change();
     void markCurrent(ProposalStatus status);
     void cmdPayments_Click();
+    void cmdEmail_Click();
     void mnuExport_Click();
     void mnuPaymentsDue_Click();
     void showContextMenu(const QPoint& at);

@@ -9,6 +9,7 @@
 #include "Desktop.h"
 #include "Dispatch.h"
 #include "FileTable.h"
+#include "FocusKeeper.h"
 #include "FormWindow.h"
 #include "ImageBox.h"
 #include "MonthCalendar.h"
@@ -17,6 +18,7 @@
 #include "PaymentPlan.h"
 #include "ProposalBook.h"
 #include "RuntimeError.h"
+#include "SavedTextsDialog.h"
 #include "Shape.h"
 #include "TextBox.h"
 #include "app/Master.h"
@@ -24,6 +26,7 @@
 #include "frmShell.h"
 #include "printing/PageOutput.h"
 #include "printing/PrintRoutines.h"
+#include "printing/ProposalMail.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -65,12 +68,23 @@ void FrmCreateProposal::build(FormWindow& window) {
     // Beside Help: the proposal as it stands, before it goes to the printer, on the payment stage.
     QMenu* mnuFile = window.menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    // On the terms stage: texts kept in the book for reuse.
+    mnuInsertText = mnuFile->addAction(QStringLiteral("&Insert Saved Text..."));
+    QObject::connect(mnuInsertText, &QAction::triggered,
+                     Dispatch::handler(this, &FrmCreateProposal::mnuInsertText_Click));
+    mnuSaveText = mnuFile->addAction(QStringLiteral("Save &Text As..."));
+    QObject::connect(mnuSaveText, &QAction::triggered,
+                     Dispatch::handler(this, &FrmCreateProposal::mnuSaveText_Click));
+    mnuFile->addSeparator();
     mnuPreview = mnuFile->addAction(QStringLiteral("Pre&view"));
     QObject::connect(mnuPreview, &QAction::triggered,
                      Dispatch::handler(this, &FrmCreateProposal::mnuPreview_Click));
     mnuSavePdf = mnuFile->addAction(QStringLiteral("Save as &PDF..."));
     QObject::connect(mnuSavePdf, &QAction::triggered,
                      Dispatch::handler(this, &FrmCreateProposal::mnuSavePdf_Click));
+    mnuSendEmail = mnuFile->addAction(QStringLiteral("Send by &E-mail..."));
+    QObject::connect(mnuSendEmail, &QAction::triggered,
+                     Dispatch::handler(this, &FrmCreateProposal::mnuSendEmail_Click));
     QObject::connect(mnuFile, &QMenu::aboutToShow, [this] { mnuFile_Show(); });
 
     QWidget* form = window.client();
@@ -330,8 +344,77 @@ void FrmCreateProposal::mnuHelp_Click() {
 
 void FrmCreateProposal::mnuFile_Show() {
     const bool paymentStage = !fraPayments->isHidden();
+    mnuInsertText->setEnabled(!paymentStage);
+    mnuSaveText->setEnabled(!paymentStage);
     mnuPreview->setEnabled(paymentStage);
     mnuSavePdf->setEnabled(paymentStage);
+    mnuSendEmail->setEnabled(paymentStage);
+}
+
+void FrmCreateProposal::mnuInsertText_Click() {
+    if (!fraPayments->isHidden())
+        return;
+    SavedTextsDialog dialog(&window());
+    bool chosen = false;
+    {
+        FocusKeeper keeper; // the focus comes back to the proposal text
+        chosen = dialog.exec() == QDialog::Accepted && dialog.chosen();
+    }
+    txtBody->setFocus(Qt::OtherFocusReason);
+    if (!chosen)
+        return;
+    const ProposalBook::SavedText text = *dialog.chosen();
+    // Whole or not at all: a saved text is never cut short without a word.
+    if (const int over = txtBody->overflowOf(text.body)) {
+        MsgBox(QStringLiteral("The saved text \"%1\" does not fit: the proposal text would be %2 "
+                              "characters too long. Nothing was inserted; make room in the "
+                              "proposal text first.")
+                   .arg(text.name)
+                   .arg(over),
+               QStringLiteral("Insert Saved Text"));
+        return;
+    }
+    txtBody->insertWhole(text.body);
+    txtBody_KeyUp();
+}
+
+void FrmCreateProposal::mnuSaveText_Click() {
+    if (!fraPayments->isHidden())
+        return;
+    const QString title = QStringLiteral("Save Text As");
+    // The part selected, or else the whole text.
+    QString body = txtBody->textCursor().selectedText();
+    body.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    if (body.isEmpty())
+        body = txtBody->Text();
+    if (body.trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("There is no text to save: type the proposal text first, or "
+                              "select the part of it to save."),
+               title);
+        return;
+    }
+    const std::optional<QString> typed =
+        desktop().inputBox(QStringLiteral("A name for the saved text:"), title, QString());
+    const QString name = typed ? typed->simplified() : QString();
+    if (name.isEmpty())
+        return;
+    Dispatch::runShowingFailure([&] {
+        ProposalBook& book = TheBook();
+        const QList<ProposalBook::SavedText> texts = book.savedTexts();
+        const bool taken = std::any_of(texts.begin(), texts.end(),
+                                       [&](const auto& text) { return text.name == name; });
+        if (taken &&
+            !AskYesNo(
+                QStringLiteral("A saved text named \"%1\" is there already. Replace it?").arg(name),
+                title))
+            return;
+        const BookChange kept = book.saveText({name, body});
+        if (!kept.copyFollowed())
+            MsgBox(kept.copyFailureMessage(
+                       QStringLiteral("The text \"%1\" has been kept in the book").arg(name)),
+                   title);
+    });
+    txtBody->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmCreateProposal::mnuPreview_Click() {
@@ -445,16 +528,20 @@ void FrmCreateProposal::SaveProposalText() {
     FileTable::CloseAll();
 }
 
-void FrmCreateProposal::continueFromPayments() {
+bool FrmCreateProposal::paymentsAreComplete() {
     const int count = NumberOfPayments();
     for (int i = 0; i < count; ++i) {
         if (lblPaymentDate[i]->Caption().isEmpty()) {
             MsgBox(QStringLiteral("Complete Selecting Payment Dates"),
                    QStringLiteral("Payment Dates Error"));
-            return;
+            return false;
         }
     }
-    if (!planIsComplete())
+    return planIsComplete();
+}
+
+void FrmCreateProposal::continueFromPayments() {
+    if (!paymentsAreComplete())
         return;
     const int kept = PrintProposal();
     Unload();
@@ -494,8 +581,7 @@ Proposal FrmCreateProposal::BuildProposal() const {
 // opens, so that nothing typed is lost to Cancel or a failed print; what the job
 // came to is then written as its status. A book that cannot keep it is reported and
 // the proposal prints all the same.
-int FrmCreateProposal::PrintProposal() {
-    Proposal proposal = BuildProposal();
+ProposalBook* FrmCreateProposal::keepInBook(Proposal& proposal) {
     ProposalBook* book = nullptr;
     const QString title = QStringLiteral("Proposal Book");
     Dispatch::runShowingFailure([&] {
@@ -510,21 +596,63 @@ int FrmCreateProposal::PrintProposal() {
                     QStringLiteral("Proposal %1 has been kept in the book").arg(proposal.number)),
                 title);
     });
-    const PrintOutcome outcome = ::PrintProposal(proposal, frmStartup.dlgHelp());
-    if (!book || proposal.number == 0)
-        return 0;
-    const ProposalStatus status = outcome == PrintOutcome::Printed  ? ProposalStatus::Printed
-                                  : outcome == PrintOutcome::Failed ? ProposalStatus::PrintFailed
-                                                                    : ProposalStatus::NotPrinted;
+    return book && proposal.number > 0 ? book : nullptr;
+}
+
+void FrmCreateProposal::writeStatus(ProposalBook& book, const Proposal& proposal,
+                                    ProposalStatus status) {
     if (status == proposal.status)
-        return proposal.number;
+        return;
     Dispatch::runShowingFailure([&] {
-        const BookChange written = book->setStatus(proposal.number, status);
+        const BookChange written = book.setStatus(proposal.number, status);
         if (!written.copyFollowed())
             MsgBox(written.copyFailureMessage(
                        QStringLiteral("The status of proposal %1 has been written in the book")
                            .arg(proposal.number)),
-                   title);
+                   QStringLiteral("Proposal Book"));
     });
+}
+
+int FrmCreateProposal::PrintProposal() {
+    Proposal proposal = BuildProposal();
+    ProposalBook* book = keepInBook(proposal);
+    const PrintOutcome outcome = ::PrintProposal(proposal, frmStartup.dlgHelp());
+    if (!book)
+        return 0;
+    writeStatus(*book, proposal,
+                outcome == PrintOutcome::Printed  ? ProposalStatus::Printed
+                : outcome == PrintOutcome::Failed ? ProposalStatus::PrintFailed
+                                                  : ProposalStatus::NotPrinted);
     return proposal.number;
+}
+
+// Sent by e-mail instead of printed: kept in the book first, like a print, and then open
+// (awaiting the customer's answer) once the mail program has the message.
+void FrmCreateProposal::mnuSendEmail_Click() {
+    if (fraPayments->isHidden() || !paymentsAreComplete())
+        return;
+    Proposal proposal = BuildProposal();
+    ProposalBook* book = keepInBook(proposal);
+    const MailOutcome mailed = SendProposalByEmail(proposal);
+    if (book && mailed.started) {
+        writeStatus(*book, proposal, ProposalStatus::Printed);
+        Dispatch::runShowingFailure([&] {
+            const BookChange recorded = book->recordEvent(
+                proposal.number, {ProposalEvent::Kind::Email, Today(), QString()});
+            if (!recorded.copyFollowed())
+                MsgBox(recorded.copyFailureMessage(
+                           QStringLiteral("Proposal %1 is recorded as sent by e-mail")
+                               .arg(proposal.number)),
+                       QStringLiteral("Proposal Book"));
+        });
+    }
+    Unload();
+    frmStartup.Show();
+    frmStartup.ShowStatus(
+        !book            ? QStringLiteral("The proposal was not kept in the book")
+        : mailed.started ? QStringLiteral("Kept as proposal %1 and handed to "
+                                          "the mail program")
+                               .arg(proposal.number)
+                         : QStringLiteral("Kept as proposal %1; not sent").arg(proposal.number));
+    frmStartup.Refresh();
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class ImageBox;
+class ProposalBook;
 class Label;
 class MonthCalendar;
 class MultiLineTextBox;
@@ -30,8 +31,11 @@ public:
     QString StandardClause;
     Currency ScheduledTotal;
 
+    QAction* mnuInsertText = nullptr;
+    QAction* mnuSaveText = nullptr;
     QAction* mnuPreview = nullptr;
     QAction* mnuSavePdf = nullptr;
+    QAction* mnuSendEmail = nullptr;
     QAction* mnuHelp = nullptr;
     QPushButton* cmdMenu = nullptr;
     QPushButton* cmdContinue = nullptr;
@@ -81,6 +85,9 @@ private:
     void mnuFile_Show();
     void mnuPreview_Click();
     void mnuSavePdf_Click();
+    void mnuInsertText_Click();
+    void mnuSaveText_Click();
+    void mnuSendEmail_Click();
     void continueFromTerms();
     void continueFromPayments();
 
@@ -95,6 +102,12 @@ private:
     // Keeps the proposal in the book and prints it; the number it was kept under, 0 when
     // the book could not keep it.
     int PrintProposal();
+    // The proposal kept in the book under the next number, its number written into it; the
+    // book, or nullptr when it could not keep it (which has been told).
+    ProposalBook* keepInBook(Proposal& proposal);
+    void writeStatus(ProposalBook& book, const Proposal& proposal, ProposalStatus status);
+    // Every payment dated and the plan adding up; otherwise told, and false.
+    bool paymentsAreComplete();
 
     // Payment stage
     void optDown_Click();

@@ -252,7 +252,7 @@ void ProposalsWindowTest::keyboardReachesEveryControlAndEscCloses() {
     ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QStringList order{focusName()};
-    for (int step = 0; step < 11; ++step) {
+    for (int step = 0; step < 12; ++step) {
         QVERIFY(pressTab());
         order << focusName();
     }
@@ -260,7 +260,7 @@ void ProposalsWindowTest::keyboardReachesEveryControlAndEscCloses() {
     // and round again.
     QCOMPARE(order, QStringList({"txtSearch", "table", "cmdOpen", "cmdReprint", "cmdPreview",
                                  "cmdSavePdf", "cmdDelete", "cmdClose", "cmdAccepted",
-                                 "cmdDeclined", "cboShow", "txtSearch"}));
+                                 "cmdDeclined", "cmdEmail", "cboShow", "txtSearch"}));
     // The buttons' access keys.
     QCOMPARE(
         QStringList({window->cmdOpen->text(), window->cmdReprint->text(),
@@ -268,8 +268,10 @@ void ProposalsWindowTest::keyboardReachesEveryControlAndEscCloses() {
                      window->cmdDelete->text(), window->cmdClose->text()}),
         QStringList({"&Open", "&Reprint...", "Pre&view", "Save as &PDF...", "&Delete", "&Close"}));
     QCOMPARE(QStringList({window->cmdAccepted->text(), window->cmdDeclined->text(),
-                          window->cmdReopen->text(), window->cmdPayments->text()}),
-             QStringList({"Mark &Accepted", "Mark Dec&lined", "Mark Ope&n", "Pa&yments..."}));
+                          window->cmdReopen->text(), window->cmdPayments->text(),
+                          window->cmdEmail->text()}),
+             QStringList(
+                 {"Mark &Accepted", "Mark Dec&lined", "Mark Ope&n", "Pa&yments...", "&E-mail..."}));
 
     QVERIFY(pressKey(Qt::Key_Escape));
     QTRY_VERIFY(!ProposalsWindow::current());
