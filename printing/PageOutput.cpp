@@ -73,17 +73,21 @@ void WriteProposalPdf(const Proposal& proposal, const QString& path,
     target.commit();
 }
 
-QString ProposedPdfPath(const Proposal& proposal) {
+QString ProposalPdfName(const Proposal& proposal) {
     QString name = proposal.title();
     // The title is the file's name; a slash would make it a folder.
     name.replace(u'/', u'-');
     name.replace(u'\\', u'-');
     if (name.endsWith(QStringLiteral(" - ")))
         name.chop(3);
+    return name.trimmed() + QStringLiteral(".pdf");
+}
+
+QString ProposedPdfPath(const Proposal& proposal) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    return QDir(folder).filePath(name.trimmed() + QStringLiteral(".pdf"));
+    return QDir(folder).filePath(ProposalPdfName(proposal));
 }
 
 bool SaveProposalAsPdf(const Proposal& proposal, const std::optional<QString>& copyLabel) {

@@ -2,18 +2,20 @@
 
 #include "CommonDialog.h"
 #include "Desktop.h"
+#include "PageOutput.h"
 #include "PrinterDevice.h"
 #include "RuntimeError.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 
 PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog,
                            const std::optional<QString>& copyLabel) {
     try {
+        NameTheDocument(proposal);
         ChoosePrinter(dialog);
         SetupPrinterPage();
-        // The printer's queue and a file printed from the dialog carry the proposal's title.
-        Printer().dialogPrinter().setDocName(proposal.title());
         DrawProposalPage(proposal, copyLabel);
         Printer().EndDoc();
         return PrintOutcome::Printed;
@@ -32,6 +34,17 @@ void DrawProposalPage(const Proposal& proposal, const std::optional<QString>& co
     PrintPageHeader(proposal);
     PrintProposalBody(proposal);
     PrintAcceptanceBlock(copyLabel);
+}
+
+// The printer's queue and a file printed from the dialog carry the proposal's title. The
+// dialog offers the file of the last job to a file again: in its folder, under this
+// proposal's name.
+void NameTheDocument(const Proposal& proposal) {
+    QPrinter& printer = Printer().dialogPrinter();
+    printer.setDocName(proposal.title());
+    const QString lastFile = printer.outputFileName();
+    if (!lastFile.isEmpty())
+        printer.setOutputFileName(QFileInfo(lastFile).dir().filePath(ProposalPdfName(proposal)));
 }
 
 void ChoosePrinter(CommonDialog& dialog) {

@@ -22,6 +22,8 @@ QStringList CopyLabels();
 // carries the label of the printer's page number.
 PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog,
                            const std::optional<QString>& copyLabel = std::nullopt);
+// Before the printer dialog: the document's name, and the file it offers, the proposal's.
+void NameTheDocument(const Proposal& proposal);
 void ChoosePrinter(CommonDialog& dialog);
 void SetupPrinterPage();
 // The whole page of the proposal on the printer device, which was set up; the caller

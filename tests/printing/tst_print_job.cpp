@@ -4,6 +4,7 @@
 #include "ProposalBook.h"
 #include "ProposalSample.h"
 #include "ProposalSteps.h"
+#include "QtDesktop.h"
 #include "RecordingPrinterDevice.h"
 #include "TestSupport.h"
 #include "TextBox.h"
@@ -14,8 +15,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -64,6 +69,7 @@ private slots:
     void failureShowsOneMessageAndReleasesNothing();
     void aFailedJobLeavesNothingForTheNext();
     void dialogOffersFileAndCollateWithoutPageRange();
+    void dialogOffersTheFileUnderThisProposalsName();
     void everyJobSetsItsOwnFontsAndColours();
     void continueOnThePaymentStageEndsTheProposal_data();
     void continueOnThePaymentStageEndsTheProposal();
@@ -207,6 +213,59 @@ void PrintJobTest::dialogOffersFileAndCollateWithoutPageRange() {
     QVERIFY(dialog.CancelError);
     QCOMPARE(dialog.Flags, 0x100018L);
     QVERIFY(dialog.PrinterDefault);
+}
+
+namespace {
+// The real printer dialog behind the desktop seam; what it offers is read, then it is
+// cancelled.
+class RealPrinterDialogDesktop : public RecordingDesktop {
+public:
+    bool choosePrinter(QPrinter& printer,
+                       QAbstractPrintDialog::PrintDialogOptions options) override {
+        QTimer::singleShot(0, [this] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                offeredFile = file->text();
+            dialog->reject();
+        });
+        return QtDesktop().choosePrinter(printer, options);
+    }
+    QString offeredFile;
+};
+
+Proposal numbered(int number, const QString& customer) {
+    Proposal proposal = proposalOf(sampleFor(Plan::Down));
+    proposal.number = number;
+    proposal.customer.name = customer;
+    return proposal;
+}
+} // namespace
+
+void PrintJobTest::dialogOffersTheFileUnderThisProposalsName() {
+    // Proposal 3 printed to a file, then proposal 1 goes to the dialog.
+    fixture->desktop.pdfPath = fixture->path(QStringLiteral("\\Proposal 3 - Sam Roe.pdf"));
+    QCOMPARE(PrintProposal(numbered(3, QStringLiteral("Sam Roe")), frmStartup.dlgHelp()),
+             PrintOutcome::Printed);
+    QString docName, fileName;
+    fixture->desktop.onPrinterDialog = [&] {
+        docName = device->dialogPrinter().docName();
+        fileName = device->dialogPrinter().outputFileName();
+    };
+    fixture->desktop.printerAnswer = RecordingDesktop::PrinterAnswer::Cancel;
+    const Proposal first = numbered(1, QStringLiteral("Pat Doe"));
+    PrintProposal(first, frmStartup.dlgHelp());
+    QCOMPARE(docName, QStringLiteral("Proposal 1 - Pat Doe"));
+    QCOMPARE(fileName, fixture->path(QStringLiteral("\\Proposal 1 - Pat Doe.pdf")));
+
+    // What the real dialog shows in its file box.
+    RealPrinterDialogDesktop real;
+    const auto restore = qScopeGuard([this] { installDesktop(&fixture->desktop); });
+    installDesktop(&real);
+    QCOMPARE(PrintProposal(numbered(7, QStringLiteral("Ann Lee")), frmStartup.dlgHelp()),
+             PrintOutcome::Cancelled);
+    QCOMPARE(real.offeredFile, fixture->path(QStringLiteral("\\Proposal 7 - Ann Lee.pdf")));
 }
 
 void PrintJobTest::everyJobSetsItsOwnFontsAndColours() {
