@@ -13,6 +13,7 @@
 namespace {
 
 const QString HelpOption = QStringLiteral("help");
+const QString VersionOption = QStringLiteral("version");
 const QString DataFolderOption = QStringLiteral("data-folder");
 const QString CheckStartOption = QStringLiteral("check-start");
 const QString ListOption = QStringLiteral("list");
@@ -36,6 +37,8 @@ void describe(QCommandLineParser& parser) {
     // Not addHelpOption(): its --help-all would list Qt's options, which are hidden here.
     parser.addOption(QCommandLineOption({HelpOption, QStringLiteral("h"), QStringLiteral("?")},
                                         QStringLiteral("Print this help, and quit.")));
+    parser.addOption(QCommandLineOption(
+        VersionOption, QStringLiteral("Print the program's name and version, and quit.")));
     parser.addOption(QCommandLineOption(
         DataFolderOption, QStringLiteral("Print the folder that holds the profile and the "
                                          "other data files, and quit.")));
@@ -63,12 +66,37 @@ void describe(QCommandLineParser& parser) {
     }
 }
 
+// The program's own options each ask for one thing, once. What asks for two things at once,
+// or names an option twice, is refused rather than half done: empty when neither.
+QString conflictIn(const QCommandLineParser& parser) {
+    const QStringList own{HelpOption, VersionOption, DataFolderOption, CheckStartOption,
+                          ListOption, PdfOption,     ProposalOption};
+    QStringList seen;  // the program's options, by their long names
+    QStringList asked; // what each asks for: --pdf and --proposal ask for one thing together
+    for (QString name : parser.optionNames()) {
+        if (name == QStringLiteral("h") || name == QStringLiteral("?"))
+            name = HelpOption;
+        if (!own.contains(name))
+            continue; // Qt's own
+        if (seen.contains(name))
+            return QStringLiteral("--%1 is given more than once.").arg(name);
+        const QString thing = name == ProposalOption ? PdfOption : name;
+        for (qsizetype i = 0; i < asked.size(); ++i)
+            if (asked[i] != thing)
+                return QStringLiteral("--%1 and --%2 cannot be used together.").arg(seen[i], name);
+        seen << name;
+        asked << thing;
+    }
+    return {};
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     CommandLine result;
     QCommandLineParser parser;
     describe(parser);
+    QString conflict;
     if (!parser.parse(arguments)) {
         result.action = CommandLine::Action::Refuse;
         result.error = parser.errorText();
@@ -76,8 +104,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         result.action = CommandLine::Action::Refuse;
         result.error =
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+    } else if (conflict = conflictIn(parser); !conflict.isEmpty()) {
+        result.action = CommandLine::Action::Refuse;
+        result.error = conflict;
     } else if (parser.isSet(HelpOption)) {
         result.action = CommandLine::Action::ShowHelp;
+    } else if (parser.isSet(VersionOption)) {
+        result.action = CommandLine::Action::ShowVersion;
     } else if (parser.isSet(DataFolderOption)) {
         result.action = CommandLine::Action::ShowDataFolder;
     } else if (parser.isSet(ListOption)) {
@@ -87,8 +120,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         result.proposalNumber = parser.value(ProposalOption).toInt(&isNumber);
         result.pdfPath = parser.value(PdfOption);
         result.action = CommandLine::Action::WriteProposalPdf;
-        if (!parser.isSet(PdfOption) || result.pdfPath.isEmpty())
+        if (!parser.isSet(PdfOption))
             result.error = QStringLiteral("--proposal goes with --pdf FILE.");
+        else if (result.pdfPath.trimmed().isEmpty())
+            result.error = QStringLiteral("--pdf needs the name of the PDF file to write.");
         else if (!parser.isSet(ProposalOption))
             result.error = QStringLiteral("--pdf needs the number of a proposal: --proposal N.");
         else if (!isNumber || result.proposalNumber < 1)
@@ -97,7 +132,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         if (!result.error.isEmpty())
             result.action = CommandLine::Action::Refuse;
     }
-    result.checkStart = parser.isSet(CheckStartOption);
+    result.checkStart =
+        result.action == CommandLine::Action::Start && parser.isSet(CheckStartOption);
     return result;
 }
 
@@ -125,6 +161,10 @@ int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
     }
+    case CommandLine::Action::ShowVersion:
+        std::printf("%s %d.%d.%d\n", qPrintable(App::Title()), App::Major(), App::Minor(),
+                    App::Revision());
+        return 0;
     case CommandLine::Action::ShowDataFolder: {
         const DataFolderPlaces places = dataFolderPlaces();
         const DataFolderChoice choice = decideDataFolder(places);
@@ -146,9 +186,12 @@ int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]) {
     case CommandLine::Action::WriteProposalPdf: // answered above
         break;
     case CommandLine::Action::Refuse:
-        std::fprintf(stderr, "larkspan: %s\nTry 'larkspan --help' for the options.\n",
+        std::fprintf(stderr,
+                     "larkspan: %s\nUsage: larkspan [--list | --pdf FILE --proposal N | "
+                     "--data-folder | --check-start | --version | --help]\nTry 'larkspan --help' "
+                     "for the options.\n",
                      qPrintable(commandLine.error));
-        return 1;
+        return 2;
     case CommandLine::Action::Start:
         break;
     }
