@@ -38,6 +38,7 @@ protected:
 private:
     void openMenuBar();
     void leaveMenuBar();
+    void giveFocusBackFromIdleBar();
 
     Form& m_form;
     QWidget* m_client;
