@@ -9,6 +9,7 @@
 #include "app/frmStartup.h"
 #include "printing/PageOutput.h"
 #include "printing/PrintRoutines.h"
+#include "proposal/frmCreateProposal.h"
 #include "proposal/frmShell.h"
 
 #include <QHBoxLayout>
@@ -235,6 +236,15 @@ void ProposalsWindow::cmdOpen_Click() {
     const std::optional<Proposal> proposal = currentProposal();
     if (!proposal)
         return;
+    // A proposal left with Menu stays whole in the hidden form; Open would replace it.
+    if (const std::optional<QString> unfinished = frmCreateProposal.UnfinishedProposalCustomer()) {
+        const QString question =
+            unfinished->isEmpty()
+                ? QStringLiteral("Replace the unfinished proposal?")
+                : QStringLiteral("Replace the unfinished proposal for %1?").arg(*unfinished);
+        if (!AskYesNo(question, QStringLiteral("Open Proposal"), DefaultAnswer::No))
+            return;
+    }
     close();
     frmStartup.Hide();
     frmShell.ShowWithProposal(*proposal);
@@ -291,7 +301,7 @@ void ProposalsWindow::cmdDelete_Click() {
                              "cannot be brought back.")
                   .arg(number)
                   .arg(customer);
-    if (!AskYesNo(question, QStringLiteral("Delete Proposal")))
+    if (!AskYesNo(question, QStringLiteral("Delete Proposal"), DefaultAnswer::No))
         return;
     const BookChange removed = TheBook().remove(number);
     const int filteredRow = table->currentIndex().row();

@@ -317,6 +317,20 @@ void FrmCreateProposal::Form_Activate() {
     txtBody->setFocus(Qt::OtherFocusReason);
 }
 
+std::optional<QString> FrmCreateProposal::UnfinishedProposalCustomer() const {
+    // Unloaded after printing, the form holds nothing; loaded, it holds what Menu left,
+    // unless it is still as it was designed.
+    if (!IsLoaded() || IsVisible())
+        return std::nullopt;
+    const bool touched = cmdContinue->isEnabled() || txtBody->Text() != InitialBody ||
+                         cboDays->currentText() != QStringLiteral("30");
+    if (!touched)
+        return std::nullopt;
+    QString name = m_customer.name;
+    name.replace(u'\r', u' ').replace(u'\n', u' ');
+    return name.simplified();
+}
+
 void FrmCreateProposal::mnuHelp_Click() {
     ShowHelpTopic(QString::number(HelpContextID));
 }

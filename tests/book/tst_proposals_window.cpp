@@ -114,6 +114,8 @@ private slots:
     void keyboardReachesEveryControlAndEscCloses();
     void openFillsCustomerEntryAndTheProposalForm();
     void openedProposalPrintsAsANewNumber();
+    void openAsksBeforeReplacingAnUnfinishedProposal_data();
+    void openAsksBeforeReplacingAnUnfinishedProposal();
     void reprintCarriesTheChosenLabelAndDate_data();
     void reprintCarriesTheChosenLabelAndDate();
     void reprintCancelledPrintsNothing();
@@ -360,6 +362,53 @@ void ProposalsWindowTest::openFillsCustomerEntryAndTheProposalForm() {
     QCOMPARE(frmCreateProposal.txtAmount->text(), QString());
 }
 
+void ProposalsWindowTest::openAsksBeforeReplacingAnUnfinishedProposal_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the unfinished proposal") << false;
+    QTest::newRow("Yes replaces it") << true;
+}
+
+void ProposalsWindowTest::openAsksBeforeReplacingAnUnfinishedProposal() {
+    QFETCH(bool, yes);
+    keep({proposal("Sam Roe", "$900.00", QDate(2026, 11, 20), "30", "Mow the lawn.")});
+    // A proposal begun for Pat Doe, taken to its payment stage and left with Menu.
+    QVERIFY(openCustomerEntry());
+    QVERIFY(typeKeys(QStringLiteral("Pat Doe")));
+    QVERIFY(continueToProposal());
+    QVERIFY(typeKeys(QStringLiteral("Build a shed.")));
+    QVERIFY(enterAmount(QStringLiteral("4800")));
+    QVERIFY(click(frmCreateProposal.cmdContinue));
+    QVERIFY(frmCreateProposal.fraPayments->isVisible());
+    QVERIFY(click(frmCreateProposal.cmdMenu));
+    const QString unfinishedBody = frmCreateProposal.txtBody->Text();
+
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+    fixture->desktop.answerYes = yes;
+    QVERIFY(click(window->cmdOpen));
+
+    QCOMPARE(fixture->desktop.questions.size(), 1);
+    QCOMPARE(fixture->desktop.questions[0].text,
+             QStringLiteral("Replace the unfinished proposal for Pat Doe?"));
+    QCOMPARE(fixture->desktop.questions[0].byDefault, DefaultAnswer::No);
+    if (!yes) {
+        // Nothing happens: the window stays, and so does the proposal in the hidden form.
+        QCOMPARE(ProposalsWindow::current(), window);
+        QVERIFY(window->isVisible());
+        QVERIFY(!frmShell.IsVisible());
+        QCOMPARE(frmCreateProposal.txtBody->Text(), unfinishedBody);
+        QVERIFY(unfinishedBody.contains(QStringLiteral("Build a shed.")));
+        QVERIFY(frmCreateProposal.fraPayments->isVisibleTo(&frmCreateProposal.window()));
+        return;
+    }
+    QTRY_VERIFY(!ProposalsWindow::current());
+    QVERIFY(frmShell.IsVisible());
+    QCOMPARE(frmShell.txtName->Text(), QStringLiteral("Sam Roe"));
+    activate(&frmShell.window());
+    QVERIFY(continueToProposal());
+    QCOMPARE(frmCreateProposal.txtBody->Text(), QStringLiteral("Mow the lawn."));
+}
+
 void ProposalsWindowTest::openedProposalPrintsAsANewNumber() {
     keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45", "Paint the fence.")});
     ProposalsWindow* window = openWindowFromMenu();
@@ -475,6 +524,7 @@ void ProposalsWindowTest::deleteAsksWithNumberAndCustomer() {
 
     QCOMPARE(fixture->desktop.questions.size(), 1);
     QCOMPARE(fixture->desktop.questions[0].title, QStringLiteral("Delete Proposal"));
+    QCOMPARE(fixture->desktop.questions[0].byDefault, DefaultAnswer::No);
     QVERIFY2(fixture->desktop.questions[0].text.startsWith(
                  QStringLiteral("Delete proposal 2 for Pat Doe")),
              qPrintable(fixture->desktop.questions[0].text));
