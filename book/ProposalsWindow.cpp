@@ -2,22 +2,27 @@
 
 #include "Desktop.h"
 #include "Dispatch.h"
+#include "ProgramSettings.h"
 #include "ProposalBook.h"
 #include "ProposalTableModel.h"
 #include "ReprintDialog.h"
+#include "RuntimeError.h"
 #include "Twips.h"
+#include "app/Master.h"
 #include "app/frmStartup.h"
 #include "printing/PageOutput.h"
 #include "printing/PrintRoutines.h"
 #include "proposal/frmCreateProposal.h"
 #include "proposal/frmShell.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -25,13 +30,21 @@
 namespace {
 QPointer<ProposalsWindow> openWindow;
 const QString BookTitle = QStringLiteral("Proposal Book");
+const QString SizeSetting = QStringLiteral("ProposalsWindow/size");
+const QString ColumnSetting = QStringLiteral("ProposalsWindow/columns/%1");
+const QString SortColumnSetting = QStringLiteral("ProposalsWindow/sortColumn");
+const QString SortOrderSetting = QStringLiteral("ProposalsWindow/sortOrder");
+const int HelpTopic = 430;
 } // namespace
 
 ProposalsWindow& ProposalsWindow::showOver(QWidget* owner) {
     if (!openWindow)
         openWindow = new ProposalsWindow(owner);
     openWindow->reload();
+    openWindow->fitOnScreen();
     openWindow->show();
+    // The window manager's frame is known once the window is shown.
+    openWindow->fitOnScreen();
     openWindow->raise();
     openWindow->activateWindow();
     openWindow->txtSearch->setFocus(Qt::OtherFocusReason);
@@ -48,8 +61,9 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     setObjectName(QStringLiteral("ProposalsWindow"));
     setWindowTitle(QStringLiteral("Proposals"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // The main menu waits while the book is open: one road at a time to the forms.
-    setWindowModality(Qt::ApplicationModal);
+    // The main menu waits while the book is open: one road at a time to the forms. The
+    // help window, of no form, stays free to use beside it.
+    setWindowModality(Qt::WindowModal);
     setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
 
     txtSearch = new QLineEdit(this);
@@ -126,6 +140,78 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     for (int column = 0; column < ProposalTableModel::ColumnCount; ++column)
         width += header->sectionSize(column);
     resize(width + 40, 30 * table->verticalHeader()->defaultSectionSize());
+    restoreLayout();
+
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [] { Dispatch::run([] { ShowHelpTopic(QString::number(HelpTopic)); }); });
+}
+
+void ProposalsWindow::restoreLayout() {
+    const ProgramSettings settings;
+    QHeaderView* header = table->horizontalHeader();
+    const QString sortTitle = settings.value(SortColumnSetting).toString();
+    for (int column = 0; column < ProposalTableModel::ColumnCount; ++column) {
+        // Columns go by their titles, so that a column added later finds its place.
+        const QString title = m_model->headerData(column, Qt::Horizontal).toString();
+        bool isNumber = false;
+        const int width = settings.value(ColumnSetting.arg(title)).toInt(&isNumber);
+        if (isNumber && width > 0)
+            header->resizeSection(column, width);
+        if (title == sortTitle)
+            table->sortByColumn(column, settings.value(SortOrderSetting).toString() ==
+                                                QStringLiteral("ascending")
+                                            ? Qt::AscendingOrder
+                                            : Qt::DescendingOrder);
+    }
+    const QSize size = settings.value(SizeSetting).toSize();
+    if (size.isValid() && !size.isEmpty())
+        resize(size);
+}
+
+void ProposalsWindow::rememberLayout() {
+    try {
+        ProgramSettings settings;
+        settings.setValue(SizeSetting, size());
+        QHeaderView* header = table->horizontalHeader();
+        for (int column = 0; column < ProposalTableModel::ColumnCount; ++column)
+            settings.setValue(
+                ColumnSetting.arg(m_model->headerData(column, Qt::Horizontal).toString()),
+                header->sectionSize(column));
+        settings.setValue(SortColumnSetting,
+                          m_model->headerData(header->sortIndicatorSection(), Qt::Horizontal));
+        settings.setValue(SortOrderSetting, header->sortIndicatorOrder() == Qt::AscendingOrder
+                                                ? QStringLiteral("ascending")
+                                                : QStringLiteral("descending"));
+        settings.save();
+    } catch (const RuntimeError& failure) {
+        MsgBox(QStringLiteral("The size, the columns and the sort order of the Proposals window "
+                              "could not be kept for the next time:\n%1\n\n%2.")
+                   .arg(QDir::toNativeSeparators(ProgramSettings::path()), failure.description()),
+               BookTitle);
+    }
+}
+
+void ProposalsWindow::done(int result) {
+    rememberLayout();
+    QDialog::done(result);
+}
+
+void ProposalsWindow::fitOnScreen() {
+    const QWidget* owner = parentWidget();
+    QScreen* screen = owner ? owner->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize largest = room.size() - frame;
+    if (width() > largest.width() || height() > largest.height())
+        resize(size().boundedTo(largest));
+    if (isVisible() && !room.contains(frameGeometry())) {
+        QRect placed = frameGeometry();
+        placed.moveLeft(qBound(room.left(), placed.left(), room.right() - placed.width() + 1));
+        placed.moveTop(qBound(room.top(), placed.top(), room.bottom() - placed.height() + 1));
+        move(placed.topLeft());
+    }
 }
 
 void ProposalsWindow::buildButtons() {

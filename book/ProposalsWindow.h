@@ -37,9 +37,17 @@ public:
     // Reads the book into the table, keeping the search text.
     void reload();
 
+protected:
+    void done(int result) override;
+
 private:
     explicit ProposalsWindow(QWidget* owner);
     void buildButtons();
+    // The size, the column widths and the sort order the user left, kept in the settings.
+    void restoreLayout();
+    void rememberLayout();
+    // Never larger than the screen's free area, and inside it.
+    void fitOnScreen();
 
     void txtSearch_Change();
     void cmdOpen_Click();

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "TextBox.h"
 #include "app/frmStartup.h"
+#include "book/ProposalTableModel.h"
 #include "book/ProposalsWindow.h"
 #include "book/ReprintDialog.h"
 #include "printing/PrintRoutines.h"
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -112,6 +114,10 @@ private slots:
     void searchFiltersAsYouType_data();
     void searchFiltersAsYouType();
     void keyboardReachesEveryControlAndEscCloses();
+    void f1OpensTheHelpPageOfTheBook_data();
+    void f1OpensTheHelpPageOfTheBook();
+    void windowFitsTheScreensFreeArea();
+    void sizeColumnsAndSortOrderAreRemembered();
     void openFillsCustomerEntryAndTheProposalForm();
     void openedProposalPrintsAsANewNumber();
     void openAsksBeforeReplacingAnUnfinishedProposal_data();
@@ -318,6 +324,85 @@ void ProposalsWindowTest::keyboardReachesEveryControlAndEscCloses() {
     QTRY_VERIFY(!ProposalsWindow::current());
     QVERIFY(frmStartup.IsVisible());
     QVERIFY(!frmShell.IsVisible());
+}
+
+void ProposalsWindowTest::f1OpensTheHelpPageOfTheBook_data() {
+    QTest::addColumn<int>("tabs"); // from the search box
+    QTest::newRow("in the search box") << 0;
+    QTest::newRow("in the table") << 1;
+    QTest::newRow("on a button") << 4;
+}
+
+void ProposalsWindowTest::f1OpensTheHelpPageOfTheBook() {
+    QFETCH(int, tabs);
+    keep({proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30")});
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+    for (int step = 0; step < tabs; ++step)
+        QVERIFY(pressTab());
+    QWidget* focused = QApplication::focusWidget();
+
+    QVERIFY(pressKey(Qt::Key_F1));
+
+    QCOMPARE(fixture->desktop.helpRequests.size(), 1);
+    QCOMPARE(fixture->desktop.helpRequests[0].command, 1);
+    QCOMPARE(fixture->desktop.helpRequests[0].context, 430);
+    // The window stays as it was.
+    QCOMPARE(ProposalsWindow::current(), window);
+    QCOMPARE(QApplication::focusWidget(), focused);
+}
+
+void ProposalsWindowTest::windowFitsTheScreensFreeArea() {
+    // A size kept on a larger screen.
+    fixture->writeFile(QStringLiteral("\\Larkspan.ini"),
+                       "[ProposalsWindow]\nsize=@Size(3000 2000)\n");
+    keep({proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30")});
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+    const QRect room = window->screen()->availableGeometry();
+    QVERIFY2(room.contains(window->frameGeometry()),
+             qPrintable(QStringLiteral("%1x%2 at %3,%4 on %5x%6")
+                            .arg(window->frameGeometry().width())
+                            .arg(window->frameGeometry().height())
+                            .arg(window->frameGeometry().x())
+                            .arg(window->frameGeometry().y())
+                            .arg(room.width())
+                            .arg(room.height())));
+}
+
+void ProposalsWindowTest::sizeColumnsAndSortOrderAreRemembered() {
+    keep({proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30"),
+          proposal("Ann Lee", "$900.00", QDate(2026, 12, 4), "30")});
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+    window->resize(640, 380);
+    // The price column widened by its right edge, and the table sorted by customer.
+    QHeaderView* header = window->table->horizontalHeader();
+    const int priceWidth = header->sectionSize(ProposalTableModel::Price);
+    const int edge = header->sectionViewportPosition(ProposalTableModel::Price) + priceWidth - 1;
+    const int middle = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, middle));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 20, middle));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 40, middle));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, middle));
+    QCOMPARE(header->sectionSize(ProposalTableModel::Price), priceWidth + 40);
+    clickHeader(ProposalTableModel::Customer);
+    QCOMPARE(columnTexts(ProposalTableModel::Customer), QStringList({"Ann Lee", "Pat Doe"}));
+    QVERIFY(pressKey(Qt::Key_Escape));
+    QTRY_VERIFY(!ProposalsWindow::current());
+    QVERIFY(fixture->desktop.messages.isEmpty());
+    QVERIFY(fixture->readFile(QStringLiteral("\\Larkspan.ini")).contains("[ProposalsWindow]"));
+
+    // The next time, and in the next run of the program, it opens as it was left.
+    resetProgram();
+    window = openWindowFromMenu();
+    QVERIFY(window);
+    QCOMPARE(window->size(), QSize(640, 380));
+    header = window->table->horizontalHeader();
+    QCOMPARE(header->sectionSize(ProposalTableModel::Price), priceWidth + 40);
+    QCOMPARE(header->sortIndicatorSection(), int(ProposalTableModel::Customer));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(columnTexts(ProposalTableModel::Customer), QStringList({"Ann Lee", "Pat Doe"}));
 }
 
 void ProposalsWindowTest::openFillsCustomerEntryAndTheProposalForm() {
