@@ -19,6 +19,10 @@ const QString CheckStartOption = QStringLiteral("check-start");
 const QString ListOption = QStringLiteral("list");
 const QString PdfOption = QStringLiteral("pdf");
 const QString ProposalOption = QStringLiteral("proposal");
+const QString MarkOption = QStringLiteral("mark");
+const QString DueOption = QStringLiteral("due");
+const QString ExportOption = QStringLiteral("export");
+const QString ImportOption = QStringLiteral("import");
 
 // Qt's own options, which QApplication takes out of the command line; listed so that they
 // are not refused here, and hidden from the help text.
@@ -54,6 +58,21 @@ void describe(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption(ProposalOption,
                                         QStringLiteral("The number of the proposal for --pdf."),
                                         QStringLiteral("N")));
+    parser.addOption(QCommandLineOption(
+        MarkOption,
+        QStringLiteral("Mark proposal N accepted, declined or open: --mark N accepted."),
+        QStringLiteral("N")));
+    parser.addOption(QCommandLineOption(
+        DueOption, QStringLiteral("Print the payments due on accepted proposals, one a line, "
+                                  "tab-separated: due date, number, customer, amount, days "
+                                  "overdue.")));
+    parser.addOption(QCommandLineOption(ExportOption,
+                                        QStringLiteral("Write the proposal book as a CSV file."),
+                                        QStringLiteral("file")));
+    parser.addOption(QCommandLineOption(
+        ImportOption,
+        QStringLiteral("Read the proposals of a CSV file (as --export writes it) into the book."),
+        QStringLiteral("file")));
     for (const char* name : QtOptionsWithValue) {
         QCommandLineOption option(QLatin1String(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -70,7 +89,8 @@ void describe(QCommandLineParser& parser) {
 // or names an option twice, is refused rather than half done: empty when neither.
 QString conflictIn(const QCommandLineParser& parser) {
     const QStringList own{HelpOption, VersionOption, DataFolderOption, CheckStartOption,
-                          ListOption, PdfOption,     ProposalOption};
+                          ListOption, PdfOption,     ProposalOption,   MarkOption,
+                          DueOption,  ExportOption,  ImportOption};
     QStringList seen;  // the program's options, by their long names
     QStringList asked; // what each asks for: --pdf and --proposal ask for one thing together
     for (QString name : parser.optionNames()) {
@@ -100,13 +120,25 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (!parser.parse(arguments)) {
         result.action = CommandLine::Action::Refuse;
         result.error = parser.errorText();
+    } else if (conflict = conflictIn(parser); !conflict.isEmpty()) {
+        result.action = CommandLine::Action::Refuse;
+        result.error = conflict;
+    } else if (parser.isSet(MarkOption)) {
+        bool isNumber = false;
+        result.proposalNumber = parser.value(MarkOption).toInt(&isNumber);
+        result.statusWord = parser.positionalArguments().value(0);
+        result.action = CommandLine::Action::MarkProposal;
+        if (!isNumber || result.proposalNumber < 1)
+            result.error =
+                QStringLiteral("'%1' is not a proposal number.").arg(parser.value(MarkOption));
+        else if (parser.positionalArguments().size() != 1)
+            result.error = QStringLiteral("--mark N needs one of accepted, declined or open.");
+        if (!result.error.isEmpty())
+            result.action = CommandLine::Action::Refuse;
     } else if (!parser.positionalArguments().isEmpty()) {
         result.action = CommandLine::Action::Refuse;
         result.error =
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
-    } else if (conflict = conflictIn(parser); !conflict.isEmpty()) {
-        result.action = CommandLine::Action::Refuse;
-        result.error = conflict;
     } else if (parser.isSet(HelpOption)) {
         result.action = CommandLine::Action::ShowHelp;
     } else if (parser.isSet(VersionOption)) {
@@ -115,6 +147,19 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         result.action = CommandLine::Action::ShowDataFolder;
     } else if (parser.isSet(ListOption)) {
         result.action = CommandLine::Action::ListProposals;
+    } else if (parser.isSet(DueOption)) {
+        result.action = CommandLine::Action::ListPaymentsDue;
+    } else if (parser.isSet(ExportOption) || parser.isSet(ImportOption)) {
+        const bool exporting = parser.isSet(ExportOption);
+        result.action =
+            exporting ? CommandLine::Action::ExportBook : CommandLine::Action::ImportBook;
+        result.filePath = parser.value(exporting ? ExportOption : ImportOption);
+        if (result.filePath.isEmpty()) {
+            result.error =
+                QStringLiteral("%1 needs the name of a file.")
+                    .arg(exporting ? QStringLiteral("--export") : QStringLiteral("--import"));
+            result.action = CommandLine::Action::Refuse;
+        }
     } else if (parser.isSet(PdfOption) || parser.isSet(ProposalOption)) {
         bool isNumber = false;
         result.proposalNumber = parser.value(ProposalOption).toInt(&isNumber);
@@ -183,11 +228,20 @@ int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]) {
     }
     case CommandLine::Action::ListProposals:
         return listProposals();
+    case CommandLine::Action::MarkProposal:
+        return markProposal(commandLine.proposalNumber, commandLine.statusWord);
+    case CommandLine::Action::ListPaymentsDue:
+        return listPaymentsDue();
+    case CommandLine::Action::ExportBook:
+        return exportBook(commandLine.filePath);
+    case CommandLine::Action::ImportBook:
+        return importBook(commandLine.filePath);
     case CommandLine::Action::WriteProposalPdf: // answered above
         break;
     case CommandLine::Action::Refuse:
         std::fprintf(stderr,
                      "larkspan: %s\nUsage: larkspan [--list | --pdf FILE --proposal N | "
+                     "--mark N accepted|declined|open | --due | --export FILE | --import FILE | "
                      "--data-folder | --check-start | --version | --help]\nTry 'larkspan --help' "
                      "for the options.\n",
                      qPrintable(commandLine.error));

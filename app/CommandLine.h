@@ -15,6 +15,10 @@ struct CommandLine {
         ShowDataFolder,   // the data folder this copy uses, on standard output
         ListProposals,    // the proposal book as tab-separated lines on standard output
         WriteProposalPdf, // proposal `proposalNumber` as the PDF file `pdfPath`
+        MarkProposal,     // proposal `proposalNumber` marked `statusWord`
+        ListPaymentsDue,  // the payments due, tab-separated on standard output
+        ExportBook,       // the book as a CSV file at `filePath`
+        ImportBook,       // the proposals of the CSV file at `filePath` into the book
         Refuse,           // an unknown, repeated or conflicting option or a bad value: `error` on
                           // standard error
     };
@@ -23,6 +27,8 @@ struct CommandLine {
     bool checkStart = false;
     int proposalNumber = 0;
     QString pdfPath;
+    QString statusWord; // accepted, declined or open
+    QString filePath;
     QString error;
 };
 

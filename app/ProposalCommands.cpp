@@ -1,13 +1,17 @@
 #include "ProposalCommands.h"
 
 #include "AppInfo.h"
+#include "BookCsv.h"
 #include "DataFolder.h"
+#include "Desktop.h"
+#include "FileReplacement.h"
 #include "FileSystem.h"
 #include "ProposalBook.h"
 #include "RuntimeError.h"
 #include "printing/PageOutput.h"
 #include "printing/PrintRoutines.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <memory>
@@ -45,16 +49,40 @@ std::unique_ptr<ProposalBook> openExistingBook() {
                                           ProposalBook::Access::ReadOnly);
 }
 
+// The book of the data folder for a change. The program keeps the book open while it runs,
+// so a change from the command line waits until it has ended; the single-copy check says.
+std::unique_ptr<ProposalBook> openBookToChange() {
+    App::setAppFolder(chooseDataFolder(dataFolderPlaces()));
+    if (App::PrevInstance() || App::InstanceLockBlocked())
+        throw RuntimeError(RuntimeError::PermissionDenied,
+                           QStringLiteral("Larkspan is running on this data folder, so the book "
+                                          "is not changed from the command line. Make the change "
+                                          "in its Proposals window, or end Larkspan and try again"),
+                           ProposalBook::defaultPath());
+    auto book = std::make_unique<ProposalBook>(ProposalBook::defaultPath(),
+                                               ProposalBook::defaultBackupPath());
+    const QString notice = book->takeOpeningNotice();
+    if (!notice.isEmpty())
+        sayError(notice);
+    return book;
+}
+
+void tellCopyFailure(const BookChange& change, const QString& done) {
+    if (!change.copyFollowed())
+        sayError(change.copyFailureMessage(done));
+}
+
 } // namespace
 
 int listProposals() {
     try {
         const std::unique_ptr<ProposalBook> book = openExistingBook();
         for (const ProposalSummary& summary : book->list()) {
-            const QStringList fields{
-                QString::number(summary.number), summary.date.toString(Qt::ISODate),
-                field(summary.customer.name),
-                summary.price ? summary.price->plainText() : QString(), statusName(summary.status)};
+            const QStringList fields{QString::number(summary.number),
+                                     summary.date.toString(Qt::ISODate),
+                                     field(summary.customer.name),
+                                     summary.price ? summary.price->plainText() : QString(),
+                                     followUpName(summary.followUp(Today()))};
             std::printf("%s\n", fields.join(u'\t').toUtf8().constData());
         }
         return 0;
@@ -87,6 +115,98 @@ int writeProposalPdf(int number, const QString& pdfPath) {
                          .arg(target, failure.description()));
             return 1;
         }
+        return 0;
+    } catch (const RuntimeError& failure) {
+        sayError(describe(failure));
+        return 1;
+    }
+}
+
+int markProposal(int number, const QString& word) {
+    const std::optional<FollowUp> wanted = followUpFromName(word);
+    if (!wanted || (*wanted != FollowUp::Accepted && *wanted != FollowUp::Declined &&
+                    *wanted != FollowUp::Open)) {
+        sayError(
+            QStringLiteral("'%1' is not a status to mark: accepted, declined or open.").arg(word));
+        return 1;
+    }
+    try {
+        const std::unique_ptr<ProposalBook> book = openBookToChange();
+        if (!book->load(number)) {
+            sayError(QStringLiteral("there is no proposal %1 in the proposal book %2.")
+                         .arg(number)
+                         .arg(ProposalBook::defaultPath()));
+            return 1;
+        }
+        const ProposalStatus status = *wanted == FollowUp::Accepted   ? ProposalStatus::Accepted
+                                      : *wanted == FollowUp::Declined ? ProposalStatus::Declined
+                                                                      : ProposalStatus::Printed;
+        tellCopyFailure(book->setStatus(number, status, Today()),
+                        QStringLiteral("Proposal %1 has been marked %2").arg(number).arg(word));
+        return 0;
+    } catch (const RuntimeError& failure) {
+        sayError(describe(failure));
+        return 1;
+    }
+}
+
+int listPaymentsDue() {
+    try {
+        const std::unique_ptr<ProposalBook> book = openExistingBook();
+        const QDate today = Today();
+        for (const DuePayment& payment : book->paymentsDue()) {
+            const QStringList fields{payment.due.toString(Qt::ISODate),
+                                     QString::number(payment.number), field(payment.customer),
+                                     payment.left().plainText(),
+                                     QString::number(payment.daysOverdue(today))};
+            std::printf("%s\n", fields.join(u'\t').toUtf8().constData());
+        }
+        return 0;
+    } catch (const RuntimeError& failure) {
+        sayError(describe(failure));
+        return 1;
+    }
+}
+
+int exportBook(const QString& path) {
+    try {
+        const std::unique_ptr<ProposalBook> book = openExistingBook();
+        const QByteArray csv = BookCsv::exportBook(*book, Today());
+        // A file the user named: a link there is the user's own.
+        FileReplacement file(QFileInfo(path).absoluteFilePath(), FileReplacement::Links::Follow);
+        file.write(csv);
+        file.commit();
+        return 0;
+    } catch (const RuntimeError& failure) {
+        sayError(describe(failure));
+        return 1;
+    }
+}
+
+int importBook(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        sayError(QStringLiteral("the file %1 cannot be read (%2).")
+                     .arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
+        return 1;
+    }
+    const QByteArray csv = file.readAll();
+    try {
+        const std::unique_ptr<ProposalBook> book = openBookToChange();
+        const BookCsv::ImportResult result = BookCsv::importInto(*book, csv);
+        if (!result.refusal.isEmpty()) {
+            sayError(QStringLiteral("nothing was imported from %1: %2.")
+                         .arg(QFileInfo(path).absoluteFilePath(), result.refusal));
+            return 1;
+        }
+        for (const auto& [inFile, given] : result.renumbered)
+            std::printf("proposal %d of the file is kept as proposal %d\n", inFile, given);
+        std::printf("%s imported\n",
+                    qPrintable(result.imported == 1
+                                   ? QStringLiteral("1 proposal")
+                                   : QStringLiteral("%1 proposals").arg(result.imported)));
+        tellCopyFailure(result.change,
+                        QStringLiteral("%1 proposals have been imported").arg(result.imported));
         return 0;
     } catch (const RuntimeError& failure) {
         sayError(describe(failure));

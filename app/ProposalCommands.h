@@ -14,3 +14,18 @@ int listProposals();
 // Proposal `number` as a PDF file at `pdfPath`: the page as printed, titled
 // "Proposal N - Customer", with the business name as its author.
 int writeProposalPdf(int number, const QString& pdfPath);
+
+// Marks proposal `number` accepted or declined (dated today) or open again. Changes the
+// book, so it is refused while the program runs on the data folder.
+int markProposal(int number, const QString& word);
+
+// The payments still due on accepted proposals, by due date, tab-separated: due date
+// (yyyy-mm-dd), number, customer, amount left as a plain decimal, days overdue.
+int listPaymentsDue();
+
+// The book as a CSV file (BookCsv.h); a file there is replaced whole.
+int exportBook(const QString& path);
+
+// The proposals of a CSV file into the book, all or none (BookCsv.h). Changes the book, so
+// it is refused while the program runs on the data folder.
+int importBook(const QString& path);

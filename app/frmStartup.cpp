@@ -14,10 +14,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 
 FrmStartup frmStartup;
 
 FrmStartup::FrmStartup() : LarkspanForm(QStringLiteral("frmStartup")) {}
+
+void FrmStartup::ShowStatus(const QString& text) {
+    window().statusBar()->showMessage(text);
+}
 
 CommonDialog& FrmStartup::dlgHelp() {
     Load();
@@ -93,6 +98,8 @@ void FrmStartup::build(FormWindow& window) {
 
     place(new ImageBox(form, LogoPicture()), QStringLiteral("imgLogo(1)"), 3720, 1680, 585, 570);
 
+    // Says what became of the last proposal ("Kept as proposal 7").
+    window.statusBar();
     window.setDesignSize(4635, 2505, FormWindow::Border::Sizable);
 }
 

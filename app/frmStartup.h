@@ -13,6 +13,8 @@ public:
 
     // The common dialog; using it loads the form (hidden) first.
     CommonDialog& dlgHelp();
+    // A line in the status bar, which stays until the next one.
+    void ShowStatus(const QString& text);
 
     QPushButton* cmdGosub = nullptr;
     QAction* mnuModify = nullptr;

@@ -1,6 +1,7 @@
 #include "ProposalTableModel.h"
 
 #include "DateText.h"
+#include "Desktop.h"
 
 #include <limits>
 
@@ -92,7 +93,7 @@ QVariant ProposalTableModel::data(const QModelIndex& index, int role) const {
         case Plan:
             return shownName(planName(proposal.plan));
         case Status:
-            return shownName(statusName(proposal.status));
+            return shownName(followUpName(proposal.followUp(Today())));
         }
     } else if (role == SortRole) {
         switch (index.column()) {
@@ -109,7 +110,7 @@ QVariant ProposalTableModel::data(const QModelIndex& index, int role) const {
         case Plan:
             return int(proposal.plan);
         case Status:
-            return int(proposal.status);
+            return int(proposal.followUp(Today()));
         }
     } else if (role == Qt::TextAlignmentRole) {
         if (index.column() == Number || index.column() == Price)

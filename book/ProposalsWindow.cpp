@@ -346,7 +346,8 @@ void ProposalsWindow::cmdReprint_Click() {
     proposal->date = choice.pageDate();
     const PrintOutcome outcome = PrintProposal(*proposal, frmStartup.dlgHelp(), choice.copyLabel());
     // A proposal that never reached paper has now.
-    if (outcome == PrintOutcome::Printed && proposal->status != ProposalStatus::Printed) {
+    if (outcome == PrintOutcome::Printed && (proposal->status == ProposalStatus::NotPrinted ||
+                                             proposal->status == ProposalStatus::PrintFailed)) {
         const BookChange written = TheBook().setStatus(proposal->number, ProposalStatus::Printed);
         const int row = m_model->rowOfNumber(proposal->number);
         if (row >= 0)

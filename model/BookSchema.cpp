@@ -48,6 +48,10 @@ QList<ProposalColumn> makeProposalColumns() {
         [](Proposal& proposal, const QVariant& value) {
             proposal.status = statusFromName(value.toString()).value_or(ProposalStatus::NotPrinted);
         }};
+    columns << ProposalColumn{
+        QStringLiteral("status_on"), QStringLiteral("TEXT"),
+        [](const Proposal& proposal) { return dateValue(proposal.statusDate); },
+        [](Proposal& proposal, const QVariant& value) { proposal.statusDate = dateFrom(value); }};
     columns << textColumn("locale", &Proposal::locale);
     const bool notListed = false;
     columns << blockColumn("business_name", &Proposal::business, &BusinessBlock::name, notListed)
@@ -104,14 +108,28 @@ QStringList createStatements() {
         QStringLiteral("INSERT INTO book_numbers (last_given) VALUES (0)"),
         QStringLiteral("CREATE TABLE proposals (%1)").arg(definitions.join(QStringLiteral(", "))),
         QStringLiteral("CREATE INDEX proposals_revision ON proposals (number, revision)"),
+        QStringLiteral("CREATE INDEX proposals_status ON proposals (status)"),
         QStringLiteral("CREATE TABLE payments (number INTEGER NOT NULL, slot INTEGER NOT NULL,"
                        " due_on TEXT, amount_cents BIGINT, PRIMARY KEY (number, slot))"),
+        // What happened to a proposal after it was made: reprints, e-mails.
+        QStringLiteral("CREATE TABLE proposal_events (number INTEGER NOT NULL, seq INTEGER NOT "
+                       "NULL, kind TEXT NOT NULL, happened_on TEXT, detail TEXT,"
+                       " PRIMARY KEY (number, seq))"),
+        // Money received against the payments of an accepted proposal.
+        QStringLiteral("CREATE TABLE receipts (number INTEGER NOT NULL, seq INTEGER NOT NULL,"
+                       " slot INTEGER NOT NULL, received_on TEXT NOT NULL, amount_cents BIGINT "
+                       "NOT NULL, PRIMARY KEY (number, seq))"),
+        // Texts kept for reuse in the body of a proposal.
+        QStringLiteral("CREATE TABLE saved_texts (name TEXT PRIMARY KEY, body TEXT NOT NULL,"
+                       " revision INTEGER NOT NULL)"),
     };
 }
 
 QStringList tableNames() {
-    return {QStringLiteral("book_schema"), QStringLiteral("book_numbers"),
-            QStringLiteral("proposals"), QStringLiteral("payments")};
+    return {QStringLiteral("book_schema"),     QStringLiteral("book_numbers"),
+            QStringLiteral("proposals"),       QStringLiteral("payments"),
+            QStringLiteral("proposal_events"), QStringLiteral("receipts"),
+            QStringLiteral("saved_texts")};
 }
 
 QString proposalColumnList(bool listedOnly) {
@@ -164,6 +182,11 @@ QString contentSignatureQuery(const QString& prefix) {
                           " (SELECT coalesce(sum(number * revision), 0) FROM %1proposals),"
                           " (SELECT count(*) FROM %1payments),"
                           " (SELECT coalesce(sum(amount_cents), 0) FROM %1payments),"
+                          " (SELECT count(*) FROM %1proposal_events),"
+                          " (SELECT count(*) FROM %1receipts),"
+                          " (SELECT coalesce(sum(amount_cents), 0) FROM %1receipts),"
+                          " (SELECT count(*) FROM %1saved_texts),"
+                          " (SELECT coalesce(sum(revision), 0) FROM %1saved_texts),"
                           " (SELECT max(last_given) FROM %1book_numbers)")
         .arg(prefix);
 }

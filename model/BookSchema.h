@@ -33,8 +33,8 @@ QStringList createStatements();
 // The tables a whole book has.
 QStringList tableNames();
 
-// "number, revision, made_on, ...": the proposal columns (all, or those listed) after a
-// table prefix ("copy." for the copy), and as many "?" as there are columns.
+// "number, made_on, status, ...": the proposal columns (all, or those listed), and as many
+// "?" as there are columns.
 QString proposalColumnList(bool listedOnly = false);
 QString placeholders(int count);
 

@@ -50,6 +50,8 @@ const QString ScheduleName = QStringLiteral("schedule");
 const QString NotPrintedName = QStringLiteral("not printed");
 const QString PrintedName = QStringLiteral("printed");
 const QString PrintFailedName = QStringLiteral("print failed");
+const QString AcceptedName = QStringLiteral("accepted");
+const QString DeclinedName = QStringLiteral("declined");
 } // namespace
 
 QString planName(PaymentPlan plan) {
@@ -72,6 +74,10 @@ QString statusName(ProposalStatus status) {
         return PrintedName;
     case ProposalStatus::PrintFailed:
         return PrintFailedName;
+    case ProposalStatus::Accepted:
+        return AcceptedName;
+    case ProposalStatus::Declined:
+        return DeclinedName;
     }
     return {};
 }
@@ -85,8 +91,89 @@ std::optional<PaymentPlan> planFromName(const QString& name) {
 
 std::optional<ProposalStatus> statusFromName(const QString& name) {
     for (ProposalStatus status :
-         {ProposalStatus::NotPrinted, ProposalStatus::Printed, ProposalStatus::PrintFailed})
+         {ProposalStatus::NotPrinted, ProposalStatus::Printed, ProposalStatus::PrintFailed,
+          ProposalStatus::Accepted, ProposalStatus::Declined})
         if (statusName(status) == name)
             return status;
     return std::nullopt;
+}
+
+FollowUp followUpOf(ProposalStatus status, const QDate& validThrough, const QDate& today) {
+    switch (status) {
+    case ProposalStatus::NotPrinted:
+        return FollowUp::NotPrinted;
+    case ProposalStatus::PrintFailed:
+        return FollowUp::PrintFailed;
+    case ProposalStatus::Accepted:
+        return FollowUp::Accepted;
+    case ProposalStatus::Declined:
+        return FollowUp::Declined;
+    case ProposalStatus::Printed:
+        break;
+    }
+    return validThrough.isValid() && validThrough < today ? FollowUp::Expired : FollowUp::Open;
+}
+
+namespace {
+const FollowUp EveryFollowUp[] = {FollowUp::NotPrinted, FollowUp::PrintFailed, FollowUp::Open,
+                                  FollowUp::Accepted,   FollowUp::Declined,    FollowUp::Expired};
+} // namespace
+
+QString followUpName(FollowUp followUp) {
+    switch (followUp) {
+    case FollowUp::NotPrinted:
+        return NotPrintedName;
+    case FollowUp::PrintFailed:
+        return PrintFailedName;
+    case FollowUp::Open:
+        return QStringLiteral("open");
+    case FollowUp::Accepted:
+        return AcceptedName;
+    case FollowUp::Declined:
+        return DeclinedName;
+    case FollowUp::Expired:
+        return QStringLiteral("expired");
+    }
+    return {};
+}
+
+std::optional<FollowUp> followUpFromName(const QString& name) {
+    for (FollowUp followUp : EveryFollowUp)
+        if (followUpName(followUp) == name)
+            return followUp;
+    return std::nullopt;
+}
+
+QString eventKindName(ProposalEvent::Kind kind) {
+    return kind == ProposalEvent::Kind::Email ? QStringLiteral("e-mail")
+                                              : QStringLiteral("reprint");
+}
+
+std::optional<ProposalEvent::Kind> eventKindFromName(const QString& name) {
+    for (ProposalEvent::Kind kind : {ProposalEvent::Kind::Reprint, ProposalEvent::Kind::Email})
+        if (eventKindName(kind) == name)
+            return kind;
+    return std::nullopt;
+}
+
+int DuePayment::daysOverdue(const QDate& today) const {
+    return due.isValid() && due < today ? int(due.daysTo(today)) : 0;
+}
+
+DueTotals dueTotals(const QList<DuePayment>& payments, const QDate& today) {
+    // The calendar week runs Monday to Sunday, the month to its last day.
+    const QDate weekEnd = today.addDays(7 - today.dayOfWeek());
+    const QDate monthEnd = QDate(today.year(), today.month(), today.daysInMonth());
+    DueTotals totals;
+    for (const DuePayment& payment : payments) {
+        if (payment.due < today)
+            totals.overdue += payment.left();
+        else {
+            if (payment.due <= weekEnd)
+                totals.thisWeek += payment.left();
+            if (payment.due <= monthEnd)
+                totals.thisMonth += payment.left();
+        }
+    }
+    return totals;
 }

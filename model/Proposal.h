@@ -38,8 +38,18 @@ struct CustomerBlock {
 
 enum class PaymentPlan { DownAndFinal, InFull, Schedule };
 
-// What became of the proposal at the printer.
-enum class ProposalStatus { NotPrinted, Printed, PrintFailed };
+// What became of the proposal: at the printer (not printed, printed, print failed), and
+// then with the customer (accepted, declined). A printed proposal awaits an answer.
+enum class ProposalStatus { NotPrinted, Printed, PrintFailed, Accepted, Declined };
+
+// Where a proposal stands for follow-up, as the window and the command line show it: its
+// status, with "open" for a printed one, and "expired" for an open one whose Valid Through
+// has passed (read, never kept).
+enum class FollowUp { NotPrinted, PrintFailed, Open, Accepted, Declined, Expired };
+FollowUp followUpOf(ProposalStatus status, const QDate& validThrough, const QDate& today);
+// "not printed", "print failed", "open", "accepted", "declined", "expired".
+QString followUpName(FollowUp followUp);
+std::optional<FollowUp> followUpFromName(const QString& name);
 
 // One payment of the plan: its date and its amount, as values.
 struct Payment {
@@ -55,7 +65,8 @@ struct Proposal {
     int number = 0; // 0 until the book has kept it
     QDate date;     // printed after "Date: "
     ProposalStatus status = ProposalStatus::NotPrinted;
-    QString locale; // the page's locale, "en_US"; empty: the locale of this run
+    QDate statusDate; // when it was accepted or declined
+    QString locale;   // the page's locale, "en_US"; empty: the locale of this run
     BusinessBlock business;
     CustomerBlock customer;
     QString body;                  // as the body box holds it, line breaks CR LF
@@ -81,3 +92,47 @@ QString planName(PaymentPlan plan);
 QString statusName(ProposalStatus status);
 std::optional<PaymentPlan> planFromName(const QString& name);
 std::optional<ProposalStatus> statusFromName(const QString& name);
+
+// Something that happened to a kept proposal after it was made: a reprint (its copy label
+// in `detail`), or the page sent by e-mail.
+struct ProposalEvent {
+    enum class Kind { Reprint, Email };
+    Kind kind = Kind::Reprint;
+    QDate date;
+    QString detail;
+    bool operator==(const ProposalEvent&) const = default;
+};
+QString eventKindName(ProposalEvent::Kind kind);
+std::optional<ProposalEvent::Kind> eventKindFromName(const QString& name);
+
+// Money received against one payment of an accepted proposal's plan (`slot`, from 0); a
+// payment may be received in parts.
+struct Receipt {
+    int slot = 0;
+    QDate date;
+    Currency amount;
+    bool operator==(const Receipt&) const = default;
+};
+
+// One payment of an accepted proposal not yet received in full.
+struct DuePayment {
+    int number = 0;
+    QString customer; // the name on one line
+    QString locale;   // the page's locale, in which its amounts are written
+    int slot = 0;
+    QDate due;
+    Currency amount;   // as the plan has it
+    Currency received; // so far
+    Currency left() const { return amount - received; }
+    // Days past the due date on `today`; 0 when not yet due.
+    int daysOverdue(const QDate& today) const;
+};
+
+// What the payments due add up to on `today`: overdue, due later this calendar week, and
+// due later this calendar month (each left to receive).
+struct DueTotals {
+    Currency overdue;
+    Currency thisWeek;
+    Currency thisMonth;
+};
+DueTotals dueTotals(const QList<DuePayment>& payments, const QDate& today);

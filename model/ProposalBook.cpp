@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -179,7 +180,8 @@ QString when(const QString& path) {
 ProposalSummary ProposalSummary::of(const Proposal& proposal) {
     return {proposal.number, proposal.date,   proposal.customer,
             proposal.price,  proposal.locale, proposal.validThrough(),
-            proposal.plan,   proposal.status, proposal.body};
+            proposal.plan,   proposal.status, proposal.statusDate,
+            proposal.body};
 }
 
 QString ProposalSummary::priceText() const {
@@ -722,15 +724,17 @@ BookChange ProposalBook::save(Proposal& proposal) {
         [&] { proposal.number = number; });
 }
 
-BookChange ProposalBook::setStatus(int number, ProposalStatus status) {
+BookChange ProposalBook::setStatus(int number, ProposalStatus status, const QDate& on) {
+    const bool dated = status == ProposalStatus::Accepted || status == ProposalStatus::Declined;
     return change(QStringLiteral("The status of proposal %1 cannot be written in the proposal book")
                       .arg(number),
                   [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
                       QSqlQuery query(db);
-                      query.prepare(QStringLiteral("UPDATE %1proposals SET status = ?, revision = "
-                                                   "revision + 1 WHERE number = ?")
+                      query.prepare(QStringLiteral("UPDATE %1proposals SET status = ?, status_on "
+                                                   "= ?, revision = revision + 1 WHERE number = ?")
                                         .arg(prefix));
                       query.addBindValue(statusName(status));
+                      query.addBindValue(BookSchema::dateValue(dated ? on : QDate()));
                       query.addBindValue(number);
                       return run(query, error);
                   });
@@ -741,7 +745,10 @@ BookChange ProposalBook::remove(int number) {
         QStringLiteral("Proposal %1 cannot be deleted").arg(number),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
             QSqlQuery query(db);
-            for (const QString& table : {QStringLiteral("payments"), QStringLiteral("proposals")}) {
+            // Its records go with it: the events, the money received, the plan.
+            for (const QString& table :
+                 {QStringLiteral("receipts"), QStringLiteral("proposal_events"),
+                  QStringLiteral("payments"), QStringLiteral("proposals")}) {
                 query.prepare(
                     QStringLiteral("DELETE FROM %1%2 WHERE number = ?").arg(prefix, table));
                 query.addBindValue(number);
@@ -749,6 +756,284 @@ BookChange ProposalBook::remove(int number) {
                     return false;
             }
             return true;
+        });
+}
+
+// ---- Import ----
+
+BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals) {
+    QList<int> numbers;
+    return change(
+        QStringLiteral("The proposals cannot be imported into the proposal book"),
+        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            if (prefix == Main) {
+                // Numbers taken in the book or by an earlier row of this import go to the next.
+                numbers.clear();
+                QSet<int> taken;
+                int next = nextNumber();
+                for (const ImportedProposal& row : proposals) {
+                    const int wanted = row.proposal.number;
+                    const bool free =
+                        wanted > 0 && !taken.contains(wanted) &&
+                        valueOf(db,
+                                QStringLiteral("SELECT count(*) FROM main.proposals WHERE "
+                                               "number = ?"),
+                                {wanted})
+                                .toInt() == 0;
+                    const int number = free ? wanted : next;
+                    taken.insert(number);
+                    numbers << number;
+                    next = std::max(next, number + 1);
+                    while (taken.contains(next))
+                        ++next;
+                }
+            }
+            int highest = 0;
+            for (qsizetype i = 0; i < proposals.size(); ++i) {
+                const int number = numbers[i];
+                highest = std::max(highest, number);
+                if (!writeProposal(db, prefix, proposals[i].proposal, number, 1, error))
+                    return false;
+                QSqlQuery receipt(db);
+                receipt.prepare(QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
+                                               "received_on, amount_cents) VALUES (?, ?, ?, ?, ?)")
+                                    .arg(prefix));
+                for (qsizetype seq = 0; seq < proposals[i].receipts.size(); ++seq) {
+                    const Receipt& money = proposals[i].receipts[seq];
+                    for (const QVariant& value :
+                         {QVariant(number), QVariant(int(seq) + 1), QVariant(money.slot),
+                          BookSchema::dateValue(money.date), BookSchema::centsValue(money.amount)})
+                        receipt.addBindValue(value);
+                    if (!run(receipt, error))
+                        return false;
+                }
+            }
+            QSqlQuery last(db);
+            last.prepare(QStringLiteral("UPDATE %1book_numbers SET last_given = ? WHERE "
+                                        "last_given < ?")
+                             .arg(prefix));
+            last.addBindValue(highest);
+            last.addBindValue(highest);
+            return run(last, error);
+        },
+        [&] {
+            for (qsizetype i = 0; i < proposals.size(); ++i)
+                proposals[i].proposal.number = numbers[i];
+        });
+}
+
+int ProposalBook::numberOfSame(const Proposal& proposal) const {
+    if (!hasBook())
+        return 0;
+    const QString sameSelect =
+        QStringLiteral("SELECT min(number) FROM proposals WHERE made_on = ? AND customer_name = ? "
+                       "AND body = ? AND price_cents %1")
+            .arg(proposal.price ? QStringLiteral("= ?") : QStringLiteral("IS NULL"));
+    QVariantList values{BookSchema::dateValue(proposal.date), proposal.customer.name,
+                        proposal.body};
+    if (proposal.price)
+        values << BookSchema::centsValue(proposal.price);
+    return valueOf(db(), sameSelect, values).toInt();
+}
+
+// ---- Events, receipts and saved texts ----
+
+namespace {
+
+// The next sequence number of a proposal's rows in `table`, from the book.
+int nextSeq(QSqlDatabase& db, const QString& table, int number) {
+    return valueOf(db,
+                   QStringLiteral("SELECT coalesce(max(seq), 0) FROM main.%1 WHERE number = ?")
+                       .arg(table),
+                   {number})
+               .toInt() +
+           1;
+}
+
+// A row added for a proposal raises its revision, so that its copy can be compared.
+bool raiseRevision(QSqlDatabase& db, const QString& prefix, int number, QSqlError& error) {
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("UPDATE %1proposals SET revision = revision + 1 WHERE number = ?")
+                      .arg(prefix));
+    query.addBindValue(number);
+    return run(query, error);
+}
+
+} // namespace
+
+BookChange ProposalBook::recordEvent(int number, const ProposalEvent& event) {
+    int seq = 0;
+    return change(
+        QStringLiteral("The proposal book cannot record what became of proposal %1").arg(number),
+        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            if (prefix == Main)
+                seq = nextSeq(db, QStringLiteral("proposal_events"), number);
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("INSERT INTO %1proposal_events (number, seq, "
+                                         "kind, happened_on, detail) VALUES (?, ?, ?, "
+                                         "?, ?)")
+                              .arg(prefix));
+            for (const QVariant& value :
+                 {QVariant(number), QVariant(seq), QVariant(eventKindName(event.kind)),
+                  BookSchema::dateValue(event.date), QVariant(event.detail)})
+                query.addBindValue(value);
+            return run(query, error) && raiseRevision(db, prefix, number, error);
+        });
+}
+
+QList<ProposalEvent> ProposalBook::events(int number) const {
+    QList<ProposalEvent> events;
+    if (!hasBook())
+        return events;
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("SELECT kind, happened_on, detail FROM proposal_events WHERE "
+                                 "number = ? ORDER BY seq"));
+    query.addBindValue(number);
+    if (!query.exec())
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    while (query.next())
+        events.append(
+            {eventKindFromName(query.value(0).toString()).value_or(ProposalEvent::Kind::Reprint),
+             BookSchema::dateFrom(query.value(1)), query.value(2).toString()});
+    return events;
+}
+
+BookChange ProposalBook::recordReceipt(int number, const Receipt& receipt) {
+    int seq = 0;
+    return change(QStringLiteral("The payment received for proposal %1 cannot be kept in the "
+                                 "proposal book")
+                      .arg(number),
+                  [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+                      if (prefix == Main)
+                          seq = nextSeq(db, QStringLiteral("receipts"), number);
+                      QSqlQuery query(db);
+                      query.prepare(QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
+                                                   "received_on, amount_cents) VALUES (?, ?, ?, "
+                                                   "?, ?)")
+                                        .arg(prefix));
+                      for (const QVariant& value :
+                           {QVariant(number), QVariant(seq), QVariant(receipt.slot),
+                            BookSchema::dateValue(receipt.date),
+                            BookSchema::centsValue(receipt.amount)})
+                          query.addBindValue(value);
+                      return run(query, error) && raiseRevision(db, prefix, number, error);
+                  });
+}
+
+QList<Receipt> ProposalBook::receipts(int number) const {
+    QList<Receipt> receipts;
+    if (!hasBook())
+        return receipts;
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("SELECT slot, received_on, amount_cents FROM receipts WHERE "
+                                 "number = ? ORDER BY seq"));
+    query.addBindValue(number);
+    if (!query.exec())
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    while (query.next())
+        receipts.append({query.value(0).toInt(), BookSchema::dateFrom(query.value(1)),
+                         BookSchema::amountFrom(query.value(2)).value_or(Currency())});
+    return receipts;
+}
+
+QList<DuePayment> ProposalBook::paymentsDue() const {
+    QList<DuePayment> due;
+    if (!hasBook())
+        return due;
+    QSqlQuery query(db());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT p.number, p.customer_name, p.locale, pay.slot, pay.due_on, pay.amount_cents,"
+        " coalesce((SELECT sum(r.amount_cents) FROM receipts r WHERE r.number = pay.number"
+        " AND r.slot = pay.slot), 0) AS received"
+        " FROM proposals p JOIN payments pay ON pay.number = p.number"
+        " WHERE p.status = ? AND pay.amount_cents IS NOT NULL"
+        " ORDER BY pay.due_on, p.number, pay.slot"));
+    query.addBindValue(statusName(ProposalStatus::Accepted));
+    if (!query.exec())
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    while (query.next()) {
+        DuePayment payment;
+        payment.number = query.value(0).toInt();
+        payment.customer = query.value(1).toString().simplified();
+        payment.locale = query.value(2).toString();
+        payment.slot = query.value(3).toInt();
+        payment.due = BookSchema::dateFrom(query.value(4));
+        payment.amount = Currency::fromCents(query.value(5).toLongLong());
+        payment.received = Currency::fromCents(query.value(6).toLongLong());
+        if (payment.received < payment.amount)
+            due.append(payment);
+    }
+    return due;
+}
+
+QList<ProposalBook::SavedText> ProposalBook::savedTexts() const {
+    QList<SavedText> texts;
+    if (!hasBook())
+        return texts;
+    QSqlQuery query(db());
+    if (!query.exec(QStringLiteral("SELECT name, body FROM saved_texts ORDER BY name")))
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    while (query.next())
+        texts.append({query.value(0).toString(), query.value(1).toString()});
+    return texts;
+}
+
+BookChange ProposalBook::saveText(const SavedText& text) {
+    int revision = 1;
+    return change(
+        QStringLiteral("The text \"%1\" cannot be kept in the proposal book").arg(text.name),
+        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            if (prefix == Main)
+                revision = valueOf(db,
+                                   QStringLiteral("SELECT coalesce(max(revision), 0) "
+                                                  "FROM main.saved_texts WHERE name = ?"),
+                                   {text.name})
+                               .toInt() +
+                           1;
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("DELETE FROM %1saved_texts WHERE name = ?").arg(prefix));
+            query.addBindValue(text.name);
+            if (!run(query, error))
+                return false;
+            query.prepare(QStringLiteral("INSERT INTO %1saved_texts (name, body, "
+                                         "revision) VALUES (?, ?, ?)")
+                              .arg(prefix));
+            query.addBindValue(text.name);
+            query.addBindValue(text.body);
+            query.addBindValue(revision);
+            return run(query, error);
+        });
+}
+
+std::optional<BookChange> ProposalBook::renameText(const QString& from, const QString& to) {
+    if (from == to)
+        return BookChange{};
+    if (hasBook() &&
+        valueOf(db(), QStringLiteral("SELECT count(*) FROM saved_texts WHERE name = ?"), {to})
+                .toInt() > 0)
+        return std::nullopt;
+    return change(
+        QStringLiteral("The text \"%1\" cannot be renamed in the proposal book").arg(from),
+        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("UPDATE %1saved_texts SET name = ?, revision "
+                                         "= revision + 1 WHERE name = ?")
+                              .arg(prefix));
+            query.addBindValue(to);
+            query.addBindValue(from);
+            return run(query, error);
+        });
+}
+
+BookChange ProposalBook::removeText(const QString& name) {
+    return change(
+        QStringLiteral("The text \"%1\" cannot be deleted from the proposal book").arg(name),
+        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("DELETE FROM %1saved_texts WHERE name = ?").arg(prefix));
+            query.addBindValue(name);
+            return run(query, error);
         });
 }
 

@@ -27,9 +27,11 @@ struct ProposalSummary {
     QDate validThrough; // invalid when the validity days are not a number
     PaymentPlan plan = PaymentPlan::DownAndFinal;
     ProposalStatus status = ProposalStatus::NotPrinted;
+    QDate statusDate; // when it was accepted or declined
     QString body;
 
     static ProposalSummary of(const Proposal& proposal);
+    FollowUp followUp(const QDate& today) const { return followUpOf(status, validThrough, today); }
     // The price as the proposal's page shows it, "$1,500.00" or "1.500,00 €".
     QString priceText() const;
 };
@@ -56,6 +58,12 @@ struct BookChange {
     // What to tell when the copy did not follow: the change that was made (`done`,
     // "Proposal 7 has been deleted"), then that only the copy failed, and why.
     QString copyFailureMessage(const QString& done) const;
+};
+
+// A proposal read from elsewhere (an export of a book), with the money received for it.
+struct ImportedProposal {
+    Proposal proposal; // its number kept where the book has none such, else a new one
+    QList<Receipt> receipts;
 };
 
 // The proposal book: every proposal that went to the printer dialog, numbered 1, 2, 3 ...
@@ -102,8 +110,39 @@ public:
     std::optional<Proposal> load(int number) const;
     // Every proposal by number, or those that match the search.
     QList<ProposalSummary> list(const ProposalSearch& search = ProposalSearch()) const;
-    [[nodiscard]] BookChange setStatus(int number, ProposalStatus status);
+    // The status, with the day it came to be for Accepted and Declined (and none for the
+    // others). A proposal that is not in the book is no failure: nothing changes.
+    [[nodiscard]] BookChange setStatus(int number, ProposalStatus status, const QDate& on = {});
     [[nodiscard]] BookChange remove(int number);
+
+    // What happened to a kept proposal: its reprints and e-mails, oldest first.
+    [[nodiscard]] BookChange recordEvent(int number, const ProposalEvent& event);
+    QList<ProposalEvent> events(int number) const;
+
+    // Money received against a payment of the proposal's plan, oldest first.
+    [[nodiscard]] BookChange recordReceipt(int number, const Receipt& receipt);
+    QList<Receipt> receipts(int number) const;
+    // Every payment of an accepted proposal not yet received in full, by due date.
+    QList<DuePayment> paymentsDue() const;
+
+    // Keeps every one of the proposals, all or none, in one change: each under its own
+    // number where that is free in the book, otherwise under the next number. The numbers
+    // given are written into them.
+    [[nodiscard]] BookChange importProposals(QList<ImportedProposal>& proposals);
+    // The number of a kept proposal with the same date, customer, price and text; 0 for none.
+    int numberOfSame(const Proposal& proposal) const;
+
+    // Texts kept for reuse, by name; saving under a name that is there replaces its text.
+    struct SavedText {
+        QString name;
+        QString body;
+        bool operator==(const SavedText&) const = default;
+    };
+    QList<SavedText> savedTexts() const;
+    [[nodiscard]] BookChange saveText(const SavedText& text);
+    // False when `to` is taken by another text.
+    [[nodiscard]] std::optional<BookChange> renameText(const QString& from, const QString& to);
+    [[nodiscard]] BookChange removeText(const QString& name);
 
 private:
     // Writes one change into the database under the prefix ("main.", "copy.").

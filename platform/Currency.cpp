@@ -2,6 +2,7 @@
 
 #include "RuntimeError.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -251,6 +252,17 @@ QString Currency::plainText() const {
         .arg(total < 0 ? QStringLiteral("-") : QString())
         .arg(magnitude / 100)
         .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<Currency> Currency::fromPlainText(const QString& text) {
+    static const QRegularExpression plain(QStringLiteral("^(-?)(\\d{1,15})(?:\\.(\\d{1,2}))?$"));
+    const QRegularExpressionMatch match = plain.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const qint64 whole = match.captured(2).toLongLong();
+    const qint64 fraction = match.captured(3).leftJustified(2, u'0').toLongLong();
+    const qint64 cents = whole * 100 + fraction;
+    return fromCents(match.captured(1).isEmpty() ? cents : -cents);
 }
 
 double parseNumber(const QString& text) {

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // The locale that money and date text follow: the system's, or US English where
 // the system locale is C/POSIX and has no currency symbol.
@@ -36,6 +37,9 @@ public:
     int64_t cents() const { return roundedToCents().raw() / 100; }
     // "4850.00", "-0.50": a plain decimal with two places, for other programs to read.
     QString plainText() const;
+    // Reads what plainText writes (and "4850", "4850.5"): digits, a point, at most two
+    // decimals; nothing else.
+    static std::optional<Currency> fromPlainText(const QString& text);
 
     friend Currency operator+(Currency a, Currency b) {
         return Currency(checkedAdd(a.m_raw, b.m_raw));

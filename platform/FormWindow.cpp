@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -81,6 +82,16 @@ void FormWindow::giveFocusBackFromIdleBar() {
     m_focusBeforeMenuBar = nullptr;
     if (target && target->isVisible() && target->isEnabled())
         target->setFocus(Qt::MenuBarFocusReason);
+}
+
+QStatusBar* FormWindow::statusBar() {
+    if (!m_statusBar) {
+        m_statusBar = new QStatusBar(this);
+        m_statusBar->setObjectName(QStringLiteral("statusBar"));
+        m_statusBar->setSizeGripEnabled(false);
+        layout()->addWidget(m_statusBar);
+    }
+    return m_statusBar;
 }
 
 // F10 opens the menu bar: its first menu drops down, or a first entry without a menu
@@ -156,8 +167,9 @@ void FormWindow::setDesignSize(int widthTwips, int heightTwips, Border border) {
         used |= child->geometry();
     clientSize = clientSize.expandedTo(QSize(used.right() + 9, used.bottom() + 9));
     m_client->setFixedSize(clientSize);
-    const QSize total(clientSize.width(),
-                      clientSize.height() + (m_menuBar ? m_menuBar->sizeHint().height() : 0));
+    const QSize total(clientSize.width(), clientSize.height() +
+                                              (m_menuBar ? m_menuBar->sizeHint().height() : 0) +
+                                              (m_statusBar ? m_statusBar->sizeHint().height() : 0));
     if (border == Border::Fixed) {
         setFixedSize(total);
     } else {

@@ -5,6 +5,7 @@
 
 class Form;
 class QMenuBar;
+class QStatusBar;
 class QPushButton;
 
 // Puts a top-level window in the middle of the primary screen's free area.
@@ -23,6 +24,9 @@ public:
 
     QWidget* client() const { return m_client; }
     QMenuBar* menuBar();
+    // A status bar at the window's foot; made before the design size is set, it adds its
+    // height to the window.
+    QStatusBar* statusBar();
 
     // The designed outer size in twips; the client area grows where the controls need it.
     void setDesignSize(int widthTwips, int heightTwips, Border border);
@@ -43,6 +47,7 @@ private:
     Form& m_form;
     QWidget* m_client;
     QMenuBar* m_menuBar = nullptr;
+    QStatusBar* m_statusBar = nullptr;
     QPushButton* m_defaultButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     bool m_menuBarLit = false;

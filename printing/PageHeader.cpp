@@ -5,7 +5,7 @@
 void PrintPageHeader(const Proposal& proposal) {
     Printer().setPrintQuality(Printer().Page() < 2 ? -4 : -2);
     DrawPageBoxes();
-    PrintTitleAndDate(proposal.dateText(proposal.date));
+    PrintTitleAndDate(proposal.dateText(proposal.date), proposal.number);
     PrintCustomerBlock(proposal.customer);
 }
 
@@ -20,7 +20,7 @@ void DrawPageBoxes() {
     printer.setDrawWidth(1);
 }
 
-void PrintTitleAndDate(const QString& date) {
+void PrintTitleAndDate(const QString& date, int number) {
     PrinterDevice& printer = Printer();
     printer.setForeColor(PageColours::PureBlue);
     SetPrinterFont(14, true, true);
@@ -29,7 +29,15 @@ void PrintTitleAndDate(const QString& date) {
     printer.Print({QStringLiteral("Proposal")});
     SetPrinterFont(8, false, false);
     MoveToInches(6.1f, 0);
-    printer.Print({QStringLiteral("Date: ") + date});
+    const QString dateLine = QStringLiteral("Date: ") + date;
+    const double dateRight = printer.CurrentX() + printer.TextWidth(dateLine);
+    printer.Print({dateLine});
+    // The book's number, for a customer who calls, under the date and ending with it.
+    if (number > 0) {
+        const QString numberLine = QStringLiteral("No. %1").arg(number);
+        printer.setCurrentX(dateRight - printer.TextWidth(numberLine));
+        printer.Print({numberLine});
+    }
 }
 
 namespace {

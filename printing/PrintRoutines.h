@@ -54,8 +54,9 @@ constexpr int16_t FullLineWidth = WrapWidth(FullLineLeft, 10800 - 144);
 // The page
 void PrintPageHeader(const Proposal& proposal);
 void DrawPageBoxes();
-// The title and "Date: " with the date as the page writes it.
-void PrintTitleAndDate(const QString& date);
+// The title and "Date: " with the date as the page writes it, and under it the proposal's
+// number in the book ("No. 7") once it has one.
+void PrintTitleAndDate(const QString& date, int number = 0);
 void PrintCustomerBlock(const CustomerBlock& customer);
 void PrintProposalBody(const Proposal& proposal);
 void PrintAcceptanceBlock(const std::optional<QString>& copyLabel = std::nullopt);

@@ -463,9 +463,11 @@ void FrmCreateProposal::continueFromPayments() {
     }
     if (!planIsComplete())
         return;
-    PrintProposal();
+    const int kept = PrintProposal();
     Unload();
     frmStartup.Show();
+    frmStartup.ShowStatus(kept > 0 ? QStringLiteral("Kept as proposal %1").arg(kept)
+                                   : QStringLiteral("The proposal was not kept in the book"));
     frmStartup.Refresh();
 }
 
@@ -499,7 +501,7 @@ Proposal FrmCreateProposal::BuildProposal() const {
 // opens, so that nothing typed is lost to Cancel or a failed print; what the job
 // came to is then written as its status. A book that cannot keep it is reported and
 // the proposal prints all the same.
-void FrmCreateProposal::PrintProposal() {
+int FrmCreateProposal::PrintProposal() {
     Proposal proposal = BuildProposal();
     ProposalBook* book = nullptr;
     const QString title = QStringLiteral("Proposal Book");
@@ -517,12 +519,12 @@ void FrmCreateProposal::PrintProposal() {
     });
     const PrintOutcome outcome = ::PrintProposal(proposal, frmStartup.dlgHelp());
     if (!book || proposal.number == 0)
-        return;
+        return 0;
     const ProposalStatus status = outcome == PrintOutcome::Printed  ? ProposalStatus::Printed
                                   : outcome == PrintOutcome::Failed ? ProposalStatus::PrintFailed
                                                                     : ProposalStatus::NotPrinted;
     if (status == proposal.status)
-        return;
+        return proposal.number;
     Dispatch::runShowingFailure([&] {
         const BookChange written = book->setStatus(proposal.number, status);
         if (!written.copyFollowed())
@@ -531,4 +533,5 @@ void FrmCreateProposal::PrintProposal() {
                            .arg(proposal.number)),
                    title);
     });
+    return proposal.number;
 }

@@ -97,7 +97,9 @@ private:
     void txtAmount_LostFocus();
     void SaveProposalText();
     bool BodyFitsOrUserGoesOn();
-    void PrintProposal();
+    // Keeps the proposal in the book and prints it; the number it was kept under, 0 when
+    // the book could not keep it.
+    int PrintProposal();
 
     // Payment stage
     void optDown_Click();

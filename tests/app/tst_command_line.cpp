@@ -118,6 +118,9 @@ void CommandLineTest::parsing_data() {
         << int(Action::Refuse) << false << QStringLiteral("--proposal is given more than once.");
     QTest::newRow("--list twice") << QStringList{"--list", "--list"} << int(Action::Refuse) << false
                                   << QStringLiteral("--list is given more than once.");
+    QTest::newRow("--mark with --due")
+        << QStringList{"--mark", "3", "accepted", "--due"} << int(Action::Refuse) << false
+        << QStringLiteral("--mark and --due cannot be used together.");
     QTest::newRow("--list with --data-folder")
         << QStringList{"--list", "--data-folder"} << int(Action::Refuse) << false
         << QStringLiteral("--list and --data-folder cannot be used together.");
@@ -176,7 +179,8 @@ void CommandLineTest::consoleAnswersNeedNoDisplay_data() {
     QTest::newRow("conflicting options")
         << QStringList{"--list", "--pdf", "x.pdf", "--proposal", "1"} << 2 << QString()
         << QStringLiteral("larkspan: --list and --pdf cannot be used together.\nUsage: larkspan "
-                          "[--list | --pdf FILE --proposal N | --data-folder | --check-start | "
+                          "[--list | --pdf FILE --proposal N | --mark N accepted|declined|open | "
+                          "--due | --export FILE | --import FILE | --data-folder | --check-start | "
                           "--version | --help]\nTry 'larkspan --help' for the options.\n");
 }
 

@@ -132,8 +132,12 @@ void ProposalCommandsTest::listIsTabSeparatedWithoutTheLock() {
 
     QCOMPARE(result.err, QString());
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.out, QStringLiteral("1\t2026-12-15\tJane Customer\t12000.00\tprinted\n"
-                                        "2\t2026-12-15\tPat Doe\t1500.00\tnot printed\n"));
+    // Printed on 2026-12-15 for 30 days: open until 2027-01-14, then expired.
+    const QString printed = QDate::currentDate() > QDate(2027, 1, 14) ? QStringLiteral("expired")
+                                                                      : QStringLiteral("open");
+    QCOMPARE(result.out, QStringLiteral("1\t2026-12-15\tJane Customer\t12000.00\t%1\n"
+                                        "2\t2026-12-15\tPat Doe\t1500.00\tnot printed\n")
+                             .arg(printed));
 }
 
 // The values as values, whatever the page's locale, and a name with an escape sequence

@@ -125,6 +125,8 @@ private slots:
 
     void wholePageOfADownPaymentProposal();
     void framesAreOutlinedAtTwoDots();
+    void theNumberStandsUnderTheDate_data();
+    void theNumberStandsUnderTheDate();
     void customerBlockStaysInItsFrame_data();
     void customerBlockStaysInItsFrame();
     void bodyParagraphsFromTheWorkingFile_data();
@@ -183,6 +185,35 @@ void PageLayoutTest::wholePageOfADownPaymentProposal() {
 
     for (const PrintedText& item : page.texts)
         QCOMPARE(item.fontName, QStringLiteral("MS sans Serif"));
+}
+
+void PageLayoutTest::theNumberStandsUnderTheDate_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QList<Run>>("dateFrame");
+    // The date line ends at 8784 + 16 characters of the recording device's 80 twips.
+    QTest::newRow("not kept yet: no number")
+        << 0 << QList<Run>{{"Date: 12/15/2026", 8784, 1056, DateLine}};
+    QTest::newRow("proposal 7") << 7
+                                << QList<Run>{{"Date: 12/15/2026", 8784, 1056, DateLine},
+                                              {"No. 7", 10064 - 5 * 80, 1248, DateLine}};
+    QTest::newRow("proposal 12345") << 12345
+                                    << QList<Run>{{"Date: 12/15/2026", 8784, 1056, DateLine},
+                                                  {"No. 12345", 10064 - 9 * 80, 1248, DateLine}};
+}
+
+// "No. 7" in the date's frame and font, ending where the date ends, on the line under it.
+void PageLayoutTest::theNumberStandsUnderTheDate() {
+    QFETCH(int, number);
+    QFETCH(QList<Run>, dateFrame);
+    Proposal proposal = proposalOf(sampleFor(Plan::Down));
+    proposal.number = number;
+    CommonDialog dialog;
+    PrintProposal(proposal, dialog);
+    QCOMPARE(device->releasedPages.size(), 1);
+    const auto inDateFrame = [](const Run& text) {
+        return text.x >= 8640 && text.x < 10800 && text.y > 720 && text.y < 1800;
+    };
+    QCOMPARE(runsWhere(device->releasedPages[0].texts, inDateFrame), dateFrame);
 }
 
 void PageLayoutTest::framesAreOutlinedAtTwoDots() {

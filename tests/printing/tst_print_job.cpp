@@ -1,3 +1,4 @@
+#include "FormWindow.h"
 #include "Label.h"
 #include "OptionButton.h"
 #include "PageRuns.h"
@@ -20,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTimer>
 #include <memory>
 
@@ -343,6 +345,9 @@ void PrintJobTest::continueOnThePaymentStageEndsTheProposal() {
     QCOMPARE(device->releasedPages.size(), pages);
     QVERIFY(!form.IsLoaded());
     QVERIFY(frmStartup.IsVisible());
+    // Printed, cancelled or failed, the main menu says under which number it was kept.
+    QCOMPARE(frmStartup.window().statusBar()->currentMessage(),
+             QStringLiteral("Kept as proposal 1"));
 
     const std::optional<Proposal> kept = TheBook().load(1);
     QVERIFY(kept.has_value());
