@@ -3,6 +3,8 @@
 #include "DateText.h"
 #include "Desktop.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <limits>
 
 namespace {
@@ -24,6 +26,12 @@ QString oneLine(QString text) {
 QString dateText(const QDate& date) {
     return date.isValid() ? shortDateText(date) : QString();
 }
+// As much of the body as a row can show: enough to tell forty proposals for one customer
+// apart.
+QString startOfText(const QString& body) {
+    constexpr qsizetype Shown = 160;
+    return oneLine(body.left(Shown + 20)).simplified().left(Shown);
+}
 } // namespace
 
 const ProposalTableModel::SortKeys& ProposalTableModel::sortKeysOf(int row) const {
@@ -32,7 +40,7 @@ const ProposalTableModel::SortKeys& ProposalTableModel::sortKeysOf(int row) cons
         for (const ProposalSummary& proposal : m_proposals) {
             // A proposal without a price sorts before every amount.
             m_sortKeys.append(
-                {oneLine(proposal.customer.name),
+                {oneLine(proposal.customer.name), startOfText(proposal.body),
                  proposal.price ? proposal.price->raw() : std::numeric_limits<qint64>::min()});
         }
     }
@@ -94,6 +102,8 @@ QVariant ProposalTableModel::data(const QModelIndex& index, int role) const {
             return shownName(planName(proposal.plan));
         case Status:
             return shownName(followUpName(proposal.followUp(Today())));
+        case Text:
+            return startOfText(proposal.body);
         }
     } else if (role == SortRole) {
         switch (index.column()) {
@@ -111,10 +121,16 @@ QVariant ProposalTableModel::data(const QModelIndex& index, int role) const {
             return int(proposal.plan);
         case Status:
             return int(proposal.followUp(Today()));
+        case Text:
+            return sortKeysOf(index.row()).text;
         }
     } else if (role == Qt::TextAlignmentRole) {
         if (index.column() == Number || index.column() == Price)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    } else if (role == Qt::ForegroundRole) {
+        // What can no longer be accepted is shown as out of use.
+        if (proposal.followUp(Today()) == FollowUp::Expired)
+            return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
     }
     return {};
 }
@@ -123,7 +139,7 @@ QVariant ProposalTableModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     static const char* const titles[ColumnCount] = {"No.",           "Date", "Customer", "Price",
-                                                    "Valid Through", "Plan", "Status"};
+                                                    "Valid Through", "Plan", "Status",   "Text"};
     return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section])
                                                  : QVariant();
 }

@@ -1,5 +1,6 @@
 #include "ProposalsWindow.h"
 
+#include "DateText.h"
 #include "Desktop.h"
 #include "Dispatch.h"
 #include "ProgramSettings.h"
@@ -15,9 +16,11 @@
 #include "proposal/frmCreateProposal.h"
 #include "proposal/frmShell.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -78,6 +81,9 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     lblCount->setObjectName(QStringLiteral("lblCount"));
     connect(txtSearch, &QLineEdit::textChanged, this,
             [this] { Dispatch::run([this] { txtSearch_Change(); }); });
+    // Up, Down, Page Up and Page Down move through the table while the search box keeps
+    // the focus for more typing.
+    txtSearch->installEventFilter(this);
 
     table = new QTableView(this);
     table->setObjectName(QStringLiteral("table"));
@@ -96,16 +102,22 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     header->setHighlightSections(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     const int digit = fontMetrics().horizontalAdvance(QStringLiteral("0"));
-    const int columnWidths[ProposalTableModel::ColumnCount] = {7, 11, 30, 13, 12, 15, 12};
+    const int columnWidths[ProposalTableModel::ColumnCount] = {7, 11, 24, 13, 12, 15, 12, 40};
     for (int column = 0; column < ProposalTableModel::ColumnCount; ++column)
         header->resizeSection(column, columnWidths[column] * digit + 12);
-    header->setSectionResizeMode(ProposalTableModel::Customer, QHeaderView::Stretch);
+    // The text takes what room is left: the more of it, the easier to tell proposals apart.
+    header->setSectionResizeMode(ProposalTableModel::Text, QHeaderView::Stretch);
     table->setSortingEnabled(true);
     table->sortByColumn(ProposalTableModel::Number, Qt::DescendingOrder);
     connect(table, &QTableView::doubleClicked, this,
             [this] { Dispatch::run([this] { cmdOpen_Click(); }); });
-    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { enableButtons(); });
+    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        enableButtons();
+        showHistory();
+    });
+    lblHistory = new QLabel(this);
+    lblHistory->setObjectName(QStringLiteral("lblHistory"));
+    lblHistory->setTextFormat(Qt::PlainText);
     // Del deletes the proposal where the table has the focus; in the search box it edits.
     auto* deleteKey =
         new QShortcut(QKeySequence::Delete, table, nullptr, nullptr, Qt::WidgetShortcut);
@@ -126,6 +138,7 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(searchRow);
     layout->addWidget(table, 1);
+    layout->addWidget(lblHistory);
     layout->addLayout(buttonRow);
 
     setTabOrder(txtSearch, table);
@@ -189,6 +202,19 @@ void ProposalsWindow::rememberLayout() {
                    .arg(QDir::toNativeSeparators(ProgramSettings::path()), failure.description()),
                BookTitle);
     }
+}
+
+bool ProposalsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtSearch && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool moves = key->key() == Qt::Key_Down || key->key() == Qt::Key_Up ||
+                           key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp;
+        if (moves && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            QCoreApplication::sendEvent(table, event);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ProposalsWindow::done(int result) {
@@ -268,7 +294,12 @@ void ProposalsWindow::reload() {
 
 void ProposalsWindow::txtSearch_Change() {
     m_filter->setSearchText(txtSearch->text());
-    selectFirstRowIfNone();
+    // The best guess at what was looked for: the first match.
+    if (m_filter->rowCount() > 0) {
+        table->setCurrentIndex(m_filter->index(0, 0));
+        table->selectRow(0);
+        table->scrollToTop();
+    }
     showCount();
     enableButtons();
 }
@@ -296,6 +327,37 @@ void ProposalsWindow::enableButtons() {
     const bool hasRow = table->currentIndex().isValid();
     for (QPushButton* button : {cmdOpen, cmdReprint, cmdPreview, cmdSavePdf, cmdDelete})
         button->setEnabled(hasRow);
+}
+
+// What became of the current proposal after it was made, as the book keeps it: "Reprinted
+// as Duplicate on 1/5/2027, as File Copy on 2/1/2027".
+void ProposalsWindow::showHistory() {
+    const int row = currentSourceRow();
+    if (row < 0) {
+        lblHistory->clear();
+        return;
+    }
+    QList<ProposalEvent> events;
+    try {
+        events = TheBook().events(m_model->proposalAt(row).number);
+    } catch (const RuntimeError& failure) {
+        lblHistory->setText(
+            QStringLiteral("Its reprints could not be read: %1.").arg(failure.description()));
+        return;
+    }
+    QStringList reprints, emails;
+    for (const ProposalEvent& event : events) {
+        const QString day = event.date.isValid() ? shortDateText(event.date) : QString();
+        if (event.kind == ProposalEvent::Kind::Reprint)
+            reprints << QStringLiteral("as %1 on %2").arg(event.detail, day);
+        else
+            emails << day;
+    }
+    QStringList told{reprints.isEmpty() ? QStringLiteral("Not reprinted")
+                                        : QStringLiteral("Reprinted ") + reprints.join(u", ")};
+    if (!emails.isEmpty())
+        told << QStringLiteral("sent by e-mail on ") + emails.join(u", ");
+    lblHistory->setText(told.join(QStringLiteral("; ")) + u'.');
 }
 
 int ProposalsWindow::currentSourceRow() const {
@@ -340,24 +402,36 @@ void ProposalsWindow::cmdReprint_Click() {
     std::optional<Proposal> proposal = currentProposal();
     if (!proposal)
         return;
-    ReprintDialog choice(proposal->number, proposal->date, Today(), this);
+    ReprintDialog choice(*proposal, this);
     if (choice.exec() != QDialog::Accepted)
         return;
-    proposal->date = choice.pageDate();
     const PrintOutcome outcome = PrintProposal(*proposal, frmStartup.dlgHelp(), choice.copyLabel());
+    if (outcome != PrintOutcome::Printed)
+        return;
     // A proposal that never reached paper has now.
-    if (outcome == PrintOutcome::Printed && (proposal->status == ProposalStatus::NotPrinted ||
-                                             proposal->status == ProposalStatus::PrintFailed)) {
+    QString done;
+    QString copyFailure;
+    if (proposal->status == ProposalStatus::NotPrinted ||
+        proposal->status == ProposalStatus::PrintFailed) {
         const BookChange written = TheBook().setStatus(proposal->number, ProposalStatus::Printed);
         const int row = m_model->rowOfNumber(proposal->number);
         if (row >= 0)
             m_model->setStatusAt(row, ProposalStatus::Printed);
-        if (!written.copyFollowed())
-            MsgBox(written.copyFailureMessage(
-                       QStringLiteral("Proposal %1 is now marked printed in the book")
-                           .arg(proposal->number)),
-                   BookTitle);
+        done =
+            QStringLiteral("Proposal %1 is now marked printed, and its reprint kept, in the book");
+        copyFailure = written.copyFailure;
     }
+    // The book keeps every reprint, with its label and its day.
+    const BookChange recorded = TheBook().recordEvent(
+        proposal->number, {ProposalEvent::Kind::Reprint, Today(), choice.copyLabel()});
+    showHistory();
+    if (done.isEmpty())
+        done = QStringLiteral("The reprint of proposal %1 has been kept in the book");
+    if (copyFailure.isEmpty())
+        copyFailure = recorded.copyFailure;
+    // The copy in Backup failing is told once, for both changes.
+    if (!copyFailure.isEmpty())
+        MsgBox(BookChange{copyFailure}.copyFailureMessage(done.arg(proposal->number)), BookTitle);
 }
 
 void ProposalsWindow::cmdPreview_Click() {

@@ -27,6 +27,7 @@ public:
     QLineEdit* txtSearch = nullptr;
     QTableView* table = nullptr;
     QLabel* lblCount = nullptr;
+    QLabel* lblHistory = nullptr; // the current proposal's reprints and e-mails
     QPushButton* cmdOpen = nullptr;
     QPushButton* cmdReprint = nullptr;
     QPushButton* cmdPreview = nullptr;
@@ -39,6 +40,7 @@ public:
 
 protected:
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit ProposalsWindow(QWidget* owner);
@@ -63,6 +65,7 @@ private:
     void showCount();
     void selectFirstRowIfNone();
     void enableButtons();
+    void showHistory();
 
     ProposalTableModel* m_model;
     ProposalFilter* m_filter;

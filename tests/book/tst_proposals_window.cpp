@@ -113,6 +113,8 @@ private slots:
     void headersSortByValue();
     void searchFiltersAsYouType_data();
     void searchFiltersAsYouType();
+    void searchBoxKeysMoveTheTable();
+    void textColumnAndExpiredRows();
     void keyboardReachesEveryControlAndEscCloses();
     void f1OpensTheHelpPageOfTheBook_data();
     void f1OpensTheHelpPageOfTheBook();
@@ -266,23 +268,40 @@ void ProposalsWindowTest::searchFiltersAsYouType_data() {
     QTest::addColumn<QStringList>("customers");
     QTest::addColumn<QString>("count");
 
-    QTest::newRow("customer name, any case") << "pat" << QStringList{"Pat Doe"} << "1 of 3";
-    QTest::newRow("customer street")
-        << "elm street" << QStringList{"Pat Doe", "Jane Customer", "Łukasz Żółw"} << "3 proposals";
-    QTest::newRow("body text") << "gutter" << QStringList{"Jane Customer"} << "1 of 3";
-    QTest::newRow("non-Latin name") << "żółw" << QStringList{"Łukasz Żółw"} << "1 of 3";
-    QTest::newRow("nothing matches") << "xyz" << QStringList{} << "0 of 3";
-    QTest::newRow("typed then erased")
-        << "pat\b\b\b" << QStringList{"Pat Doe", "Jane Customer", "Łukasz Żółw"} << "3 proposals";
+    const QStringList everyone{"José García", "Hans Müller", "Pat Doe", "Jane Customer",
+                               "Łukasz Żółw"};
+    QTest::newRow("customer name, any case") << "pat" << QStringList{"Pat Doe"} << "1 of 5";
+    QTest::newRow("customer street") << "elm street" << everyone << "5 proposals";
+    QTest::newRow("body text") << "gutter" << QStringList{"Jane Customer"} << "1 of 5";
+    QTest::newRow("non-Latin name") << "żółw" << QStringList{"Łukasz Żółw"} << "1 of 5";
+    QTest::newRow("without accents") << "muller" << QStringList{"Hans Müller"} << "1 of 5";
+    QTest::newRow("without accents, capitals") << "JOSE" << QStringList{"José García"} << "1 of 5";
+    QTest::newRow("letters with a stroke")
+        << "lukasz zolw" << QStringList{"Łukasz Żółw"} << "1 of 5";
+    QTest::newRow("accents typed where there are none")
+        << "páť" << QStringList{"Pat Doe"} << "1 of 5";
+    QTest::newRow("telephone digits without punctuation")
+        << "8285550199" << QStringList{"Hans Müller"} << "1 of 5";
+    QTest::newRow("telephone written otherwise")
+        << "(828) 555.01" << QStringList{"Hans Müller"} << "1 of 5";
+    QTest::newRow("price without groups") << "4800" << QStringList{"Hans Müller"} << "1 of 5";
+    QTest::newRow("price with groups") << "4,800" << QStringList{"Hans Müller"} << "1 of 5";
+    QTest::newRow("price as shown") << "$4,800.00" << QStringList{"Hans Müller"} << "1 of 5";
+    QTest::newRow("proposal number") << "3" << QStringList{"Pat Doe"} << "1 of 5";
+    QTest::newRow("nothing matches") << "xyz" << QStringList{} << "0 of 5";
+    QTest::newRow("typed then erased") << "pat\b\b\b" << everyone << "5 proposals";
 }
 
 void ProposalsWindowTest::searchFiltersAsYouType() {
     QFETCH(QString, keys);
     QFETCH(QStringList, customers);
     QFETCH(QString, count);
+    Proposal hans = proposal("Hans Müller", "$4,800.00", QDate(2026, 12, 4), "30");
+    hans.customer.telephone = "828-555-0199";
     keep({proposal("Łukasz Żółw", "$100.00", QDate(2026, 12, 1), "30"),
           proposal("Jane Customer", "$200.00", QDate(2026, 12, 2), "30", "Clean the Gutters."),
-          proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30")});
+          proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30"), hans,
+          proposal("José García", "$450.00", QDate(2026, 12, 5), "30", "Tile the kitchen floor.")});
     ProposalsWindow* window = openWindowFromMenu();
     QVERIFY(window);
     QVERIFY(hasFocus(window->txtSearch));
@@ -297,9 +316,73 @@ void ProposalsWindowTest::searchFiltersAsYouType() {
 
     QCOMPARE(columnTexts(2), customers);
     QCOMPARE(window->lblCount->text(), count);
-    // A row is current whenever one is shown, so Enter always has something to open.
+    // The first match is current, so Enter always has something to open.
     QCOMPARE(window->table->currentIndex().isValid(), !customers.isEmpty());
+    if (!customers.isEmpty())
+        QCOMPARE(window->table->currentIndex().row(), 0);
     QCOMPARE(window->cmdOpen->isEnabled(), !customers.isEmpty());
+}
+
+void ProposalsWindowTest::searchBoxKeysMoveTheTable() {
+    QList<Proposal> proposals;
+    for (int day = 1; day <= 25; ++day)
+        proposals << proposal(QStringLiteral("Customer %1").arg(day), "$100.00",
+                              QDate(2026, 11, day), "30");
+    keep(proposals);
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+    const auto currentRow = [window] { return window->table->currentIndex().row(); };
+    QCOMPARE(currentRow(), 0);
+
+    QVERIFY(pressKey(Qt::Key_Down));
+    QVERIFY(pressKey(Qt::Key_Down));
+    QCOMPARE(currentRow(), 2);
+    QVERIFY(pressKey(Qt::Key_Up));
+    QCOMPARE(currentRow(), 1);
+    QVERIFY(pressKey(Qt::Key_PageDown));
+    QVERIFY(currentRow() > 2);
+    const int pageDown = currentRow();
+    QVERIFY(pressKey(Qt::Key_PageUp));
+    QVERIFY(currentRow() < pageDown);
+    // The search box keeps the focus, and typing on filters from the first match again.
+    QVERIFY(hasFocus(window->txtSearch));
+    QVERIFY(pressKey(Qt::Key_Down));
+    QVERIFY(typeKeys(QStringLiteral("customer 1")));
+    QCOMPARE(window->txtSearch->text(), QStringLiteral("customer 1"));
+    QCOMPARE(currentRow(), 0);
+    QCOMPARE(cell(0, ProposalTableModel::Customer), QStringLiteral("Customer 19"));
+    // Enter opens the row that the keys chose.
+    QVERIFY(pressKey(Qt::Key_Down));
+    QCOMPARE(cell(currentRow(), ProposalTableModel::Customer), QStringLiteral("Customer 18"));
+}
+
+void ProposalsWindowTest::textColumnAndExpiredRows() {
+    // Today is 12/15/2026: valid through 12/10 has passed, 12/31 has not.
+    Proposal expired =
+        proposal("Pat Doe", "$100.00", QDate(2026, 11, 10), "30", "Paint the fence.\r\nTwo coats.");
+    expired.status = ProposalStatus::Printed;
+    Proposal open = proposal("Pat Doe", "$200.00", QDate(2026, 12, 1), "30",
+                             "Replace the gutters on the garage.");
+    open.status = ProposalStatus::Printed;
+    keep({expired, open});
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+    QCOMPARE(columnTexts(ProposalTableModel::Text),
+             QStringList({"Replace the gutters on the garage.", "Paint the fence. Two coats."}));
+    QCOMPARE(window->table->model()->headerData(ProposalTableModel::Text, Qt::Horizontal),
+             QVariant(QStringLiteral("Text")));
+    const QColor grey = window->palette().color(QPalette::Disabled, QPalette::Text);
+    const auto colourOf = [window](int row) {
+        return window->table->model()
+            ->index(row, ProposalTableModel::Customer)
+            .data(Qt::ForegroundRole)
+            .value<QBrush>()
+            .color();
+    };
+    QCOMPARE(cell(1, ProposalTableModel::Status), QStringLiteral("Expired"));
+    QCOMPARE(colourOf(1), grey);
+    QVERIFY(colourOf(0) != grey);
+    QVERIFY(!window->table->model()->index(0, 0).data(Qt::ForegroundRole).isValid());
 }
 
 void ProposalsWindowTest::keyboardReachesEveryControlAndEscCloses() {
@@ -525,40 +608,36 @@ void ProposalsWindowTest::openedProposalPrintsAsANewNumber() {
 
 void ProposalsWindowTest::reprintCarriesTheChosenLabelAndDate_data() {
     QTest::addColumn<int>("downPresses");
-    QTest::addColumn<bool>("today");
     QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("dateLine");
-
-    QTest::newRow("duplicate, own date") << 0 << false << "Duplicate"
-                                         << "Date: 12/1/2026";
-    QTest::newRow("triplicate, today") << 1 << true << "Triplicate"
-                                       << "Date: 12/15/2026";
-    QTest::newRow("file copy, own date") << 2 << false << "File Copy"
-                                         << "Date: 12/1/2026";
+    QTest::newRow("duplicate") << 0 << "Duplicate";
+    QTest::newRow("triplicate") << 1 << "Triplicate";
+    QTest::newRow("file copy") << 2 << "File Copy";
 }
 
+// A reprint is the page first printed, its own date and terms, with the label chosen at
+// its foot; the book keeps it, and the window shows it.
 void ProposalsWindowTest::reprintCarriesTheChosenLabelAndDate() {
     QFETCH(int, downPresses);
-    QFETCH(bool, today);
     QFETCH(QString, label);
-    QFETCH(QString, dateLine);
     keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
     ProposalsWindow* window = openWindowFromMenu();
     QVERIFY(window);
+    QCOMPARE(window->lblHistory->text(), QStringLiteral("Not reprinted."));
 
     bool answered = false;
     whenDialogOpens([&](QDialog* dialog) {
         auto* reprint = dynamic_cast<ReprintDialog*>(dialog);
         QVERIFY(reprint);
         QCOMPARE(reprint->windowTitle(), QStringLiteral("Reprint Proposal 1"));
+        QCOMPARE(reprint->lblPage->text(),
+                 QStringLiteral("The page of Proposal 1 - Pat Doe, dated 12/1/2026, prints again "
+                                "as it was."));
+        // No other date to choose: a new date is a new proposal.
+        QVERIFY(reprint->findChildren<QRadioButton*>().isEmpty());
         QCOMPARE(reprint->cboCopyLabel->currentText(), QStringLiteral("Duplicate"));
         QVERIFY(reprint->cboCopyLabel->hasFocus());
         for (int press = 0; press < downPresses; ++press)
             QTest::keyClick(reprint->cboCopyLabel, Qt::Key_Down);
-        if (today) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
-            QTRY_VERIFY(reprint->optToday->isChecked());
-        }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         answered = true;
     });
@@ -567,15 +646,32 @@ void ProposalsWindowTest::reprintCarriesTheChosenLabelAndDate() {
     QTRY_VERIFY(answered);
     QTRY_COMPARE(device->releasedPages.size(), 1);
     QCOMPARE(fixture->desktop.printerDialogs, 1);
-    QCOMPARE(device->releasedPages.size(), 1);
     const QList<PrintedText>& texts = device->releasedPages.last().texts;
     QCOMPARE(texts.last().text, label); // at the foot of the page
-    QVERIFY(releasedTexts(*device).contains(dateLine));
-    QVERIFY(!releasedTexts(*device).contains(QStringLiteral("Original")));
-    // The reprint went to paper: the book says so.
+    const QStringList page = releasedTexts(*device);
+    QVERIFY(page.contains(QStringLiteral("Date: 12/1/2026")));
+    QVERIFY(!page.contains(QStringLiteral("Date: 12/15/2026")));
+    QVERIFY(page.contains(QStringLiteral("Proposal may be withdrawn if not accepted in 45 Days")));
+    QVERIFY(!page.contains(QStringLiteral("Original")));
+    // The reprint went to paper: the book says so, and keeps it with its label and day.
     QCOMPARE(TheBook().load(1)->status, ProposalStatus::Printed);
     QCOMPARE(cell(0, 6), QStringLiteral("Open"));
     QCOMPARE(TheBook().load(1)->date, QDate(2026, 12, 1));
+    QCOMPARE(TheBook().events(1),
+             QList<ProposalEvent>({{ProposalEvent::Kind::Reprint, QDate(2026, 12, 15), label}}));
+    QCOMPARE(window->lblHistory->text(),
+             QStringLiteral("Reprinted as %1 on 12/15/2026.").arg(label));
+
+    // A second reprint, days later, is kept beside the first.
+    fixture->desktop.todayDate = QDate(2026, 12, 20);
+    whenDialogOpens([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+    QVERIFY(click(window->cmdReprint));
+    QTRY_COMPARE(device->releasedPages.size(), 2);
+    QCOMPARE(TheBook().events(1).size(), 2);
+    QCOMPARE(
+        window->lblHistory->text(),
+        QStringLiteral("Reprinted as %1 on 12/15/2026, as Duplicate on 12/20/2026.").arg(label));
+    QVERIFY(fixture->desktop.messages.isEmpty());
 }
 
 void ProposalsWindowTest::reprintCancelledPrintsNothing() {
@@ -587,6 +683,8 @@ void ProposalsWindowTest::reprintCancelledPrintsNothing() {
     QCOMPARE(fixture->desktop.printerDialogs, 0);
     QVERIFY(device->releasedPages.isEmpty());
     QCOMPARE(TheBook().load(1)->status, ProposalStatus::NotPrinted);
+    QVERIFY(TheBook().events(1).isEmpty());
+    QCOMPARE(window->lblHistory->text(), QStringLiteral("Not reprinted."));
 }
 
 void ProposalsWindowTest::deleteAsksWithNumberAndCustomer_data() {
@@ -627,8 +725,9 @@ void ProposalsWindowTest::aChangeWhoseCopyFailsIsMadeAndSaidSo_data() {
     QTest::addColumn<QString>("told");
     QTest::newRow("delete") << "delete"
                             << "Proposal 2 has been deleted from the book.";
-    QTest::newRow("reprint") << "reprint"
-                             << "Proposal 2 is now marked printed in the book.";
+    QTest::newRow("reprint")
+        << "reprint"
+        << "Proposal 2 is now marked printed, and its reprint kept, in the book.";
 }
 
 // Another program holds the book's copy in Backup locked: the change is made in the book,
@@ -660,6 +759,7 @@ void ProposalsWindowTest::aChangeWhoseCopyFailsIsMadeAndSaidSo() {
             QTRY_COMPARE(device->releasedPages.size(), 1);
             QCOMPARE(cell(0, 6), QStringLiteral("Open"));
             QCOMPARE(TheBook().load(2)->status, ProposalStatus::Printed);
+            QCOMPARE(TheBook().events(2).size(), 1);
         }
         QCOMPARE(fixture->desktop.messages.size(), 1);
         const QString message = fixture->desktop.messages[0].text;
