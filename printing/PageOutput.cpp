@@ -91,6 +91,8 @@ QString ProposedPdfPath(const Proposal& proposal) {
 }
 
 bool SaveProposalAsPdf(const Proposal& proposal, const std::optional<QString>& copyLabel) {
+    if (PageCannotBeMadeIsTold(proposal))
+        return false;
     QString path = desktop().chooseSaveFile(SaveTitle, ProposedPdfPath(proposal),
                                             QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty())
@@ -126,6 +128,9 @@ bool SaveProposalAsPdf(const Proposal& proposal, const std::optional<QString>& c
 }
 
 void PreviewProposal(const Proposal& proposal, const std::optional<QString>& copyLabel) {
+    // No empty preview: what keeps the page from being made is told instead.
+    if (PageCannotBeMadeIsTold(proposal))
+        return;
     QPrinter sheet(QPrinter::HighResolution);
     sheet.setDocName(proposal.title());
     desktop().showPrintPreview(sheet, [&](QPrinter& printer) {

@@ -13,6 +13,9 @@
 PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog,
                            const std::optional<QString>& copyLabel) {
     try {
+        // A page that cannot be made is told as it is, before a printer is chosen for it.
+        if (PageCannotBeMadeIsTold(proposal))
+            return PrintOutcome::Failed;
         NameTheDocument(proposal);
         ChoosePrinter(dialog);
         SetupPrinterPage();
@@ -28,6 +31,21 @@ PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog,
                QStringLiteral("Printer Failure"));
         return PrintOutcome::Failed;
     }
+}
+
+bool PageCannotBeMadeIsTold(const Proposal& proposal) {
+    const QString problem = PageCannotBeMade(proposal);
+    if (problem.isEmpty())
+        return false;
+    // A kept proposal is mended by opening it, which makes a new one of it.
+    const QString mend = proposal.number == 0
+                             ? QStringLiteral("Shorten the proposal text to print it.")
+                             : QStringLiteral("Open proposal %1 (File / Proposals, Open) to "
+                                              "shorten it, and print it as a new proposal.")
+                                   .arg(proposal.number);
+    MsgBox(problem + QStringLiteral(" It cannot be printed.\n\n") + mend,
+           QStringLiteral("Proposal Too Long"));
+    return true;
 }
 
 void DrawProposalPage(const Proposal& proposal, const std::optional<QString>& copyLabel) {

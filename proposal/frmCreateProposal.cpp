@@ -427,6 +427,15 @@ bool FrmCreateProposal::BodyFitsOrUserGoesOn() {
     const BodyOverrun overrun = MeasureBodyOverrun(BuildProposal());
     if (overrun.lines == 0)
         return true;
+    // Past the printer's reach there is no page at all to go on to.
+    if (overrun.beyondReach) {
+        MsgBox(QStringLiteral("The proposal text is %1 lines too long for the page. It cannot be "
+                              "printed.\n\nShorten it to go on.")
+                   .arg(overrun.lines),
+               QStringLiteral("Proposal Too Long"));
+        txtBody->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     const QString over = overrun.into == BodyOverrun::Into::OffTheSheet
                              ? QStringLiteral("run off the sheet")
                          : overrun.into == BodyOverrun::Into::AcceptanceBlock
@@ -435,9 +444,9 @@ bool FrmCreateProposal::BodyFitsOrUserGoesOn() {
     const QString lines = overrun.lines == 1 ? QStringLiteral("1 line")
                                              : QStringLiteral("%1 lines").arg(overrun.lines);
     if (AskYesNo(QStringLiteral(
-                     "The proposal text is %1%2 too long for the page: its last lines would %3.\n\n"
+                     "The proposal text is %1 too long for the page: its last lines would %2.\n\n"
                      "Go back and shorten it?\n(No goes on with the text as it is.)")
-                     .arg(overrun.atLeast ? QStringLiteral("more than ") : QString(), lines, over),
+                     .arg(lines, over),
                  QStringLiteral("Proposal Too Long"))) {
         txtBody->setFocus(Qt::OtherFocusReason);
         return false;

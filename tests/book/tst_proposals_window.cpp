@@ -132,6 +132,8 @@ private slots:
     void aChangeWhoseCopyFailsIsMadeAndSaidSo_data();
     void aChangeWhoseCopyFailsIsMadeAndSaidSo();
     void previewDrawsThePageAsPrinted();
+    void aTextTooLongForThePageIsToldNotPrinted_data();
+    void aTextTooLongForThePageIsToldNotPrinted();
     void paymentStageFileMenuPreviewsTheProposalAsItStands();
 
 private:
@@ -771,6 +773,45 @@ void ProposalsWindowTest::aChangeWhoseCopyFailsIsMadeAndSaidSo() {
         other.close();
     }
     QSqlDatabase::removeDatabase("other program");
+}
+
+void ProposalsWindowTest::aTextTooLongForThePageIsToldNotPrinted_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Preview") << "cmdPreview";
+    QTest::newRow("Save as PDF") << "cmdSavePdf";
+    QTest::newRow("Reprint") << "cmdReprint";
+}
+
+// A proposal kept from a time when its text could go to the printer whole: no empty preview,
+// no failed file, but what is wrong and how to mend it.
+void ProposalsWindowTest::aTextTooLongForThePageIsToldNotPrinted() {
+    QFETCH(QString, button);
+    QString body;
+    for (int line = 1; line <= 150; ++line)
+        body += QStringLiteral("Line %1\r\n").arg(line);
+    Proposal tooLong = proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45", body);
+    tooLong.status = ProposalStatus::PrintFailed;
+    keep({tooLong});
+    ProposalsWindow* window = openWindowFromMenu();
+    QVERIFY(window);
+    fixture->desktop.saveAnswer = fixture->path(QStringLiteral("\\page.pdf"));
+    whenDialogOpens([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+
+    QVERIFY(click(window->findChild<QPushButton*>(button)));
+
+    QTRY_COMPARE(fixture->desktop.messages.size(), 1);
+    QCOMPARE(fixture->desktop.messages[0].title, QStringLiteral("Proposal Too Long"));
+    QCOMPARE(fixture->desktop.messages[0].text,
+             QStringLiteral("The proposal text is 127 lines too long for the page. It cannot be "
+                            "printed.\n\nOpen proposal 1 (File / Proposals, Open) to shorten it, "
+                            "and print it as a new proposal."));
+    QCOMPARE(fixture->desktop.previews, 0);
+    QVERIFY(fixture->desktop.saveRequests.isEmpty());
+    QCOMPARE(fixture->desktop.printerDialogs, 0);
+    QVERIFY(!fixture->exists(QStringLiteral("\\page.pdf")));
+    QVERIFY(device->releasedPages.isEmpty());
+    QCOMPARE(TheBook().load(1)->status, ProposalStatus::PrintFailed);
+    QVERIFY(TheBook().events(1).isEmpty());
 }
 
 void ProposalsWindowTest::previewDrawsThePageAsPrinted() {

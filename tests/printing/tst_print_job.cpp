@@ -42,7 +42,6 @@ public:
 };
 
 enum class Fault {
-    BodyPastSixteenBits,
     PageZero,
     PageSix,
     DeviceFailsOnTheTitle,
@@ -69,6 +68,8 @@ private slots:
     void cancelIsSilentAndDrawsNothing();
     void failureShowsOneMessageAndReleasesNothing_data();
     void failureShowsOneMessageAndReleasesNothing();
+    void bodyPastThePrintersReachIsToldBeforeTheDialog_data();
+    void bodyPastThePrintersReachIsToldBeforeTheDialog();
     void aFailedJobLeavesNothingForTheNext();
     void dialogOffersFileAndCollateWithoutPageRange();
     void dialogOffersTheFileUnderThisProposalsName();
@@ -101,7 +102,6 @@ void PrintJobTest::cancelIsSilentAndDrawsNothing() {
 
     QCOMPARE(fixture->desktop.printerDialogs, 1);
     QCOMPARE(fixture->desktop.messages.size(), 0);
-    QVERIFY(device->measured.isEmpty());
     QVERIFY(device->texts().isEmpty());
     QVERIFY(device->boxes().isEmpty());
     QVERIFY(device->releasedPages.isEmpty());
@@ -112,7 +112,6 @@ void PrintJobTest::failureShowsOneMessageAndReleasesNothing_data() {
     QTest::addColumn<QString>("lastMeasured");
 
     const QString signature = QStringLiteral("Signature") + QString(30, u'_');
-    QTest::newRow("body line below Y 32767") << Fault::BodyPastSixteenBits << "Line 149";
     QTest::newRow("page 0 has no copy label") << Fault::PageZero << signature;
     QTest::newRow("page 6 has no copy label") << Fault::PageSix << signature;
     QTest::newRow("device fails on the title") << Fault::DeviceFailsOnTheTitle << "Proposal";
@@ -129,16 +128,6 @@ void PrintJobTest::failureShowsOneMessageAndReleasesNothing() {
     QFETCH(QString, lastMeasured);
 
     ProposalSample sample = sampleFor(Plan::Multiple);
-    switch (fault) {
-    case Fault::BodyPastSixteenBits:
-        // The 150th line would start at Y 32784.
-        sample.body.clear();
-        for (int i = 1; i <= 150; ++i)
-            sample.body += "Line " + QByteArray::number(i) + "\r\n";
-        break;
-    default:
-        break;
-    }
     switch (fault) {
     case Fault::PageZero:
         device->page = 0;
@@ -176,6 +165,39 @@ void PrintJobTest::failureShowsOneMessageAndReleasesNothing() {
     QCOMPARE(pendingWhileTheBoxIsUp, 0);
     QVERIFY(device->texts().isEmpty());
     QVERIFY(device->boxes().isEmpty());
+    QVERIFY(device->releasedPages.isEmpty());
+}
+
+void PrintJobTest::bodyPastThePrintersReachIsToldBeforeTheDialog_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("mend");
+    QTest::newRow("from the form, not kept") << 0 << "Shorten the proposal text to print it.";
+    QTest::newRow("kept in the book")
+        << 7
+        << "Open proposal 7 (File / Proposals, Open) to shorten it, and print it as a new "
+           "proposal.";
+}
+
+void PrintJobTest::bodyPastThePrintersReachIsToldBeforeTheDialog() {
+    QFETCH(int, number);
+    QFETCH(QString, mend);
+    Proposal proposal = proposalOf(sampleFor(Plan::Multiple));
+    proposal.number = number;
+    // The 150th line would start at Y 32784, past what a position on the page can be.
+    proposal.body.clear();
+    for (int i = 1; i <= 150; ++i)
+        proposal.body += QStringLiteral("Line %1\r\n").arg(i);
+
+    QCOMPARE(PrintProposal(proposal, frmStartup.dlgHelp()), PrintOutcome::Failed);
+
+    QCOMPARE(fixture->desktop.messages.size(), 1);
+    QCOMPARE(fixture->desktop.messages[0].title, QStringLiteral("Proposal Too Long"));
+    QCOMPARE(fixture->desktop.messages[0].text,
+             QStringLiteral("The proposal text is 127 lines too long for the page. It cannot be "
+                            "printed.\n\n") +
+                 mend);
+    QCOMPARE(fixture->desktop.printerDialogs, 0);
+    QVERIFY(device->texts().isEmpty());
     QVERIFY(device->releasedPages.isEmpty());
 }
 
