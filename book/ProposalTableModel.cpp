@@ -2,6 +2,7 @@
 
 #include "DateText.h"
 #include "Desktop.h"
+#include "proposal/frmCreateProposal.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -27,10 +28,13 @@ QString dateText(const QDate& date) {
     return date.isValid() ? shortDateText(date) : QString();
 }
 // As much of the body as a row can show: enough to tell forty proposals for one customer
-// apart.
+// apart. The opening lines that every proposal begins with tell nothing apart, and are left
+// out where the text still begins with them.
 QString startOfText(const QString& body) {
     constexpr qsizetype Shown = 160;
-    return oneLine(body.left(Shown + 20)).simplified().left(Shown);
+    const QString& opening = InitialBodyText();
+    const qsizetype from = body.startsWith(opening) ? opening.size() : 0;
+    return oneLine(body.mid(from, Shown + 20)).simplified().left(Shown);
 }
 } // namespace
 

@@ -52,6 +52,10 @@ Label* boldLabel(QWidget* parent, const QString& name, const QString& caption, b
 }
 } // namespace
 
+const QString& InitialBodyText() {
+    return InitialBody;
+}
+
 FrmCreateProposal::FrmCreateProposal() : LarkspanForm(QStringLiteral("frmCreateProposal")) {
     HelpContextID = 400;
 }

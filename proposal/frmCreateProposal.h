@@ -126,3 +126,6 @@ private:
 };
 
 extern FrmCreateProposal frmCreateProposal;
+
+// The text every new proposal begins with: its two opening lines, each ended by CR LF.
+const QString& InitialBodyText();

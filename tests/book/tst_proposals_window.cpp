@@ -363,14 +363,15 @@ void ProposalsWindowTest::textColumnAndExpiredRows() {
     Proposal expired =
         proposal("Pat Doe", "$100.00", QDate(2026, 11, 10), "30", "Paint the fence.\r\nTwo coats.");
     expired.status = ProposalStatus::Printed;
+    // The opening lines that every proposal begins with tell nothing apart.
     Proposal open = proposal("Pat Doe", "$200.00", QDate(2026, 12, 1), "30",
-                             "Replace the gutters on the garage.");
+                             InitialBodyText() + "replace the gutters on the garage.");
     open.status = ProposalStatus::Printed;
     keep({expired, open});
     ProposalsWindow* window = openWindowFromMenu();
     QVERIFY(window);
     QCOMPARE(columnTexts(ProposalTableModel::Text),
-             QStringList({"Replace the gutters on the garage.", "Paint the fence. Two coats."}));
+             QStringList({"replace the gutters on the garage.", "Paint the fence. Two coats."}));
     QCOMPARE(window->table->model()->headerData(ProposalTableModel::Text, Qt::Horizontal),
              QVariant(QStringLiteral("Text")));
     const QColor grey = window->palette().color(QPalette::Disabled, QPalette::Text);
