@@ -72,9 +72,11 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
     txtSearch->setClearButtonEnabled(true);
-    txtSearch->setPlaceholderText(QStringLiteral("Customer or proposal text"));
-    txtSearch->setToolTip(
-        QStringLiteral("Shows the proposals whose customer or text holds what you type"));
+    txtSearch->setPlaceholderText(
+        QStringLiteral("Customer, proposal text, telephone, number or price"));
+    txtSearch->setToolTip(QStringLiteral(
+        "Shows the proposals whose customer or text holds what you type, accents or not, or "
+        "whose telephone, number or price it is"));
     auto* searchCaption = new QLabel(QStringLiteral("&Search:"), this);
     searchCaption->setBuddy(txtSearch);
     lblCount = new QLabel(this);
