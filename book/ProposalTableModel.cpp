@@ -2,10 +2,10 @@
 
 #include "DateText.h"
 #include "Desktop.h"
+#include "FollowUpColours.h"
 #include "proposal/frmCreateProposal.h"
 
 #include <QGuiApplication>
-#include <QPalette>
 #include <limits>
 
 namespace {
@@ -66,8 +66,9 @@ void ProposalTableModel::removeProposalAt(int row) {
     endRemoveRows();
 }
 
-void ProposalTableModel::setStatusAt(int row, ProposalStatus status) {
+void ProposalTableModel::setStatusAt(int row, ProposalStatus status, const QDate& on) {
     m_proposals[row].status = status;
+    m_proposals[row].statusDate = on;
     emit dataChanged(index(row, Status), index(row, Status));
 }
 
@@ -128,13 +129,14 @@ QVariant ProposalTableModel::data(const QModelIndex& index, int role) const {
         case Text:
             return sortKeysOf(index.row()).text;
         }
+    } else if (role == Qt::ForegroundRole) {
+        // The whole row in its status's colour.
+        if (const std::optional<QColor> colour =
+                followUpColour(proposal.followUp(Today()), QGuiApplication::palette()))
+            return *colour;
     } else if (role == Qt::TextAlignmentRole) {
         if (index.column() == Number || index.column() == Price)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    } else if (role == Qt::ForegroundRole) {
-        // What can no longer be accepted is shown as out of use.
-        if (proposal.followUp(Today()) == FollowUp::Expired)
-            return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
     }
     return {};
 }
@@ -163,6 +165,34 @@ void ProposalFilter::setSearchText(const QString& text) {
     invalidateRowsFilter();
 }
 
+void ProposalFilter::setShowFilter(ShowFilter filter) {
+    if (filter == m_show)
+        return;
+    m_show = filter;
+    invalidateRowsFilter();
+}
+
 bool ProposalFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
-    return m_search.matches(m_source->proposalAt(sourceRow));
+    const ProposalSummary& proposal = m_source->proposalAt(sourceRow);
+    return shows(m_show, proposal, Today()) && m_search.matches(proposal);
+}
+
+bool shows(ShowFilter filter, const ProposalSummary& proposal, const QDate& today) {
+    const FollowUp followUp = proposal.followUp(today);
+    switch (filter) {
+    case ShowFilter::All:
+        return true;
+    case ShowFilter::Open:
+        return followUp == FollowUp::Open;
+    case ShowFilter::ExpiringSoon:
+        return followUp == FollowUp::Open && proposal.validThrough.isValid() &&
+               proposal.validThrough <= today.addDays(7);
+    case ShowFilter::Accepted:
+        return followUp == FollowUp::Accepted;
+    case ShowFilter::Declined:
+        return followUp == FollowUp::Declined;
+    case ShowFilter::Expired:
+        return followUp == FollowUp::Expired;
+    }
+    return true;
 }

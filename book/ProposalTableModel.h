@@ -19,7 +19,7 @@ public:
     void setProposals(QList<ProposalSummary> proposals);
     const ProposalSummary& proposalAt(int row) const { return m_proposals.at(row); }
     void removeProposalAt(int row);
-    void setStatusAt(int row, ProposalStatus status);
+    void setStatusAt(int row, ProposalStatus status, const QDate& on = {});
     int rowOfNumber(int number) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -43,12 +43,20 @@ private:
     mutable QList<SortKeys> m_sortKeys;
 };
 
-// The table as the user sorts it and as the search text filters it, by the book's one
-// search rule (ProposalSearch), prepared once per keystroke.
+// Which proposals the table shows, by where they stand.
+enum class ShowFilter { All, Open, ExpiringSoon, Accepted, Declined, Expired };
+// True when the proposal belongs to the filter on `today`; expiring soon is open with its
+// Valid Through within the coming seven days.
+bool shows(ShowFilter filter, const ProposalSummary& proposal, const QDate& today);
+
+// The table as the user sorts it, as the search text filters it, by the book's one search
+// rule (ProposalSearch, prepared once per keystroke), and as the Show filter chooses.
 class ProposalFilter : public QSortFilterProxyModel {
 public:
     explicit ProposalFilter(ProposalTableModel* source, QObject* parent = nullptr);
     void setSearchText(const QString& text);
+    void setShowFilter(ShowFilter filter);
+    ShowFilter showFilter() const { return m_show; }
     QString searchText() const { return m_search.text(); }
 
 protected:
@@ -57,4 +65,5 @@ protected:
 private:
     ProposalTableModel* m_source;
     ProposalSearch m_search;
+    ShowFilter m_show = ShowFilter::All;
 };

@@ -1,8 +1,12 @@
 #include "ProposalsWindow.h"
 
+#include "BookCsv.h"
 #include "DateText.h"
 #include "Desktop.h"
 #include "Dispatch.h"
+#include "FileReplacement.h"
+#include "PaymentsDialog.h"
+#include "PaymentsDueDialog.h"
 #include "ProgramSettings.h"
 #include "ProposalBook.h"
 #include "ProposalTableModel.h"
@@ -16,6 +20,7 @@
 #include "proposal/frmCreateProposal.h"
 #include "proposal/frmShell.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
@@ -23,10 +28,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -127,21 +135,32 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
             [this] { Dispatch::run([this] { cmdDelete_Click(); }); });
 
     buildButtons();
+    buildFollowUp();
 
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(searchCaption);
     searchRow->addWidget(txtSearch, 1);
+    auto* showCaption = new QLabel(QStringLiteral("Sho&w:"), this);
+    showCaption->setBuddy(cboShow);
+    searchRow->addWidget(showCaption);
+    searchRow->addWidget(cboShow);
     searchRow->addWidget(lblCount);
     auto* buttonRow = new QHBoxLayout;
     for (QPushButton* button : {cmdOpen, cmdReprint, cmdPreview, cmdSavePdf, cmdDelete})
         buttonRow->addWidget(button);
     buttonRow->addStretch(1);
     buttonRow->addWidget(cmdClose);
+    auto* followUpRow = new QHBoxLayout;
+    for (QPushButton* button : {cmdAccepted, cmdDeclined, cmdReopen, cmdPayments})
+        followUpRow->addWidget(button);
+    followUpRow->addStretch(1);
     auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
     layout->addLayout(searchRow);
     layout->addWidget(table, 1);
     layout->addWidget(lblHistory);
     layout->addLayout(buttonRow);
+    layout->addLayout(followUpRow);
 
     setTabOrder(txtSearch, table);
     setTabOrder(table, cmdOpen);
@@ -150,6 +169,12 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     setTabOrder(cmdPreview, cmdSavePdf);
     setTabOrder(cmdSavePdf, cmdDelete);
     setTabOrder(cmdDelete, cmdClose);
+    setTabOrder(cmdClose, cmdAccepted);
+    setTabOrder(cmdAccepted, cmdDeclined);
+    setTabOrder(cmdDeclined, cmdReopen);
+    setTabOrder(cmdReopen, cmdPayments);
+    // The Show list last: Tab goes from the search straight to the table (Alt+W reaches it).
+    setTabOrder(cmdPayments, cboShow);
 
     int width = 0;
     for (int column = 0; column < ProposalTableModel::ColumnCount; ++column)
@@ -279,6 +304,153 @@ void ProposalsWindow::buildButtons() {
     cmdOpen->setDefault(true);
 }
 
+void ProposalsWindow::buildFollowUp() {
+    cboShow = new QComboBox(this);
+    cboShow->setObjectName(QStringLiteral("cboShow"));
+    cboShow->setAccessibleName(QStringLiteral("Show"));
+    const std::pair<const char*, ShowFilter> choices[] = {
+        {"All", ShowFilter::All},
+        {"Open", ShowFilter::Open},
+        {"Expiring within 7 days", ShowFilter::ExpiringSoon},
+        {"Accepted", ShowFilter::Accepted},
+        {"Declined", ShowFilter::Declined},
+        {"Expired", ShowFilter::Expired}};
+    for (const auto& [caption, filter] : choices)
+        cboShow->addItem(QString::fromLatin1(caption), int(filter));
+    connect(cboShow, &QComboBox::currentIndexChanged, this,
+            [this] { Dispatch::run([this] { cboShow_Change(); }); });
+
+    const auto button = [this](const QString& caption, const QString& name, const QString& tip,
+                               const std::function<void()>& handler) {
+        auto* made = new QPushButton(caption, this);
+        made->setObjectName(name);
+        made->setToolTip(tip);
+        made->setAutoDefault(false);
+        connect(made, &QPushButton::clicked, this, [handler] { Dispatch::run(handler); });
+        return made;
+    };
+    cmdAccepted = button(QStringLiteral("Mark &Accepted"), QStringLiteral("cmdAccepted"),
+                         QStringLiteral("The customer accepted this proposal today"),
+                         [this] { markCurrent(ProposalStatus::Accepted); });
+    cmdDeclined = button(QStringLiteral("Mark Dec&lined"), QStringLiteral("cmdDeclined"),
+                         QStringLiteral("The customer declined this proposal today"),
+                         [this] { markCurrent(ProposalStatus::Declined); });
+    cmdReopen = button(QStringLiteral("Mark Ope&n"), QStringLiteral("cmdReopen"),
+                       QStringLiteral("This proposal awaits an answer again"),
+                       [this] { markCurrent(ProposalStatus::Printed); });
+    cmdPayments = button(QStringLiteral("Pa&yments..."), QStringLiteral("cmdPayments"),
+                         QStringLiteral("The payments of this accepted proposal, and the money "
+                                        "received"),
+                         [this] { cmdPayments_Click(); });
+
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showContextMenu(at); });
+
+    menuBar = new QMenuBar(this);
+    menuBar->setNativeMenuBar(false);
+    QMenu* mnuFile = menuBar->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    QAction* mnuExport = mnuFile->addAction(QStringLiteral("E&xport..."));
+    mnuExport->setObjectName(QStringLiteral("mnuExport"));
+    connect(mnuExport, &QAction::triggered, this,
+            [this] { Dispatch::run([this] { mnuExport_Click(); }); });
+    QAction* mnuPaymentsDue = mnuFile->addAction(QStringLiteral("Payments &Due..."));
+    mnuPaymentsDue->setObjectName(QStringLiteral("mnuPaymentsDue"));
+    connect(mnuPaymentsDue, &QAction::triggered, this,
+            [this] { Dispatch::run([this] { mnuPaymentsDue_Click(); }); });
+    mnuFile->addSeparator();
+    QAction* mnuClose = mnuFile->addAction(QStringLiteral("&Close"));
+    connect(mnuClose, &QAction::triggered, this, &QDialog::reject);
+}
+
+void ProposalsWindow::cboShow_Change() {
+    m_filter->setShowFilter(ShowFilter(cboShow->currentData().toInt()));
+    selectFirstMatch();
+    showCount();
+    enableButtons();
+}
+
+void ProposalsWindow::markCurrent(ProposalStatus status) {
+    const int row = currentSourceRow();
+    if (row < 0) {
+        Beep();
+        return;
+    }
+    const int number = m_model->proposalAt(row).number;
+    const QDate today = Today();
+    const BookChange marked = TheBook().setStatus(number, status, today);
+    const bool dated = status == ProposalStatus::Accepted || status == ProposalStatus::Declined;
+    m_model->setStatusAt(row, status, dated ? today : QDate());
+    showCount();
+    enableButtons();
+    const QString word = status == ProposalStatus::Accepted   ? QStringLiteral("accepted")
+                         : status == ProposalStatus::Declined ? QStringLiteral("declined")
+                                                              : QStringLiteral("open");
+    if (!marked.copyFollowed())
+        MsgBox(
+            marked.copyFailureMessage(
+                QStringLiteral("Proposal %1 is now marked %2 in the book").arg(number).arg(word)),
+            BookTitle);
+}
+
+void ProposalsWindow::cmdPayments_Click() {
+    const std::optional<Proposal> proposal = currentProposal();
+    if (!proposal)
+        return;
+    if (proposal->status != ProposalStatus::Accepted) {
+        Beep();
+        return;
+    }
+    PaymentsDialog dialog(*proposal, this);
+    dialog.exec();
+}
+
+void ProposalsWindow::mnuPaymentsDue_Click() {
+    PaymentsDueDialog dialog(this);
+    dialog.exec();
+}
+
+void ProposalsWindow::mnuExport_Click() {
+    const QString proposed =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(QStringLiteral("Proposals %1.csv").arg(Today().toString(Qt::ISODate)));
+    const QString path = desktop().chooseSaveFile(QStringLiteral("Export the Proposal Book"),
+                                                  proposed, QStringLiteral("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    try {
+        const QByteArray csv = BookCsv::exportBook(TheBook(), Today());
+        // A file the user chose: a link there is the user's own.
+        FileReplacement file(path, FileReplacement::Links::Follow);
+        file.write(csv);
+        file.commit();
+    } catch (const RuntimeError& failure) {
+        MsgBox(
+            QStringLiteral("The proposal book could not be exported.\n\n%1").arg(failure.message()),
+            BookTitle);
+        return;
+    }
+    MsgBox(QStringLiteral("The proposal book has been exported to\n%1")
+               .arg(QDir::toNativeSeparators(path)),
+           BookTitle);
+}
+
+void ProposalsWindow::showContextMenu(const QPoint& at) {
+    const QModelIndex index = table->indexAt(at);
+    if (!index.isValid())
+        return;
+    table->setCurrentIndex(index);
+    table->selectRow(index.row());
+    QMenu menu(this);
+    for (QPushButton* button : {cmdAccepted, cmdDeclined, cmdReopen, cmdPayments}) {
+        QAction* action = menu.addAction(button->text());
+        action->setEnabled(button->isEnabled());
+        connect(action, &QAction::triggered, button, &QPushButton::click);
+    }
+    menu.exec(table->viewport()->mapToGlobal(at));
+}
+
 void ProposalsWindow::reload() {
     QList<ProposalSummary> proposals;
     const bool read = Dispatch::runShowingFailure([&] {
@@ -296,14 +468,18 @@ void ProposalsWindow::reload() {
 
 void ProposalsWindow::txtSearch_Change() {
     m_filter->setSearchText(txtSearch->text());
-    // The best guess at what was looked for: the first match.
-    if (m_filter->rowCount() > 0) {
-        table->setCurrentIndex(m_filter->index(0, 0));
-        table->selectRow(0);
-        table->scrollToTop();
-    }
+    selectFirstMatch();
     showCount();
     enableButtons();
+}
+
+// The best guess at what was looked for: the first match.
+void ProposalsWindow::selectFirstMatch() {
+    if (m_filter->rowCount() == 0)
+        return;
+    table->setCurrentIndex(m_filter->index(0, 0));
+    table->selectRow(0);
+    table->scrollToTop();
 }
 
 void ProposalsWindow::showCount() {
@@ -329,6 +505,14 @@ void ProposalsWindow::enableButtons() {
     const bool hasRow = table->currentIndex().isValid();
     for (QPushButton* button : {cmdOpen, cmdReprint, cmdPreview, cmdSavePdf, cmdDelete})
         button->setEnabled(hasRow);
+    const int row = currentSourceRow();
+    const ProposalStatus status =
+        row >= 0 ? m_model->proposalAt(row).status : ProposalStatus::NotPrinted;
+    cmdAccepted->setEnabled(hasRow && status != ProposalStatus::Accepted);
+    cmdDeclined->setEnabled(hasRow && status != ProposalStatus::Declined);
+    cmdReopen->setEnabled(
+        hasRow && (status == ProposalStatus::Accepted || status == ProposalStatus::Declined));
+    cmdPayments->setEnabled(hasRow && status == ProposalStatus::Accepted);
 }
 
 // What became of the current proposal after it was made, as the book keeps it: "Reprinted

@@ -7,15 +7,19 @@
 
 class ProposalFilter;
 class ProposalTableModel;
+class QComboBox;
 class QLabel;
+class QMenuBar;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 
 // The proposal book as a window over the main menu: every kept proposal in a table that
-// sorts by any column and filters as the user types, and what can be done with one:
-// open it in the forms to print it again as a new proposal, reprint it, preview it, save
-// it as a PDF file, delete it. Esc closes the window; the main menu stays as it was.
+// sorts by any column, filters as the user types and shows proposals by where they stand,
+// and what can be done with one: open it in the forms to print it again as a new proposal,
+// reprint it, preview it, save it as a PDF file, delete it, mark it accepted, declined or
+// open, and follow its payments. The File menu exports the book and shows the payments
+// due. Esc closes the window; the main menu stays as it was.
 class ProposalsWindow : public QDialog {
 public:
     // Shows the window over `owner`, reading the book afresh; a window already open is
@@ -34,6 +38,12 @@ public:
     QPushButton* cmdSavePdf = nullptr;
     QPushButton* cmdDelete = nullptr;
     QPushButton* cmdClose = nullptr;
+    QComboBox* cboShow = nullptr;
+    QPushButton* cmdAccepted = nullptr;
+    QPushButton* cmdDeclined = nullptr;
+    QPushButton* cmdReopen = nullptr;
+    QPushButton* cmdPayments = nullptr;
+    QMenuBar* menuBar = nullptr;
 
     // Reads the book into the table, keeping the search text.
     void reload();
@@ -57,6 +67,13 @@ private:
     void cmdPreview_Click();
     void cmdSavePdf_Click();
     void cmdDelete_Click();
+    void cboShow_Change();
+    void markCurrent(ProposalStatus status);
+    void cmdPayments_Click();
+    void mnuExport_Click();
+    void mnuPaymentsDue_Click();
+    void showContextMenu(const QPoint& at);
+    void buildFollowUp();
 
     // The proposal of the current row, read whole from the book; told and nothing when
     // there is no current row or the book no longer holds it.
@@ -64,6 +81,7 @@ private:
     int currentSourceRow() const;
     void showCount();
     void selectFirstRowIfNone();
+    void selectFirstMatch();
     void enableButtons();
     void showHistory();
 

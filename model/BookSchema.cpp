@@ -108,7 +108,9 @@ QStringList createStatements() {
         QStringLiteral("INSERT INTO book_numbers (last_given) VALUES (0)"),
         QStringLiteral("CREATE TABLE proposals (%1)").arg(definitions.join(QStringLiteral(", "))),
         QStringLiteral("CREATE INDEX proposals_revision ON proposals (number, revision)"),
-        QStringLiteral("CREATE INDEX proposals_status ON proposals (status)"),
+        // Covers the payments due: the accepted proposals with their customer and locale.
+        QStringLiteral("CREATE INDEX proposals_status ON proposals (status, number, customer_name,"
+                       " locale)"),
         QStringLiteral("CREATE TABLE payments (number INTEGER NOT NULL, slot INTEGER NOT NULL,"
                        " due_on TEXT, amount_cents BIGINT, PRIMARY KEY (number, slot))"),
         // What happened to a proposal after it was made: reprints, e-mails.
@@ -162,7 +164,17 @@ QVariant dateValue(const QDate& date) {
 }
 
 QDate dateFrom(const QVariant& value) {
-    return value.isNull() ? QDate() : QDate::fromString(value.toString(), QLatin1String(IsoDate));
+    if (value.isNull())
+        return {};
+    // "2026-12-15", read by hand: a format string costs more than the row's other columns.
+    const QString text = value.toString();
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return QDate::fromString(text, QLatin1String(IsoDate));
+    bool yearOk = false, monthOk = false, dayOk = false;
+    const QDate date(QStringView(text).left(4).toInt(&yearOk),
+                     QStringView(text).mid(5, 2).toInt(&monthOk),
+                     QStringView(text).mid(8, 2).toInt(&dayOk));
+    return yearOk && monthOk && dayOk ? date : QDate();
 }
 
 QVariant centsValue(const std::optional<Currency>& amount) {

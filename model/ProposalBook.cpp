@@ -293,6 +293,10 @@ void ProposalBook::fail(const QString& what, const QString& problem, int number)
 }
 
 void ProposalBook::failOn(const QString& what, const QSqlError& error) const {
+    if (m_access == Access::ReadOnly && SqliteBook::isDamage(error))
+        fail(QStringLiteral("The proposal book is damaged"),
+             QStringLiteral("start Larkspan to restore it from its copy in the Backup folder"),
+             RuntimeError::PathFileAccessError);
     const int number = SqliteBook::isFullDisk(error)     ? RuntimeError::DiskFull
                        : SqliteBook::isPermission(error) ? RuntimeError::PermissionDenied
                                                          : RuntimeError::PathFileAccessError;
@@ -469,7 +473,9 @@ void ProposalBook::openReadOnly() {
              RuntimeError::FileNotFound);
     }
     connect(m_path);
-    const Examination found = SqliteBook::examine(db());
+    // Read only, the book is not read whole to check it: a page found damaged when it is read
+    // is told then, as damage (failOn).
+    const Examination found = SqliteBook::examine(db(), QStringLiteral("main"), false);
     switch (found.health) {
     case Health::Sound:
         return;

@@ -119,16 +119,23 @@ bool isPermission(const QSqlError& error) {
     return code == SqlitePerm || code == SqliteReadOnly;
 }
 
-Examination examine(QSqlDatabase& db, const QString& schema) {
+bool isDamage(const QSqlError& error) {
+    const int code = primaryCode(error);
+    return code == SqliteCorrupt || code == SqliteNotADatabase;
+}
+
+Examination examine(QSqlDatabase& db, const QString& schema, bool thorough) {
     const QString path = schema == QLatin1String("main") ? db.databaseName() : QString();
     if (!db.isOpen() && !db.open())
         return judge(db.lastError(), db.databaseName());
     QSqlQuery check(db);
     // The schema names come from the program, never from outside.
-    if (!check.exec(QStringLiteral("PRAGMA %1.quick_check").arg(schema)))
-        return judge(check.lastError(), db.databaseName());
-    if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
-        return {Health::Damaged, {}, SqliteCorrupt, 0};
+    if (thorough) {
+        if (!check.exec(QStringLiteral("PRAGMA %1.quick_check").arg(schema)))
+            return judge(check.lastError(), db.databaseName());
+        if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
+            return {Health::Damaged, {}, SqliteCorrupt, 0};
+    }
     QSqlQuery tables(db);
     if (!tables.exec(
             QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(schema)))

@@ -9,6 +9,7 @@
 #include "RecordingPrinterDevice.h"
 #include "TestSupport.h"
 #include "TextBox.h"
+#include "WindowSteps.h"
 #include "app/frmStartup.h"
 #include "book/ProposalTableModel.h"
 #include "book/ProposalsWindow.h"
@@ -51,19 +52,6 @@ Proposal proposal(const QString& customer, const QString& price, const QDate& da
     return made;
 }
 
-QString cell(int row, int column) {
-    ProposalsWindow* window = ProposalsWindow::current();
-    return window->table->model()->index(row, column).data().toString();
-}
-
-QStringList columnTexts(int column) {
-    QStringList texts;
-    ProposalsWindow* window = ProposalsWindow::current();
-    for (int row = 0; row < window->table->model()->rowCount(); ++row)
-        texts << cell(row, column);
-    return texts;
-}
-
 void clickHeader(int column) {
     QHeaderView* header = ProposalsWindow::current()->table->horizontalHeader();
     const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
@@ -78,25 +66,6 @@ QStringList releasedTexts(const RecordingPrinterDevice& device) {
     for (const PrintedText& text : device.releasedPages.last().texts)
         texts << text.text;
     return texts;
-}
-
-// Runs `answer` once on the next modal dialog over the Proposals window, once it is up.
-void whenDialogOpens(const std::function<void(QDialog*)>& answer) {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog == ProposalsWindow::current())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        activate(dialog);
-        answer(dialog);
-        // An answer that failed half-way leaves no dialog waiting.
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    poll->start();
 }
 
 } // namespace
@@ -138,7 +107,6 @@ private slots:
 
 private:
     void keep(const QList<Proposal>& proposals);
-    ProposalsWindow* openWindowFromMenu();
 
     std::unique_ptr<ProgramFixture> fixture;
     std::unique_ptr<RecordingPrinterDevice> device;
@@ -163,28 +131,13 @@ void ProposalsWindowTest::keep(const QList<Proposal>& proposals) {
         QVERIFY(TheBook().save(made).copyFollowed());
 }
 
-// File, then Proposals, by their access keys on the main menu.
-ProposalsWindow* ProposalsWindowTest::openWindowFromMenu() {
-    frmStartup.Show();
-    activate(&frmStartup.window());
-    QTest::keyClick(&frmStartup.window(), Qt::Key_F, Qt::AltModifier);
-    auto* fileMenu = frmStartup.window().menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"));
-    if (!fileMenu || !QTest::qWaitFor([&] { return fileMenu->isVisible(); }))
-        return nullptr;
-    QTest::keyClick(fileMenu, Qt::Key_P);
-    ProposalsWindow* window = ProposalsWindow::current();
-    if (window && window->isVisible())
-        activate(window);
-    return window;
-}
-
 void ProposalsWindowTest::fileMenuOpensTheTableOfTheBook() {
     Proposal pat = proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "30");
     pat.plan = PaymentPlan::Schedule;
     pat.status = ProposalStatus::Printed;
     keep({proposal("Jane Customer", "$900.00", QDate(2026, 11, 20), "45"), pat});
 
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("Proposals"));
@@ -205,7 +158,7 @@ void ProposalsWindowTest::fileMenuOpensTheTableOfTheBook() {
 }
 
 void ProposalsWindowTest::emptyBookSaysSo() {
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QCOMPARE(window->table->model()->rowCount(), 0);
     QCOMPARE(window->lblCount->text(), QStringLiteral("No proposals yet"));
@@ -237,7 +190,7 @@ void ProposalsWindowTest::headersSortByValue() {
     const QStringList days{"30", "10", "a week", "45", "60", "15", "20", "30", "90", "5"};
     for (int i = 0; i < 10; ++i)
         keep({proposal(QStringLiteral("Customer %1").arg(i), prices[i], dates[i], days[i])});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
 
     const auto sortKey = [column](const QString& text) -> qint64 {
@@ -304,7 +257,7 @@ void ProposalsWindowTest::searchFiltersAsYouType() {
           proposal("Jane Customer", "$200.00", QDate(2026, 12, 2), "30", "Clean the Gutters."),
           proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30"), hans,
           proposal("José García", "$450.00", QDate(2026, 12, 5), "30", "Tile the kitchen floor.")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QVERIFY(hasFocus(window->txtSearch));
 
@@ -331,7 +284,7 @@ void ProposalsWindowTest::searchBoxKeysMoveTheTable() {
         proposals << proposal(QStringLiteral("Customer %1").arg(day), "$100.00",
                               QDate(2026, 11, day), "30");
     keep(proposals);
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     const auto currentRow = [window] { return window->table->currentIndex().row(); };
     QCOMPARE(currentRow(), 0);
@@ -368,7 +321,7 @@ void ProposalsWindowTest::textColumnAndExpiredRows() {
                              InitialBodyText() + "replace the gutters on the garage.");
     open.status = ProposalStatus::Printed;
     keep({expired, open});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QCOMPARE(columnTexts(ProposalTableModel::Text),
              QStringList({"replace the gutters on the garage.", "Paint the fence. Two coats."}));
@@ -390,21 +343,27 @@ void ProposalsWindowTest::textColumnAndExpiredRows() {
 
 void ProposalsWindowTest::keyboardReachesEveryControlAndEscCloses() {
     keep({proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QStringList order{focusName()};
-    for (int step = 0; step < 7; ++step) {
+    for (int step = 0; step < 11; ++step) {
         QVERIFY(pressTab());
         order << focusName();
     }
+    // The follow-up buttons that apply to a proposal not yet printed, then the Show list,
+    // and round again.
     QCOMPARE(order, QStringList({"txtSearch", "table", "cmdOpen", "cmdReprint", "cmdPreview",
-                                 "cmdSavePdf", "cmdDelete", "cmdClose"}));
+                                 "cmdSavePdf", "cmdDelete", "cmdClose", "cmdAccepted",
+                                 "cmdDeclined", "cboShow", "txtSearch"}));
     // The buttons' access keys.
     QCOMPARE(
         QStringList({window->cmdOpen->text(), window->cmdReprint->text(),
                      window->cmdPreview->text(), window->cmdSavePdf->text(),
                      window->cmdDelete->text(), window->cmdClose->text()}),
         QStringList({"&Open", "&Reprint...", "Pre&view", "Save as &PDF...", "&Delete", "&Close"}));
+    QCOMPARE(QStringList({window->cmdAccepted->text(), window->cmdDeclined->text(),
+                          window->cmdReopen->text(), window->cmdPayments->text()}),
+             QStringList({"Mark &Accepted", "Mark Dec&lined", "Mark Ope&n", "Pa&yments..."}));
 
     QVERIFY(pressKey(Qt::Key_Escape));
     QTRY_VERIFY(!ProposalsWindow::current());
@@ -422,7 +381,7 @@ void ProposalsWindowTest::f1OpensTheHelpPageOfTheBook_data() {
 void ProposalsWindowTest::f1OpensTheHelpPageOfTheBook() {
     QFETCH(int, tabs);
     keep({proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     for (int step = 0; step < tabs; ++step)
         QVERIFY(pressTab());
@@ -443,7 +402,7 @@ void ProposalsWindowTest::windowFitsTheScreensFreeArea() {
     fixture->writeFile(QStringLiteral("\\Larkspan.ini"),
                        "[ProposalsWindow]\nsize=@Size(3000 2000)\n");
     keep({proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     const QRect room = window->screen()->availableGeometry();
     QVERIFY2(room.contains(window->frameGeometry()),
@@ -459,7 +418,7 @@ void ProposalsWindowTest::windowFitsTheScreensFreeArea() {
 void ProposalsWindowTest::sizeColumnsAndSortOrderAreRemembered() {
     keep({proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30"),
           proposal("Ann Lee", "$900.00", QDate(2026, 12, 4), "30")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     window->resize(640, 380);
     // The price column widened by its right edge, and the table sorted by customer.
@@ -481,7 +440,7 @@ void ProposalsWindowTest::sizeColumnsAndSortOrderAreRemembered() {
 
     // The next time, and in the next run of the program, it opens as it was left.
     resetProgram();
-    window = openWindowFromMenu();
+    window = openProposalsWindow();
     QVERIFY(window);
     QCOMPARE(window->size(), QSize(640, 380));
     header = window->table->horizontalHeader();
@@ -501,7 +460,7 @@ void ProposalsWindowTest::openFillsCustomerEntryAndTheProposalForm() {
     pat.customer.zip = "97301";
     pat.customer.telephone = "503-555-0199";
     keep({proposal("Jane Customer", "$900.00", QDate(2026, 11, 20), "30"), pat});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QTest::keyClicks(window->txtSearch, "pat");
 
@@ -553,7 +512,7 @@ void ProposalsWindowTest::openAsksBeforeReplacingAnUnfinishedProposal() {
     QVERIFY(click(frmCreateProposal.cmdMenu));
     const QString unfinishedBody = frmCreateProposal.txtBody->Text();
 
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     fixture->desktop.answerYes = yes;
     QVERIFY(click(window->cmdOpen));
@@ -582,7 +541,7 @@ void ProposalsWindowTest::openAsksBeforeReplacingAnUnfinishedProposal() {
 
 void ProposalsWindowTest::openedProposalPrintsAsANewNumber() {
     keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45", "Paint the fence.")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QVERIFY(click(window->cmdOpen));
     QTRY_VERIFY(frmShell.IsVisible());
@@ -623,7 +582,7 @@ void ProposalsWindowTest::reprintCarriesTheChosenLabelAndDate() {
     QFETCH(int, downPresses);
     QFETCH(QString, label);
     keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QCOMPARE(window->lblHistory->text(), QStringLiteral("Not reprinted."));
 
@@ -679,7 +638,7 @@ void ProposalsWindowTest::reprintCarriesTheChosenLabelAndDate() {
 
 void ProposalsWindowTest::reprintCancelledPrintsNothing() {
     keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     whenDialogOpens([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     QVERIFY(click(window->cmdReprint));
@@ -700,7 +659,7 @@ void ProposalsWindowTest::deleteAsksWithNumberAndCustomer() {
     QFETCH(bool, yes);
     keep({proposal("Jane Customer", "$900.00", QDate(2026, 11, 20), "30"),
           proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     fixture->desktop.answerYes = yes;
     QVERIFY(pressTab()); // into the table, on the newest proposal
@@ -747,7 +706,7 @@ void ProposalsWindowTest::aChangeWhoseCopyFailsIsMadeAndSaidSo() {
         QVERIFY(other.open());
         QSqlQuery lock(other);
         QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
-        ProposalsWindow* window = openWindowFromMenu();
+        ProposalsWindow* window = openProposalsWindow();
         QVERIFY(window);
         fixture->desktop.messages.clear();
         QVERIFY(pressTab()); // into the table, on the newest proposal
@@ -793,7 +752,7 @@ void ProposalsWindowTest::aTextTooLongForThePageIsToldNotPrinted() {
     Proposal tooLong = proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45", body);
     tooLong.status = ProposalStatus::PrintFailed;
     keep({tooLong});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     fixture->desktop.saveAnswer = fixture->path(QStringLiteral("\\page.pdf"));
     whenDialogOpens([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
@@ -817,7 +776,7 @@ void ProposalsWindowTest::aTextTooLongForThePageIsToldNotPrinted() {
 
 void ProposalsWindowTest::previewDrawsThePageAsPrinted() {
     keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
-    ProposalsWindow* window = openWindowFromMenu();
+    ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
 
     QVERIFY(pressKey(Qt::Key_V, Qt::AltModifier));
