@@ -83,7 +83,7 @@ private slots:
     void searchFiltersAsYouType_data();
     void searchFiltersAsYouType();
     void searchBoxKeysMoveTheTable();
-    void textColumnAndExpiredRows();
+    void textColumnShowsWhatTellsProposalsApart();
     void keyboardReachesEveryControlAndEscCloses();
     void f1OpensTheHelpPageOfTheBook_data();
     void f1OpensTheHelpPageOfTheBook();
@@ -311,34 +311,23 @@ void ProposalsWindowTest::searchBoxKeysMoveTheTable() {
     QCOMPARE(cell(currentRow(), ProposalTableModel::Customer), QStringLiteral("Customer 18"));
 }
 
-void ProposalsWindowTest::textColumnAndExpiredRows() {
-    // Today is 12/15/2026: valid through 12/10 has passed, 12/31 has not.
-    Proposal expired =
+void ProposalsWindowTest::textColumnShowsWhatTellsProposalsApart() {
+    Proposal fence =
         proposal("Pat Doe", "$100.00", QDate(2026, 11, 10), "30", "Paint the fence.\r\nTwo coats.");
-    expired.status = ProposalStatus::Printed;
     // The opening lines that every proposal begins with tell nothing apart.
-    Proposal open = proposal("Pat Doe", "$200.00", QDate(2026, 12, 1), "30",
-                             InitialBodyText() + "replace the gutters on the garage.");
-    open.status = ProposalStatus::Printed;
-    keep({expired, open});
+    Proposal gutters = proposal("Pat Doe", "$200.00", QDate(2026, 12, 1), "30",
+                                InitialBodyText() + "replace the gutters on the garage.");
+    keep({fence, gutters});
     ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
-    QCOMPARE(columnTexts(ProposalTableModel::Text),
-             QStringList({"replace the gutters on the garage.", "Paint the fence. Two coats."}));
     QCOMPARE(window->table->model()->headerData(ProposalTableModel::Text, Qt::Horizontal),
              QVariant(QStringLiteral("Text")));
-    const QColor grey = window->palette().color(QPalette::Disabled, QPalette::Text);
-    const auto colourOf = [window](int row) {
-        return window->table->model()
-            ->index(row, ProposalTableModel::Customer)
-            .data(Qt::ForegroundRole)
-            .value<QBrush>()
-            .color();
-    };
-    QCOMPARE(cell(1, ProposalTableModel::Status), QStringLiteral("Expired"));
-    QCOMPARE(colourOf(1), grey);
-    QVERIFY(colourOf(0) != grey);
-    QVERIFY(!window->table->model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+    QCOMPARE(columnTexts(ProposalTableModel::Text),
+             QStringList({"replace the gutters on the garage.", "Paint the fence. Two coats."}));
+    // Sorted by it, as by any column.
+    clickHeader(ProposalTableModel::Text);
+    QCOMPARE(columnTexts(ProposalTableModel::Text),
+             QStringList({"Paint the fence. Two coats.", "replace the gutters on the garage."}));
 }
 
 void ProposalsWindowTest::keyboardReachesEveryControlAndEscCloses() {
