@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -89,6 +90,7 @@ private slots:
     void f1OpensTheHelpPageOfTheBook();
     void windowFitsTheScreensFreeArea();
     void sizeColumnsAndSortOrderAreRemembered();
+    void aLinkAtTheSettingsFileIsNotWrittenThrough();
     void openFillsCustomerEntryAndTheProposalForm();
     void openedProposalPrintsAsANewNumber();
     void openAsksBeforeReplacingAnUnfinishedProposal_data();
@@ -437,6 +439,28 @@ void ProposalsWindowTest::sizeColumnsAndSortOrderAreRemembered() {
     QCOMPARE(header->sortIndicatorSection(), int(ProposalTableModel::Customer));
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     QCOMPARE(columnTexts(ProposalTableModel::Customer), QStringList({"Ann Lee", "Pat Doe"}));
+}
+
+// Larkspan.ini is replaced whole, never written through a link put in its place: the file the
+// link points to stays as it was, and the user is told that the layout was not kept.
+void ProposalsWindowTest::aLinkAtTheSettingsFileIsNotWrittenThrough() {
+    const QString elsewhere = fixture->path(QStringLiteral("\\elsewhere.txt"));
+    fixture->writeFile(QStringLiteral("\\elsewhere.txt"), "someone else's file\n");
+    QVERIFY(QFile::link(elsewhere, fixture->path(QStringLiteral("\\Larkspan.ini"))));
+    keep({proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30")});
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+
+    QVERIFY(pressKey(Qt::Key_Escape));
+
+    QTRY_VERIFY(!ProposalsWindow::current());
+    QCOMPARE(readTestFile(elsewhere), QByteArray("someone else's file\n"));
+    QCOMPARE(fixture->desktop.messages.size(), 1);
+    QVERIFY2(fixture->desktop.messages[0].text.startsWith(
+                 QStringLiteral("The size, the columns and the sort order of the Proposals "
+                                "window could not be kept for the next time:\n") +
+                 fixture->path(QStringLiteral("\\Larkspan.ini"))),
+             qPrintable(fixture->desktop.messages[0].text));
 }
 
 void ProposalsWindowTest::openFillsCustomerEntryAndTheProposalForm() {
