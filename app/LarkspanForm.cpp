@@ -1,6 +1,8 @@
 #include "LarkspanForm.h"
 
+#include "ImageBox.h"
 #include "Master.h"
+#include "PngIcon.h"
 #include "PngResource.h"
 
 void LarkspanForm::Form_QueryUnload(int& cancel, int unloadMode) {
@@ -20,4 +22,17 @@ QPixmap LogoPicture() {
     // Decoded once for the four forms that show it, one of them twice.
     static const QImage logo = ReadPngResource(QStringLiteral(":/images/logo.png"));
     return QPixmap::fromImage(logo);
+}
+
+ImageBox* NewLogo(QWidget* parent) {
+    auto* logo = new ImageBox(parent, LogoPicture());
+    logo->setAccessibleName(QStringLiteral("Larkspan logo"));
+    return logo;
+}
+
+QIcon ProgramIcon() {
+    QMap<int, QString> pictures;
+    for (int side : {16, 24, 32, 48, 256})
+        pictures.insert(side, QStringLiteral(":/images/icon-%1.png").arg(side));
+    return PngIcon(pictures);
 }

@@ -2,7 +2,11 @@
 
 #include "Form.h"
 
+#include <QIcon>
 #include <QPixmap>
+
+class ImageBox;
+class QWidget;
 
 // What every form of the program shares: closing its window ends the program, F1 opens
 // the help book at the form's topic, and the same logo picture.
@@ -16,3 +20,7 @@ protected:
 };
 
 QPixmap LogoPicture();
+// The program's icon, in every size that is installed, for the windows and the taskbar.
+QIcon ProgramIcon();
+// The logo as the forms show it, called by its name for a screen reader.
+ImageBox* NewLogo(QWidget* parent);

@@ -8,6 +8,7 @@
 #include "Form.h"
 #include "FormWindow.h"
 #include "Label.h"
+#include "RunningCopy.h"
 #include "frmSplash.h"
 #include "profile/frmSetup.h"
 #include "proposal/frmCreateProposal.h"
@@ -80,14 +81,18 @@ void tellLockBlocked() {
 } // namespace
 
 bool Main() {
+    const QString runningCopy = RunningCopy::socketPath(App::instanceLockPath());
     if (App::PrevInstance()) {
         MsgBox(App::Title() + QStringLiteral(" is already Running!"), App::Title());
+        // The user was looking for the copy that runs: its window comes to the front.
+        RunningCopy::callToFront(runningCopy);
         return false;
     }
     if (App::InstanceLockBlocked()) {
         tellLockBlocked();
         return false;
     }
+    RunningCopy::listen(runningCopy);
     frmSplash.Load();
     auto* startForms = new StartFormsAfterSplash(&frmSplash.window());
     frmSplash.Show();

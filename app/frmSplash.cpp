@@ -34,7 +34,7 @@ void FrmSplash::build(FormWindow& window) {
     window.setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25, false, false, true));
     QWidget* form = window.client();
 
-    place(new ImageBox(form, LogoPicture()), QStringLiteral("Image1"), 60, 180, 825, 780);
+    place(NewLogo(form), QStringLiteral("Image1"), 60, 180, 825, 780);
 
     auto* lblProductName = new Label(form, QStringLiteral("Larkspan"), false);
     lblProductName->setWordWrap(true);
@@ -48,7 +48,7 @@ void FrmSplash::build(FormWindow& window) {
     lblWarning = new Label(form, RightsNotice(), false);
     lblWarning->setWordWrap(true);
     lblWarning->setFont(designFont(QStringLiteral("Arial"), 8.25, true, true));
-    lblWarning->setForegroundRole(QPalette::Highlight);
+    lblWarning->setCaptionColour(QPalette::Highlight);
     place(lblWarning, QStringLiteral("lblWarning"), 120, 2640, 2745, 660);
 
     auto* lblRunning =
@@ -58,9 +58,7 @@ void FrmSplash::build(FormWindow& window) {
                   false);
     lblRunning->setWordWrap(true);
     lblRunning->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
-    QPalette darkRed = lblRunning->palette();
-    darkRed.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    lblRunning->setPalette(darkRed);
+    lblRunning->setCaptionColour(QColor(192, 0, 0)); // dark red
     place(lblRunning, QStringLiteral("lblRunning"), 3120, 2040, 2235, 615);
 
     cmdContinue = place(new QPushButton(QStringLiteral("Continue"), form),

@@ -1,5 +1,6 @@
 #include "frmStartup.h"
 
+#include "Accessibility.h"
 #include "Controls.h"
 #include "Dispatch.h"
 #include "FormWindow.h"
@@ -61,13 +62,20 @@ void FrmStartup::build(FormWindow& window) {
 
     QMenu* mnuUpdate = bar->addMenu(QStringLiteral("Update"));
     mnuUpdate->setObjectName(QStringLiteral("mnuUpdate"));
+    // Each "Compare Features" belongs to the product above it, which the eye sees and a
+    // screen reader is told.
     webLink(mnuUpdate, QStringLiteral("to Ferntide"), Settings::FerntidePurchasePage);
     mnuCompare =
         webLink(mnuUpdate, QStringLiteral("Compare Features"), Settings::FerntideFeaturesPage);
+    setSpokenName(mnuCompare, QStringLiteral("Compare Ferntide Features"));
     webLink(mnuUpdate, QStringLiteral("to Coinroost"), Settings::CoinroostPurchasePage);
-    webLink(mnuUpdate, QStringLiteral("Compare Features"), Settings::CoinroostFeaturesPage);
+    setSpokenName(
+        webLink(mnuUpdate, QStringLiteral("Compare Features"), Settings::CoinroostFeaturesPage),
+        QStringLiteral("Compare Coinroost Features"));
     webLink(mnuUpdate, QStringLiteral("to Dayloom"), Settings::DayloomPurchasePage);
-    webLink(mnuUpdate, QStringLiteral("Compare Features"), Settings::DayloomFeaturesPage);
+    setSpokenName(
+        webLink(mnuUpdate, QStringLiteral("Compare Features"), Settings::DayloomFeaturesPage),
+        QStringLiteral("Compare Dayloom Features"));
     mnuVist = webLink(mnuUpdate, QStringLiteral("Visit Us"), Settings::MakerHomePage);
 
     mnuSupplies = bar->addAction(QStringLiteral("Order Supplies"));
@@ -81,7 +89,7 @@ void FrmStartup::build(FormWindow& window) {
                      Dispatch::handler(this, &FrmStartup::mnuIndex_Click));
 
     QWidget* form = window.client();
-    place(new ImageBox(form, LogoPicture()), QStringLiteral("imgLogo(0)"), 60, 120, 585, 570);
+    place(NewLogo(form), QStringLiteral("imgLogo(0)"), 60, 120, 585, 570);
 
     auto* Label1 = new Label(form, QStringLiteral("Create A Proposal"), false);
     Label1->setFont(designFont(QStringLiteral("MS Sans Serif"), 13.5, true));
@@ -96,7 +104,7 @@ void FrmStartup::build(FormWindow& window) {
     QObject::connect(cmdGosub, &QPushButton::clicked,
                      Dispatch::handler(this, &FrmStartup::cmdGosub_Click));
 
-    place(new ImageBox(form, LogoPicture()), QStringLiteral("imgLogo(1)"), 3720, 1680, 585, 570);
+    place(NewLogo(form), QStringLiteral("imgLogo(1)"), 3720, 1680, 585, 570);
 
     // Says what became of the last proposal ("Kept as proposal 7").
     window.statusBar();

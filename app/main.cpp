@@ -1,14 +1,12 @@
 #include "CommandLine.h"
 #include "DataFolder.h"
+#include "LarkspanForm.h"
 #include "Master.h"
-#include "PngResource.h"
 #include "ProposalBook.h"
 #include "StartCheck.h"
 #include "Twips.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QPixmap>
 
 int main(int argc, char* argv[]) {
     const CommandLine commandLine = parseCommandLine(argc, argv);
@@ -23,8 +21,7 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("example.quorvane.Larkspan"));
     // The program ends only through QuitApplication, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(
-        QIcon(QPixmap::fromImage(ReadPngResource(QStringLiteral(":/images/icon.png")))));
+    QApplication::setWindowIcon(ProgramIcon());
     // Menus, message boxes and dialogs speak in the forms' own face.
     QApplication::setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     if (!useDataFolder())

@@ -1,27 +1,5 @@
 #include "FollowUpColours.h"
 
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-double channel(double value) {
-    return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor& colour) {
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-
-} // namespace
-
-double contrastRatio(const QColor& a, const QColor& b) {
-    const double lighter = std::max(luminance(a), luminance(b));
-    const double darker = std::min(luminance(a), luminance(b));
-    return (lighter + 0.05) / (darker + 0.05);
-}
-
 std::optional<QColor> followUpColour(FollowUp followUp, const QPalette& palette) {
     const bool dark = palette.color(QPalette::Base).lightnessF() < 0.5;
     switch (followUp) {

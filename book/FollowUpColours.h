@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Contrast.h"
 #include "Proposal.h"
 
 #include <QColor>
@@ -10,6 +11,3 @@
 // palette in use: dark text on a light table, light text on a dark one. Open and not
 // printed keep the palette's own text colour.
 std::optional<QColor> followUpColour(FollowUp followUp, const QPalette& palette);
-
-// The contrast ratio of two colours as WCAG 2 measures it (1 to 21).
-double contrastRatio(const QColor& a, const QColor& b);

@@ -97,6 +97,7 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
 
     table = new QTableView(this);
     table->setObjectName(QStringLiteral("table"));
+    table->setAccessibleName(QStringLiteral("Proposals"));
     table->setModel(m_filter);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);

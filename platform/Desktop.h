@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QPrinter;
 
@@ -30,6 +31,9 @@ public:
     // The file dialog for saving a file, opened on `proposedPath`; empty when the user cancels.
     virtual QString chooseSaveFile(const QString& caption, const QString& proposedPath,
                                    const QString& filter) = 0;
+    // A modal box that asks for one line of text, filled with `text`; none when cancelled.
+    virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                            const QString& text) = 0;
     // The help viewer on a help book: command 15 shows the contents, 1 the topic `context`.
     virtual void showHelp(const QString& helpFile, int command, qint32 context) = 0;
     // Hands the address in an internet-shortcut file to the user's browser. The file

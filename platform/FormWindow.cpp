@@ -1,5 +1,6 @@
 #include "FormWindow.h"
 
+#include "Accessibility.h"
 #include "Form.h"
 #include "Twips.h"
 
@@ -23,6 +24,7 @@ FormWindow::FormWindow(Form& form)
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint),
       m_form(form), m_client(new QWidget(this)) {
+    installAccessibility();
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -89,6 +91,9 @@ QStatusBar* FormWindow::statusBar() {
         m_statusBar = new QStatusBar(this);
         m_statusBar->setObjectName(QStringLiteral("statusBar"));
         m_statusBar->setSizeGripEnabled(false);
+        // Qt paints the message and tells a screen reader nothing: it is the bar's name.
+        connect(m_statusBar, &QStatusBar::messageChanged, m_statusBar,
+                [this](const QString& message) { m_statusBar->setAccessibleName(message); });
         layout()->addWidget(m_statusBar);
     }
     return m_statusBar;

@@ -1,5 +1,6 @@
 #include "HelpWindow.h"
 
+#include "Accessibility.h"
 #include "AppInfo.h"
 #include "FormWindow.h"
 #include "TextDecoding.h"
@@ -19,6 +20,7 @@ HelpWindow& HelpWindow::instance() {
 }
 
 HelpWindow::HelpWindow() : m_browser(new QTextBrowser(this)) {
+    installAccessibility();
     setWindowTitle(App::Title() + QStringLiteral(" Help"));
     setObjectName(QStringLiteral("HelpWindow"));
     auto* layout = new QVBoxLayout(this);
@@ -42,6 +44,12 @@ HelpWindow::HelpWindow() : m_browser(new QTextBrowser(this)) {
             m_browser->setSource(QUrl(m_contentsPage));
     });
     connect(back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+    // A screen reader calls the page by its title, as the reader's eye finds it.
+    m_browser->setAccessibleName(QStringLiteral("Help page"));
+    connect(m_browser, &QTextBrowser::textChanged, this, [this] {
+        const QString title = m_browser->documentTitle();
+        m_browser->setAccessibleName(title.isEmpty() ? QStringLiteral("Help page") : title);
+    });
     connect(m_browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);

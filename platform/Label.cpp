@@ -1,5 +1,9 @@
 #include "Label.h"
 
+#include "Contrast.h"
+
+#include <QApplication>
+#include <QEvent>
 #include <algorithm>
 
 Label::Label(QWidget* parent, const QString& caption, bool autoSize)
@@ -70,4 +74,38 @@ void Label::fitCaption() {
         resize(size().expandedTo(needed));
     else
         resize(width(), std::max(height(), heightForWidth(width())));
+}
+
+void Label::setCaptionColour(const QColor& colour) {
+    m_captionColour = colour;
+    m_captionColourRole.reset();
+    showCaptionColour();
+}
+
+void Label::setCaptionColour(QPalette::ColorRole role) {
+    m_captionColourRole = role;
+    m_captionColour.reset();
+    showCaptionColour();
+}
+
+void Label::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        showCaptionColour();
+}
+
+void Label::showCaptionColour() {
+    if (!m_captionColour && !m_captionColourRole)
+        return;
+    // The colours around the label, not its own: it sets its text colour alone.
+    const QPalette around = parentWidget() ? parentWidget()->palette() : QApplication::palette();
+    const QColor wanted = m_captionColour ? *m_captionColour : around.color(*m_captionColourRole);
+    const QColor shown = readableOn(wanted, around.color(QPalette::Window));
+    if (palette().color(QPalette::Active, QPalette::WindowText) == shown &&
+        palette().color(QPalette::Inactive, QPalette::WindowText) == shown)
+        return; // as it is: also ends the change event that setting it raises
+    // A palette that sets the text colour alone; every other colour still follows the window.
+    QPalette own;
+    own.setColor(QPalette::WindowText, shown);
+    setPalette(own);
 }

@@ -1,16 +1,23 @@
 #include "MonthCalendar.h"
 
+#include "Accessibility.h"
+#include "Contrast.h"
 #include "Currency.h"
+
+#include <QAccessible>
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTableView>
+#include <QTextCharFormat>
+#include <QToolButton>
 
 namespace {
 constexpr int focusFrameWidth = 2;
 }
 
-MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget(parent) {
+// The program's accessibility comes first: Qt may ask for the grid's while it is made.
+MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget((installAccessibility(), parent)) {
     setLocale(moneyLocale());
     setFirstDayOfWeek(locale().firstDayOfWeek());
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -22,6 +29,19 @@ MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget(parent) {
     m_grid = findChild<QTableView*>();
     if (m_grid)
         m_grid->installEventFilter(this);
+    // Qt's month buttons show an arrow and say nothing.
+    if (auto* previous = findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
+        previous->setAccessibleName(QStringLiteral("Previous month"));
+    if (auto* next = findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")))
+        next->setAccessibleName(QStringLiteral("Next month"));
+    showWeekendColour();
+    // The grid's description names the selected date.
+    connect(this, &QCalendarWidget::selectionChanged, this, [this] {
+        if (m_grid && QAccessible::isActive()) {
+            QAccessibleEvent changed(m_grid, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    });
 }
 
 void MonthCalendar::setValue(const QDate& date) {
@@ -33,6 +53,25 @@ void MonthCalendar::setSpokenName(const QString& name) {
     setAccessibleName(name);
     if (m_grid)
         m_grid->setAccessibleName(name);
+}
+
+void MonthCalendar::changeEvent(QEvent* event) {
+    QCalendarWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showWeekendColour();
+}
+
+// Qt paints the weekend in pure red, which keeps 4.5 to 1 on neither a white nor a dark grid.
+void MonthCalendar::showWeekendColour() {
+    const QColor red = readableOn(readableOn(QColor(Qt::red), palette().color(QPalette::Base)),
+                                  palette().color(QPalette::Window));
+    for (Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
+        QTextCharFormat weekend = weekdayTextFormat(day);
+        if (weekend.foreground().color() == red)
+            continue;
+        weekend.setForeground(red);
+        setWeekdayTextFormat(day, weekend);
+    }
 }
 
 bool MonthCalendar::eventFilter(QObject* watched, QEvent* event) {

@@ -6,7 +6,8 @@ class QTableView;
 
 // A month calendar. DateClick is raised when the user picks a date with the mouse or
 // with Enter or Space; setting Value from code raises nothing. Its weeks start on the
-// program's locale's first day, and a frame around it shows when it has the focus.
+// program's locale's first day, a frame around it shows when it has the focus, and its
+// weekend days are red in a shade that reads on the theme's grid.
 class MonthCalendar : public QCalendarWidget {
     Q_OBJECT
 public:
@@ -20,9 +21,12 @@ signals:
     void DateClick();
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showWeekendColour();
+
     QTableView* m_grid = nullptr;
 };

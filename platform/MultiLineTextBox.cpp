@@ -95,6 +95,22 @@ QString MultiLineTextBox::fitting(QString text) const {
     return text.left(keep);
 }
 
+int MultiLineTextBox::overflowOf(const QString& text) const {
+    if (m_maxLength <= 0)
+        return 0;
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(u'\r', u'\n');
+    return std::max(0, boxLength(plain) - room());
+}
+
+bool MultiLineTextBox::insertWhole(const QString& text) {
+    if (isReadOnly() || overflowOf(text) > 0)
+        return false;
+    textCursor().insertText(fitting(text));
+    return true;
+}
+
 void MultiLineTextBox::insertFromMimeData(const QMimeData* source) {
     textCursor().insertText(fitting(source->text()));
 }

@@ -14,6 +14,11 @@ public:
 
     QString Text() const;
     void setText(const QString& text);
+    // Puts `text` at the cursor (over the selection) as a paste does, line breaks and all,
+    // when the whole of it fits the maximum length; otherwise nothing, and false.
+    bool insertWhole(const QString& text);
+    // How many characters `text` would take beyond the maximum length, 0 when it fits.
+    int overflowOf(const QString& text) const;
     // 0: no limit of its own.
     void setMaxLength(int length) { m_maxLength = length; }
     int maxLength() const { return m_maxLength; }

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -53,6 +55,16 @@ void QtDesktop::showPrintPreview(QPrinter& printer, const std::function<void(QPr
     const int height = screen.height() * 9 / 10;
     dialog.resize(qMin(screen.width(), height * 85 / 100), height);
     dialog.exec();
+}
+
+std::optional<QString> QtDesktop::inputBox(const QString& prompt, const QString& title,
+                                           const QString& text) {
+    bool accepted = false;
+    const QString typed = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
+                                                QLineEdit::Normal, text, &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return typed;
 }
 
 QString QtDesktop::chooseSaveFile(const QString& caption, const QString& proposedPath,

@@ -29,6 +29,14 @@ void RecordingDesktop::showPrintPreview(QPrinter& printer,
     paint(printer);
 }
 
+std::optional<QString> RecordingDesktop::inputBox(const QString& prompt, const QString& title,
+                                                  const QString&) {
+    inputBoxes.append({prompt, title});
+    if (inputAnswers.isEmpty())
+        return std::nullopt;
+    return inputAnswers.takeFirst();
+}
+
 QString RecordingDesktop::chooseSaveFile(const QString& caption, const QString& proposedPath,
                                          const QString& filter) {
     saveRequests.append({caption, proposedPath, filter});

@@ -36,6 +36,8 @@ public:
     void showPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
     QString chooseSaveFile(const QString& caption, const QString& proposedPath,
                            const QString& filter) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& text) override;
     void beep() override;
     QDate today() override;
     bool choosePrinter(QPrinter& printer,
@@ -67,6 +69,10 @@ public:
     QList<SaveRequest> saveRequests;
     // The file name the user "types" in the save dialog; empty cancels it.
     QString saveAnswer;
+    // Input boxes are recorded (prompt and title) and answered with these, one a box, in
+    // order; none left cancels the box.
+    QList<Message> inputBoxes;
+    QList<QString> inputAnswers;
 
     PrinterAnswer printerAnswer = PrinterAnswer::Cancel;
     QString pdfPath;

@@ -60,14 +60,12 @@ void FrmSetup::build(FormWindow& window) {
 
     auto* saveHint = new Label(form, QStringLiteral("Click on Our LOGO to Save changes"), false);
     saveHint->setFont(designFont(QStringLiteral("Arial"), 7.5, true));
-    QPalette hintColours = saveHint->palette();
-    hintColours.setColor(QPalette::WindowText, hintColours.color(QPalette::Text));
-    saveHint->setPalette(hintColours);
+    saveHint->setCaptionColour(QPalette::Text);
     place(saveHint, QStringLiteral("Label5(0)"), 240, 3720, 3030, 270);
 
-    Image1 =
-        place(new ImageBox(form, LogoPicture()), QStringLiteral("Image1"), 3480, 3600, 675, 570);
+    Image1 = place(NewLogo(form), QStringLiteral("Image1"), 3480, 3600, 675, 570);
     Image1->setToolTip(QStringLiteral("Store Settings"));
+    Image1->setAccessibleName(QStringLiteral("Larkspan logo, click to save"));
     Image1->setCursor(Qt::PointingHandCursor);
     QObject::connect(Image1, &ImageBox::Click, Dispatch::handler(this, &FrmSetup::Image1_Click));
     // Saving from the keyboard, wherever the focus is on the form: the logo's Click.

@@ -94,7 +94,7 @@ void FrmCreateProposal::build(FormWindow& window) {
     QObject::connect(cmdContinue, &QPushButton::clicked,
                      Dispatch::handler(this, &FrmCreateProposal::cmdContinue_Click));
 
-    place(new ImageBox(form, LogoPicture()), QStringLiteral("imgLogo(1)"), 2760, 5160, 465, 390);
+    place(NewLogo(form), QStringLiteral("imgLogo(1)"), 2760, 5160, 465, 390);
 
     setTabOrder();
     nameForScreenReaders();
@@ -271,6 +271,13 @@ void FrmCreateProposal::setTabOrder() {
 // The boxes sit in frames, whose titles a screen reader would give them otherwise. A
 // combo box is announced by the label it is tied to (its name is its value on Linux).
 void FrmCreateProposal::nameForScreenReaders() {
+    fraStart->setAccessibleName(QStringLiteral("Proposal Creation"));
+    fraStart->findChild<QWidget*>(QStringLiteral("Shape1(0)"))
+        ->setAccessibleName(QStringLiteral("Customer"));
+    static const char* const customerLines[4] = {
+        "Customer name", "Customer address", "Customer city, state and zip", "Customer telephone"};
+    for (int i = 0; i < 4; ++i)
+        lblCustomerInfo[i]->setSpokenName(QString::fromLatin1(customerLines[i]));
     txtBody->setAccessibleName(QStringLiteral("Proposal text"));
     txtAmount->setAccessibleName(QStringLiteral("Proposed Amount"));
     fraStart->findChild<Label*>(QStringLiteral("Label2(0)"))->setBuddy(txtAmount);

@@ -7,10 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev)
+# dpkg-dev gives the distribution's hardening flags (dpkg-buildflags).
+build_packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev dpkg-dev)
 # The tests print with the faces compiled into the program and, for Chinese and Japanese
-# text, with a CJK face of the system.
-test_packages=(clang-format poppler-utils desktop-file-utils appstream dpkg-dev file fonts-liberation fonts-liberation2 fonts-wqy-microhei xvfb xdotool)
+# text, with a CJK face of the system. The desktop tests run the program on a private X
+# server and accessibility bus; the Debian package is checked by lintian, the manual page
+# read with man.
+test_packages=(clang-format poppler-utils desktop-file-utils appstream dpkg-dev file fonts-liberation fonts-liberation2 fonts-wqy-microhei
+    xvfb x11-utils dbus at-spi2-core python3-pyatspi xdotool lintian man-db)
 
 install_missing() {
     local missing=()
@@ -35,17 +39,24 @@ check_format() {
     clang-format --dry-run -Werror "${files[@]}"
 }
 
+# build FOLDER [--target TARGET] [CMAKE_OPTION...]
 build() {
     local folder="$1"
     shift
+    local targets=()
+    if [ "${1:-}" = "--target" ]; then
+        targets=(--target "$2")
+        shift 2
+    fi
     cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    cmake --build "$folder" --parallel "$(nproc)"
+    cmake --build "$folder" --parallel "$(nproc)" "${targets[@]}"
 }
 
 case "${1:-}" in
 run)
     install_missing "${build_packages[@]}"
-    build build -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF -DLARKSPAN_BUILD_BENCHES=OFF
+    # The program alone: the tests are built by the test command.
+    build build --target larkspan -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF -DLARKSPAN_BUILD_BENCHES=OFF
     exec build/Larkspan/larkspan
     ;;
 test)
@@ -61,8 +72,9 @@ sanitize)
     # Any report of either sanitizer fails its test. Leaks are looked for too; the
     # suppressions name only libraries outside this program.
     sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    # The sanitizers check every access; fortified library calls would keep some from them.
     build build-sanitize -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DLARKSPAN_BUILD_BENCHES=OFF \
-        -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
+        -DLARKSPAN_HARDENING=OFF -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
     cd build-sanitize
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
     export LSAN_OPTIONS="suppressions=$PWD/../scripts/sanitizer-leaks.supp:print_suppressions=0"

@@ -24,7 +24,7 @@ touch "$work/Larkspan/ProposalOptions.txt"
 printf '"Ace Roofing Co.","1 Main St","","Springfield","IL","62701","555-0199","555-0198"\r\n' \
     >"$work/Larkspan/BusinessInfo.txt"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 server=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"

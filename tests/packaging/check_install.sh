@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the built program as a user or a package manager would, and checks the result.
-#   check_install.sh prefix BUILD    cmake --install into a scratch prefix
-#   check_install.sh package BUILD   cpack -G DEB; checks its dependencies, unpacks it with
-#                                    dpkg-deb -x into a scratch root
+#   check_install.sh prefix BUILD            cmake --install --strip into a scratch prefix
+#   check_install.sh package BUILD FOLDER    the Debian package that build_package.sh made
+#                                            in FOLDER: its dependencies, and unpacked with
+#                                            dpkg-deb -x into a scratch root
 # Either way the installed program is then started on the offscreen platform with
 # --check-start, which quits once its first window has been painted, and must have made
 # its data folder in the (scratch) user's data folder.
@@ -19,11 +20,16 @@ fail() {
 
 expected_files="bin/larkspan
 share/applications/example.quorvane.Larkspan.desktop
-share/doc/larkspan/LICENSE-Liberation.txt
+share/doc/larkspan/changelog.gz
+share/doc/larkspan/copyright
+share/icons/hicolor/16x16/apps/example.quorvane.Larkspan.png
+share/icons/hicolor/24x24/apps/example.quorvane.Larkspan.png
 share/icons/hicolor/256x256/apps/example.quorvane.Larkspan.png
+share/icons/hicolor/32x32/apps/example.quorvane.Larkspan.png
 share/icons/hicolor/48x48/apps/example.quorvane.Larkspan.png
 share/icons/hicolor/scalable/apps/example.quorvane.Larkspan.svg
 share/larkspan/ProposalOptions.txt
+share/man/man1/larkspan.1.gz
 share/metainfo/example.quorvane.Larkspan.metainfo.xml"
 
 check_files() {
@@ -32,7 +38,7 @@ check_files() {
     files=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
     [ "$files" = "$expected_files" ] || fail "installed files differ:
 $(diff <(echo "$expected_files") <(echo "$files"))"
-    for size in 48 256; do
+    for size in 16 24 32 48 256; do
         file "$prefix/share/icons/hicolor/${size}x${size}/apps/example.quorvane.Larkspan.png" |
             grep -q "PNG image data, $size x $size" || fail "the ${size}px icon is not ${size}x${size}"
     done
@@ -55,19 +61,26 @@ check_start() {
 case "$mode" in
 prefix)
     prefix=$scratch/prefix
-    cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" ||
+    cmake --install "$build" --prefix "$prefix" --strip >"$scratch/install.log" ||
         fail "cmake --install: $(cat "$scratch/install.log")"
     check_files "$prefix"
+    # Stripped, as the README installs it: no debugging sections.
+    if readelf -S "$prefix/bin/larkspan" | grep -q '\.debug_'; then
+        fail "cmake --install --strip left debugging sections in bin/larkspan"
+    fi
+    # The manual page as man shows it.
+    man --warnings -E UTF-8 -l "$prefix/share/man/man1/larkspan.1.gz" >"$scratch/man.txt" \
+        2>"$scratch/man.log" || fail "man larkspan: $(cat "$scratch/man.log")"
+    [ ! -s "$scratch/man.log" ] || fail "man larkspan warns: $(cat "$scratch/man.log")"
+    grep -q -- "--data-folder" "$scratch/man.txt" || fail "the manual page lacks --data-folder"
     # The metadata, its desktop entry and icons as a software centre finds them installed.
     appstreamcli validate-tree --no-net "$prefix" >"$scratch/tree.log" 2>&1 ||
         fail "appstreamcli validate-tree: $(cat "$scratch/tree.log")"
     check_start "$prefix/bin/larkspan"
     ;;
 package)
-    (cd "$build" && cpack -G DEB -B "$scratch/out") >"$scratch/cpack.log" 2>&1 ||
-        fail "cpack: $(cat "$scratch/cpack.log")"
-    debs=("$scratch"/out/larkspan_1.0.0_*.deb)
-    [ -f "${debs[0]}" ] || fail "no larkspan_1.0.0 package in: $(ls "$scratch/out")"
+    debs=("${3:?the folder of the package}"/larkspan_1.0.0_*.deb)
+    [ -f "${debs[0]}" ] || fail "no larkspan_1.0.0 package in $3 (run the package_built test)"
     depends=$(dpkg-deb -f "${debs[0]}" Depends)
     for package in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6sql6-sqlite; do
         grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
@@ -78,7 +91,7 @@ package)
     check_start "$root/usr/bin/larkspan"
     ;;
 *)
-    fail "usage: $0 prefix|package BUILD"
+    fail "usage: $0 prefix BUILD | package BUILD FOLDER"
     ;;
 esac
 echo "ok: $mode"

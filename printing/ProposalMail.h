@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Proposal.h"
+
+#include <QString>
+
+// The proposal sent by e-mail: its page written as a PDF file ("Proposal 7 - Pat Doe.pdf")
+// in a private folder of the user's, and the desktop's mail program started on a new
+// message with that file attached and the proposal's title as its subject, through
+// xdg-email (run with its arguments, never through a shell). The customer's address is not
+// guessed: the user types it in the message. A file that cannot be written, or a mail program
+// that cannot be started, is told in plain words, with the file where there is one, so that
+// the user can attach it by hand.
+struct MailOutcome {
+    bool started = false; // the mail program has the message
+    QString pdfPath;      // the page, when it was written
+};
+MailOutcome SendProposalByEmail(const Proposal& proposal);
