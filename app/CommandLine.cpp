@@ -13,6 +13,7 @@
 namespace {
 
 const QString HelpOption = QStringLiteral("help");
+const QString VersionOption = QStringLiteral("version");
 const QString DataFolderOption = QStringLiteral("data-folder");
 const QString CheckStartOption = QStringLiteral("check-start");
 const QString ListOption = QStringLiteral("list");
@@ -40,6 +41,8 @@ void describe(QCommandLineParser& parser) {
     // Not addHelpOption(): its --help-all would list Qt's options, which are hidden here.
     parser.addOption(QCommandLineOption({HelpOption, QStringLiteral("h"), QStringLiteral("?")},
                                         QStringLiteral("Print this help, and quit.")));
+    parser.addOption(QCommandLineOption(
+        VersionOption, QStringLiteral("Print the program's name and version, and quit.")));
     parser.addOption(QCommandLineOption(
         DataFolderOption, QStringLiteral("Print the folder that holds the profile and the "
                                          "other data files, and quit.")));
@@ -82,15 +85,44 @@ void describe(QCommandLineParser& parser) {
     }
 }
 
+// The program's own options each ask for one thing, once. What asks for two things at once,
+// or names an option twice, is refused rather than half done: empty when neither.
+QString conflictIn(const QCommandLineParser& parser) {
+    const QStringList own{HelpOption, VersionOption, DataFolderOption, CheckStartOption,
+                          ListOption, PdfOption,     ProposalOption,   MarkOption,
+                          DueOption,  ExportOption,  ImportOption};
+    QStringList seen;  // the program's options, by their long names
+    QStringList asked; // what each asks for: --pdf and --proposal ask for one thing together
+    for (QString name : parser.optionNames()) {
+        if (name == QStringLiteral("h") || name == QStringLiteral("?"))
+            name = HelpOption;
+        if (!own.contains(name))
+            continue; // Qt's own
+        if (seen.contains(name))
+            return QStringLiteral("--%1 is given more than once.").arg(name);
+        const QString thing = name == ProposalOption ? PdfOption : name;
+        for (qsizetype i = 0; i < asked.size(); ++i)
+            if (asked[i] != thing)
+                return QStringLiteral("--%1 and --%2 cannot be used together.").arg(seen[i], name);
+        seen << name;
+        asked << thing;
+    }
+    return {};
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     CommandLine result;
     QCommandLineParser parser;
     describe(parser);
+    QString conflict;
     if (!parser.parse(arguments)) {
         result.action = CommandLine::Action::Refuse;
         result.error = parser.errorText();
+    } else if (conflict = conflictIn(parser); !conflict.isEmpty()) {
+        result.action = CommandLine::Action::Refuse;
+        result.error = conflict;
     } else if (parser.isSet(MarkOption)) {
         bool isNumber = false;
         result.proposalNumber = parser.value(MarkOption).toInt(&isNumber);
@@ -109,6 +141,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
     } else if (parser.isSet(HelpOption)) {
         result.action = CommandLine::Action::ShowHelp;
+    } else if (parser.isSet(VersionOption)) {
+        result.action = CommandLine::Action::ShowVersion;
     } else if (parser.isSet(DataFolderOption)) {
         result.action = CommandLine::Action::ShowDataFolder;
     } else if (parser.isSet(ListOption)) {
@@ -131,8 +165,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         result.proposalNumber = parser.value(ProposalOption).toInt(&isNumber);
         result.pdfPath = parser.value(PdfOption);
         result.action = CommandLine::Action::WriteProposalPdf;
-        if (!parser.isSet(PdfOption) || result.pdfPath.isEmpty())
+        if (!parser.isSet(PdfOption))
             result.error = QStringLiteral("--proposal goes with --pdf FILE.");
+        else if (result.pdfPath.trimmed().isEmpty())
+            result.error = QStringLiteral("--pdf needs the name of the PDF file to write.");
         else if (!parser.isSet(ProposalOption))
             result.error = QStringLiteral("--pdf needs the number of a proposal: --proposal N.");
         else if (!isNumber || result.proposalNumber < 1)
@@ -141,7 +177,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         if (!result.error.isEmpty())
             result.action = CommandLine::Action::Refuse;
     }
-    result.checkStart = parser.isSet(CheckStartOption);
+    result.checkStart =
+        result.action == CommandLine::Action::Start && parser.isSet(CheckStartOption);
     return result;
 }
 
@@ -169,6 +206,10 @@ int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
     }
+    case CommandLine::Action::ShowVersion:
+        std::printf("%s %d.%d.%d\n", qPrintable(App::Title()), App::Major(), App::Minor(),
+                    App::Revision());
+        return 0;
     case CommandLine::Action::ShowDataFolder: {
         const DataFolderPlaces places = dataFolderPlaces();
         const DataFolderChoice choice = decideDataFolder(places);
@@ -198,9 +239,13 @@ int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]) {
     case CommandLine::Action::WriteProposalPdf: // answered above
         break;
     case CommandLine::Action::Refuse:
-        std::fprintf(stderr, "larkspan: %s\nTry 'larkspan --help' for the options.\n",
+        std::fprintf(stderr,
+                     "larkspan: %s\nUsage: larkspan [--list | --pdf FILE --proposal N | "
+                     "--mark N accepted|declined|open | --due | --export FILE | --import FILE | "
+                     "--data-folder | --check-start | --version | --help]\nTry 'larkspan --help' "
+                     "for the options.\n",
                      qPrintable(commandLine.error));
-        return 1;
+        return 2;
     case CommandLine::Action::Start:
         break;
     }

@@ -102,6 +102,15 @@ int writeProposalPdf(int number, const QString& pdfPath) {
                          .arg(ProposalBook::defaultPath()));
             return 1;
         }
+        const QString problem = PageCannotBeMade(*proposal);
+        if (!problem.isEmpty()) {
+            sayError(
+                QStringLiteral("proposal %1 cannot be written as a PDF file. %2 Open it in the "
+                               "program (File / Proposals, Open) to shorten it.")
+                    .arg(number)
+                    .arg(problem));
+            return 1;
+        }
         const QString target = QFileInfo(pdfPath).absoluteFilePath();
         if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
             sayError(QStringLiteral("the PDF file %1 cannot be written: its folder does not exist.")

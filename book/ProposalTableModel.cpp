@@ -3,9 +3,9 @@
 #include "DateText.h"
 #include "Desktop.h"
 #include "FollowUpColours.h"
+#include "proposal/frmCreateProposal.h"
 
 #include <QGuiApplication>
-
 #include <limits>
 
 namespace {
@@ -27,6 +27,15 @@ QString oneLine(QString text) {
 QString dateText(const QDate& date) {
     return date.isValid() ? shortDateText(date) : QString();
 }
+// As much of the body as a row can show: enough to tell forty proposals for one customer
+// apart. The opening lines that every proposal begins with tell nothing apart, and are left
+// out where the text still begins with them.
+QString startOfText(const QString& body) {
+    constexpr qsizetype Shown = 160;
+    const QString& opening = InitialBodyText();
+    const qsizetype from = body.startsWith(opening) ? opening.size() : 0;
+    return oneLine(body.mid(from, Shown + 20)).simplified().left(Shown);
+}
 } // namespace
 
 const ProposalTableModel::SortKeys& ProposalTableModel::sortKeysOf(int row) const {
@@ -35,7 +44,7 @@ const ProposalTableModel::SortKeys& ProposalTableModel::sortKeysOf(int row) cons
         for (const ProposalSummary& proposal : m_proposals) {
             // A proposal without a price sorts before every amount.
             m_sortKeys.append(
-                {oneLine(proposal.customer.name),
+                {oneLine(proposal.customer.name), startOfText(proposal.body),
                  proposal.price ? proposal.price->raw() : std::numeric_limits<qint64>::min()});
         }
     }
@@ -98,6 +107,8 @@ QVariant ProposalTableModel::data(const QModelIndex& index, int role) const {
             return shownName(planName(proposal.plan));
         case Status:
             return shownName(followUpName(proposal.followUp(Today())));
+        case Text:
+            return startOfText(proposal.body);
         }
     } else if (role == SortRole) {
         switch (index.column()) {
@@ -115,6 +126,8 @@ QVariant ProposalTableModel::data(const QModelIndex& index, int role) const {
             return int(proposal.plan);
         case Status:
             return int(proposal.followUp(Today()));
+        case Text:
+            return sortKeysOf(index.row()).text;
         }
     } else if (role == Qt::ForegroundRole) {
         // The whole row in its status's colour.
@@ -132,7 +145,7 @@ QVariant ProposalTableModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     static const char* const titles[ColumnCount] = {"No.",           "Date", "Customer", "Price",
-                                                    "Valid Through", "Plan", "Status"};
+                                                    "Valid Through", "Plan", "Status",   "Text"};
     return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section])
                                                  : QVariant();
 }

@@ -6,12 +6,12 @@
 #include <QList>
 #include <QSortFilterProxyModel>
 
-// The book's proposals as table rows: number, date, customer, price, valid through, plan
-// and status. SortRole gives each column's value as it sorts: numbers and dates as such,
-// the price as money.
+// The book's proposals as table rows: number, date, customer, price, valid through, plan,
+// status and the start of the proposal's text. SortRole gives each column's value as it
+// sorts: numbers and dates as such, the price as money. Expired proposals are grey.
 class ProposalTableModel : public QAbstractTableModel {
 public:
-    enum Column { Number, Date, Customer, Price, ValidThrough, Plan, Status, ColumnCount };
+    enum Column { Number, Date, Customer, Price, ValidThrough, Plan, Status, Text, ColumnCount };
     static constexpr int SortRole = Qt::UserRole + 1;
 
     explicit ProposalTableModel(QObject* parent = nullptr);
@@ -34,6 +34,7 @@ private:
     // costs nothing per row beyond the book's own list.
     struct SortKeys {
         QString customer; // the name on one line
+        QString text;     // the start of the body on one line
         qint64 price = 0; // ten-thousandths; the lowest value when the text is not an amount
     };
     const SortKeys& sortKeysOf(int row) const;

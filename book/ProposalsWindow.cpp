@@ -1,32 +1,39 @@
 #include "ProposalsWindow.h"
 
 #include "BookCsv.h"
+#include "DateText.h"
 #include "Desktop.h"
 #include "Dispatch.h"
 #include "FileReplacement.h"
 #include "PaymentsDialog.h"
 #include "PaymentsDueDialog.h"
+#include "ProgramSettings.h"
 #include "ProposalBook.h"
 #include "ProposalTableModel.h"
 #include "ReprintDialog.h"
 #include "RuntimeError.h"
 #include "Twips.h"
+#include "app/Master.h"
 #include "app/frmStartup.h"
 #include "printing/PageOutput.h"
 #include "printing/PrintRoutines.h"
 #include "printing/ProposalMail.h"
+#include "proposal/frmCreateProposal.h"
 #include "proposal/frmShell.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTableView>
@@ -35,13 +42,21 @@
 namespace {
 QPointer<ProposalsWindow> openWindow;
 const QString BookTitle = QStringLiteral("Proposal Book");
+const QString SizeSetting = QStringLiteral("ProposalsWindow/size");
+const QString ColumnSetting = QStringLiteral("ProposalsWindow/columns/%1");
+const QString SortColumnSetting = QStringLiteral("ProposalsWindow/sortColumn");
+const QString SortOrderSetting = QStringLiteral("ProposalsWindow/sortOrder");
+const int HelpTopic = 430;
 } // namespace
 
 ProposalsWindow& ProposalsWindow::showOver(QWidget* owner) {
     if (!openWindow)
         openWindow = new ProposalsWindow(owner);
     openWindow->reload();
+    openWindow->fitOnScreen();
     openWindow->show();
+    // The window manager's frame is known once the window is shown.
+    openWindow->fitOnScreen();
     openWindow->raise();
     openWindow->activateWindow();
     openWindow->txtSearch->setFocus(Qt::OtherFocusReason);
@@ -58,22 +73,28 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     setObjectName(QStringLiteral("ProposalsWindow"));
     setWindowTitle(QStringLiteral("Proposals"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // The main menu waits while the book is open: one road at a time to the forms.
-    setWindowModality(Qt::ApplicationModal);
+    // The main menu waits while the book is open: one road at a time to the forms. The
+    // help window, of no form, stays free to use beside it.
+    setWindowModality(Qt::WindowModal);
     setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
 
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
     txtSearch->setClearButtonEnabled(true);
-    txtSearch->setPlaceholderText(QStringLiteral("Customer or proposal text"));
-    txtSearch->setToolTip(
-        QStringLiteral("Shows the proposals whose customer or text holds what you type"));
+    txtSearch->setPlaceholderText(
+        QStringLiteral("Customer, proposal text, telephone, number or price"));
+    txtSearch->setToolTip(QStringLiteral(
+        "Shows the proposals whose customer or text holds what you type, accents or not, or "
+        "whose telephone, number or price it is"));
     auto* searchCaption = new QLabel(QStringLiteral("&Search:"), this);
     searchCaption->setBuddy(txtSearch);
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
     connect(txtSearch, &QLineEdit::textChanged, this,
             [this] { Dispatch::run([this] { txtSearch_Change(); }); });
+    // Up, Down, Page Up and Page Down move through the table while the search box keeps
+    // the focus for more typing.
+    txtSearch->installEventFilter(this);
 
     table = new QTableView(this);
     table->setObjectName(QStringLiteral("table"));
@@ -93,16 +114,22 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     header->setHighlightSections(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     const int digit = fontMetrics().horizontalAdvance(QStringLiteral("0"));
-    const int columnWidths[ProposalTableModel::ColumnCount] = {7, 11, 30, 13, 12, 15, 12};
+    const int columnWidths[ProposalTableModel::ColumnCount] = {7, 11, 24, 13, 12, 15, 12, 40};
     for (int column = 0; column < ProposalTableModel::ColumnCount; ++column)
         header->resizeSection(column, columnWidths[column] * digit + 12);
-    header->setSectionResizeMode(ProposalTableModel::Customer, QHeaderView::Stretch);
+    // The text takes what room is left: the more of it, the easier to tell proposals apart.
+    header->setSectionResizeMode(ProposalTableModel::Text, QHeaderView::Stretch);
     table->setSortingEnabled(true);
     table->sortByColumn(ProposalTableModel::Number, Qt::DescendingOrder);
     connect(table, &QTableView::doubleClicked, this,
             [this] { Dispatch::run([this] { cmdOpen_Click(); }); });
-    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { enableButtons(); });
+    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        enableButtons();
+        showHistory();
+    });
+    lblHistory = new QLabel(this);
+    lblHistory->setObjectName(QStringLiteral("lblHistory"));
+    lblHistory->setTextFormat(Qt::PlainText);
     // Del deletes the proposal where the table has the focus; in the search box it edits.
     auto* deleteKey =
         new QShortcut(QKeySequence::Delete, table, nullptr, nullptr, Qt::WidgetShortcut);
@@ -133,6 +160,7 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     layout->setMenuBar(menuBar);
     layout->addLayout(searchRow);
     layout->addWidget(table, 1);
+    layout->addWidget(lblHistory);
     layout->addLayout(buttonRow);
     layout->addLayout(followUpRow);
 
@@ -155,6 +183,91 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     for (int column = 0; column < ProposalTableModel::ColumnCount; ++column)
         width += header->sectionSize(column);
     resize(width + 40, 30 * table->verticalHeader()->defaultSectionSize());
+    restoreLayout();
+
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [] { Dispatch::run([] { ShowHelpTopic(QString::number(HelpTopic)); }); });
+}
+
+void ProposalsWindow::restoreLayout() {
+    const ProgramSettings settings;
+    QHeaderView* header = table->horizontalHeader();
+    const QString sortTitle = settings.value(SortColumnSetting).toString();
+    for (int column = 0; column < ProposalTableModel::ColumnCount; ++column) {
+        // Columns go by their titles, so that a column added later finds its place.
+        const QString title = m_model->headerData(column, Qt::Horizontal).toString();
+        bool isNumber = false;
+        const int width = settings.value(ColumnSetting.arg(title)).toInt(&isNumber);
+        if (isNumber && width > 0)
+            header->resizeSection(column, width);
+        if (title == sortTitle)
+            table->sortByColumn(column, settings.value(SortOrderSetting).toString() ==
+                                                QStringLiteral("ascending")
+                                            ? Qt::AscendingOrder
+                                            : Qt::DescendingOrder);
+    }
+    const QSize size = settings.value(SizeSetting).toSize();
+    if (size.isValid() && !size.isEmpty())
+        resize(size);
+}
+
+void ProposalsWindow::rememberLayout() {
+    try {
+        ProgramSettings settings;
+        settings.setValue(SizeSetting, size());
+        QHeaderView* header = table->horizontalHeader();
+        for (int column = 0; column < ProposalTableModel::ColumnCount; ++column)
+            settings.setValue(
+                ColumnSetting.arg(m_model->headerData(column, Qt::Horizontal).toString()),
+                header->sectionSize(column));
+        settings.setValue(SortColumnSetting,
+                          m_model->headerData(header->sortIndicatorSection(), Qt::Horizontal));
+        settings.setValue(SortOrderSetting, header->sortIndicatorOrder() == Qt::AscendingOrder
+                                                ? QStringLiteral("ascending")
+                                                : QStringLiteral("descending"));
+        settings.save();
+    } catch (const RuntimeError& failure) {
+        MsgBox(QStringLiteral("The size, the columns and the sort order of the Proposals window "
+                              "could not be kept for the next time:\n%1\n\n%2.")
+                   .arg(QDir::toNativeSeparators(ProgramSettings::path()), failure.description()),
+               BookTitle);
+    }
+}
+
+bool ProposalsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtSearch && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool moves = key->key() == Qt::Key_Down || key->key() == Qt::Key_Up ||
+                           key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp;
+        if (moves && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            QCoreApplication::sendEvent(table, event);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ProposalsWindow::done(int result) {
+    rememberLayout();
+    QDialog::done(result);
+}
+
+void ProposalsWindow::fitOnScreen() {
+    const QWidget* owner = parentWidget();
+    QScreen* screen = owner ? owner->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize largest = room.size() - frame;
+    if (width() > largest.width() || height() > largest.height())
+        resize(size().boundedTo(largest));
+    if (isVisible() && !room.contains(frameGeometry())) {
+        QRect placed = frameGeometry();
+        placed.moveLeft(qBound(room.left(), placed.left(), room.right() - placed.width() + 1));
+        placed.moveTop(qBound(room.top(), placed.top(), room.bottom() - placed.height() + 1));
+        move(placed.topLeft());
+    }
 }
 
 void ProposalsWindow::buildButtons() {
@@ -260,7 +373,7 @@ void ProposalsWindow::buildFollowUp() {
 
 void ProposalsWindow::cboShow_Change() {
     m_filter->setShowFilter(ShowFilter(cboShow->currentData().toInt()));
-    selectFirstRowIfNone();
+    selectFirstMatch();
     showCount();
     enableButtons();
 }
@@ -386,9 +499,18 @@ void ProposalsWindow::reload() {
 
 void ProposalsWindow::txtSearch_Change() {
     m_filter->setSearchText(txtSearch->text());
-    selectFirstRowIfNone();
+    selectFirstMatch();
     showCount();
     enableButtons();
+}
+
+// The best guess at what was looked for: the first match.
+void ProposalsWindow::selectFirstMatch() {
+    if (m_filter->rowCount() == 0)
+        return;
+    table->setCurrentIndex(m_filter->index(0, 0));
+    table->selectRow(0);
+    table->scrollToTop();
 }
 
 void ProposalsWindow::showCount() {
@@ -425,6 +547,37 @@ void ProposalsWindow::enableButtons() {
     cmdEmail->setEnabled(hasRow);
 }
 
+// What became of the current proposal after it was made, as the book keeps it: "Reprinted
+// as Duplicate on 1/5/2027, as File Copy on 2/1/2027".
+void ProposalsWindow::showHistory() {
+    const int row = currentSourceRow();
+    if (row < 0) {
+        lblHistory->clear();
+        return;
+    }
+    QList<ProposalEvent> events;
+    try {
+        events = TheBook().events(m_model->proposalAt(row).number);
+    } catch (const RuntimeError& failure) {
+        lblHistory->setText(
+            QStringLiteral("Its reprints could not be read: %1.").arg(failure.description()));
+        return;
+    }
+    QStringList reprints, emails;
+    for (const ProposalEvent& event : events) {
+        const QString day = event.date.isValid() ? shortDateText(event.date) : QString();
+        if (event.kind == ProposalEvent::Kind::Reprint)
+            reprints << QStringLiteral("as %1 on %2").arg(event.detail, day);
+        else
+            emails << day;
+    }
+    QStringList told{reprints.isEmpty() ? QStringLiteral("Not reprinted")
+                                        : QStringLiteral("Reprinted ") + reprints.join(u", ")};
+    if (!emails.isEmpty())
+        told << QStringLiteral("sent by e-mail on ") + emails.join(u", ");
+    lblHistory->setText(told.join(QStringLiteral("; ")) + u'.');
+}
+
 int ProposalsWindow::currentSourceRow() const {
     const QModelIndex index = table->currentIndex();
     return index.isValid() ? m_filter->mapToSource(index).row() : -1;
@@ -449,6 +602,15 @@ void ProposalsWindow::cmdOpen_Click() {
     const std::optional<Proposal> proposal = currentProposal();
     if (!proposal)
         return;
+    // A proposal left with Menu stays whole in the hidden form; Open would replace it.
+    if (const std::optional<QString> unfinished = frmCreateProposal.UnfinishedProposalCustomer()) {
+        const QString question =
+            unfinished->isEmpty()
+                ? QStringLiteral("Replace the unfinished proposal?")
+                : QStringLiteral("Replace the unfinished proposal for %1?").arg(*unfinished);
+        if (!AskYesNo(question, QStringLiteral("Open Proposal"), DefaultAnswer::No))
+            return;
+    }
     close();
     frmStartup.Hide();
     frmShell.ShowWithProposal(*proposal);
@@ -458,24 +620,36 @@ void ProposalsWindow::cmdReprint_Click() {
     std::optional<Proposal> proposal = currentProposal();
     if (!proposal)
         return;
-    ReprintDialog choice(proposal->number, proposal->date, Today(), this);
+    ReprintDialog choice(*proposal, this);
     if (choice.exec() != QDialog::Accepted)
         return;
-    proposal->date = choice.pageDate();
     const PrintOutcome outcome = PrintProposal(*proposal, frmStartup.dlgHelp(), choice.copyLabel());
+    if (outcome != PrintOutcome::Printed)
+        return;
     // A proposal that never reached paper has now.
-    if (outcome == PrintOutcome::Printed && (proposal->status == ProposalStatus::NotPrinted ||
-                                             proposal->status == ProposalStatus::PrintFailed)) {
+    QString done;
+    QString copyFailure;
+    if (proposal->status == ProposalStatus::NotPrinted ||
+        proposal->status == ProposalStatus::PrintFailed) {
         const BookChange written = TheBook().setStatus(proposal->number, ProposalStatus::Printed);
         const int row = m_model->rowOfNumber(proposal->number);
         if (row >= 0)
             m_model->setStatusAt(row, ProposalStatus::Printed);
-        if (!written.copyFollowed())
-            MsgBox(written.copyFailureMessage(
-                       QStringLiteral("Proposal %1 is now marked printed in the book")
-                           .arg(proposal->number)),
-                   BookTitle);
+        done =
+            QStringLiteral("Proposal %1 is now marked printed, and its reprint kept, in the book");
+        copyFailure = written.copyFailure;
     }
+    // The book keeps every reprint, with its label and its day.
+    const BookChange recorded = TheBook().recordEvent(
+        proposal->number, {ProposalEvent::Kind::Reprint, Today(), choice.copyLabel()});
+    showHistory();
+    if (done.isEmpty())
+        done = QStringLiteral("The reprint of proposal %1 has been kept in the book");
+    if (copyFailure.isEmpty())
+        copyFailure = recorded.copyFailure;
+    // The copy in Backup failing is told once, for both changes.
+    if (!copyFailure.isEmpty())
+        MsgBox(BookChange{copyFailure}.copyFailureMessage(done.arg(proposal->number)), BookTitle);
 }
 
 void ProposalsWindow::cmdPreview_Click() {
@@ -506,7 +680,7 @@ void ProposalsWindow::cmdDelete_Click() {
                              "cannot be brought back.")
                   .arg(number)
                   .arg(customer);
-    if (!AskYesNo(question, QStringLiteral("Delete Proposal")))
+    if (!AskYesNo(question, QStringLiteral("Delete Proposal"), DefaultAnswer::No))
         return;
     const BookChange removed = TheBook().remove(number);
     const int filteredRow = table->currentIndex().row();

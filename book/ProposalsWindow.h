@@ -31,6 +31,7 @@ public:
     QLineEdit* txtSearch = nullptr;
     QTableView* table = nullptr;
     QLabel* lblCount = nullptr;
+    QLabel* lblHistory = nullptr; // the current proposal's reprints and e-mails
     QPushButton* cmdOpen = nullptr;
     QPushButton* cmdReprint = nullptr;
     QPushButton* cmdPreview = nullptr;
@@ -48,9 +49,18 @@ public:
     // Reads the book into the table, keeping the search text.
     void reload();
 
+protected:
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     explicit ProposalsWindow(QWidget* owner);
     void buildButtons();
+    // The size, the column widths and the sort order the user left, kept in the settings.
+    void restoreLayout();
+    void rememberLayout();
+    // Never larger than the screen's free area, and inside it.
+    void fitOnScreen();
 
     void txtSearch_Change();
     void cmdOpen_Click();
@@ -73,7 +83,9 @@ private:
     int currentSourceRow() const;
     void showCount();
     void selectFirstRowIfNone();
+    void selectFirstMatch();
     void enableButtons();
+    void showHistory();
 
     ProposalTableModel* m_model;
     ProposalFilter* m_filter;

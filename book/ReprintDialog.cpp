@@ -1,20 +1,26 @@
 #include "ReprintDialog.h"
 
-#include "DateText.h"
 #include "printing/PrintRoutines.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
-ReprintDialog::ReprintDialog(int number, const QDate& ownDate, const QDate& today, QWidget* parent)
-    : QDialog(parent), m_ownDate(ownDate), m_today(today) {
-    setWindowTitle(QStringLiteral("Reprint Proposal %1").arg(number));
+ReprintDialog::ReprintDialog(const Proposal& proposal, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ReprintDialog"));
+    setWindowTitle(QStringLiteral("Reprint Proposal %1").arg(proposal.number));
+
+    // The date as the page writes it: the reprint is that page.
+    lblPage = new QLabel(QStringLiteral("The page of %1, dated %2, prints again as it was.")
+                             .arg(proposal.title(), proposal.dateText(proposal.date)),
+                         this);
+    lblPage->setObjectName(QStringLiteral("lblPage"));
+    lblPage->setTextFormat(Qt::PlainText);
 
     cboCopyLabel = new QComboBox(this);
     cboCopyLabel->setObjectName(QStringLiteral("cboCopyLabel"));
@@ -23,18 +29,6 @@ ReprintDialog::ReprintDialog(int number, const QDate& ownDate, const QDate& toda
     cboCopyLabel->setCurrentIndex(1);
     auto* copyCaption = new QLabel(QStringLiteral("&Copy label:"), this);
     copyCaption->setBuddy(cboCopyLabel);
-
-    auto* dates = new QGroupBox(QStringLiteral("Date on the page"), this);
-    optOwnDate =
-        new QRadioButton(QStringLiteral("Its &own date, %1").arg(shortDateText(ownDate)), dates);
-    optOwnDate->setObjectName(QStringLiteral("optOwnDate"));
-    optToday =
-        new QRadioButton(QStringLiteral("&Today's date, %1").arg(shortDateText(today)), dates);
-    optToday->setObjectName(QStringLiteral("optToday"));
-    optOwnDate->setChecked(true);
-    auto* dateLayout = new QVBoxLayout(dates);
-    dateLayout->addWidget(optOwnDate);
-    dateLayout->addWidget(optToday);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* print =
@@ -48,16 +42,22 @@ ReprintDialog::ReprintDialog(int number, const QDate& ownDate, const QDate& toda
     auto* form = new QFormLayout;
     form->addRow(copyCaption, cboCopyLabel);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblPage);
     layout->addLayout(form);
-    layout->addWidget(dates);
     layout->addWidget(buttons);
+
+    // The window manager writes the title in a bolder, larger face than the dialog's, beside
+    // the window's icon and buttons: the dialog is made wide enough for all of it.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    if (titleFont.pointSizeF() > 0)
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    else
+        titleFont.setPixelSize(titleFont.pixelSize() * 5 / 4);
+    setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 160);
     cboCopyLabel->setFocus();
 }
 
 QString ReprintDialog::copyLabel() const {
     return cboCopyLabel->currentText();
-}
-
-QDate ReprintDialog::pageDate() const {
-    return optToday->isChecked() ? m_today : m_ownDate;
 }

@@ -1,26 +1,22 @@
 #pragma once
 
-#include <QDate>
+#include "Proposal.h"
+
 #include <QDialog>
 #include <QString>
 
 class QComboBox;
-class QRadioButton;
+class QLabel;
 
-// What a reprint carries: the copy label at the foot of the page and the date at its
-// head, the proposal's own or today's.
+// What a reprint carries: the copy label at the foot of the page. Everything else is the
+// page as it was first printed, its date too; a proposal with a new date is a new proposal,
+// which Open makes.
 class ReprintDialog : public QDialog {
 public:
-    ReprintDialog(int number, const QDate& ownDate, const QDate& today, QWidget* parent);
+    ReprintDialog(const Proposal& proposal, QWidget* parent);
 
     QString copyLabel() const;
-    QDate pageDate() const;
 
+    QLabel* lblPage = nullptr;
     QComboBox* cboCopyLabel = nullptr;
-    QRadioButton* optOwnDate = nullptr;
-    QRadioButton* optToday = nullptr;
-
-private:
-    QDate m_ownDate;
-    QDate m_today;
 };

@@ -190,18 +190,52 @@ QString ProposalSummary::priceText() const {
     return page.moneyText(price);
 }
 
-ProposalSearch::ProposalSearch(const QString& text)
-    : m_text(text), m_matcher(text, Qt::CaseInsensitive) {}
+namespace {
+// The digits of a text, in their order.
+QString digitsOf(QStringView text) {
+    QString digits;
+    for (QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    return digits;
+}
+} // namespace
+
+ProposalSearch::ProposalSearch(const QString& text) : m_text(text), m_matcher(text) {
+    const QString typed = text.trimmed();
+    // Digits, and what a telephone number is written with between them; a few digits at
+    // least, as fewer say nothing of a telephone.
+    static const QString telephonePunctuation = QStringLiteral(" -()+./");
+    const bool telephoneLike = std::all_of(typed.begin(), typed.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || telephonePunctuation.contains(c);
+    });
+    if (telephoneLike && digitsOf(typed).size() >= 3)
+        m_digits = digitsOf(typed);
+    bool isNumber = false;
+    const int number = typed.toInt(&isNumber);
+    if (isNumber && number > 0 && typed.front().isDigit())
+        m_number = number;
+    // An amount as the user writes one, read by the one parser of amounts.
+    try {
+        if (!typed.isEmpty())
+            m_amountCents = Currency::parse(typed).cents();
+    } catch (const RuntimeError&) {
+    }
+}
 
 bool ProposalSearch::matches(const ProposalSummary& proposal) const {
     if (m_text.isEmpty())
         return true;
+    if (m_number != 0 && proposal.number == m_number)
+        return true;
+    if (m_amountCents && proposal.price && proposal.price->cents() == *m_amountCents)
+        return true;
     const CustomerBlock& customer = proposal.customer;
     for (const QString* field : {&customer.name, &customer.street, &customer.city, &customer.state,
                                  &customer.zip, &customer.telephone, &proposal.body})
-        if (m_matcher.indexIn(*field) >= 0)
+        if (m_matcher.foundIn(*field))
             return true;
-    return false;
+    return !m_digits.isEmpty() && digitsOf(customer.telephone).contains(m_digits);
 }
 
 QString BookChange::copyFailureMessage(const QString& done) const {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Proposal.h"
+#include "SearchText.h"
 
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
-#include <QStringMatcher>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,7 +37,10 @@ struct ProposalSummary {
 };
 
 // The book's one search rule: a proposal matches when the text is in one of its customer's
-// fields or in its body, in any case. Prepared once for a text, used for every proposal.
+// fields or in its body, in any case and with or without accents ("muller" finds Müller);
+// when its digits are in the telephone's, whatever stands between them ("8285550199" finds
+// 828-555-0199); when it is the proposal's number ("7"); or when it reads as the amount of
+// its price ("4,800" or "4800"). Prepared once for a text, used for every proposal.
 class ProposalSearch {
 public:
     explicit ProposalSearch(const QString& text = {});
@@ -47,7 +50,10 @@ public:
 
 private:
     QString m_text;
-    QStringMatcher m_matcher;
+    FoldedMatcher m_matcher;
+    QString m_digits;                     // of a text that could be part of a telephone number
+    int m_number = 0;                     // the text as a proposal's number; 0 for none
+    std::optional<int64_t> m_amountCents; // the text as an amount
 };
 
 // What became of a change in the book's copy in Backup. The change itself is made in the

@@ -60,46 +60,72 @@ bool allDigits(QStringView text) {
     return std::all_of(text.begin(), text.end(), isDigit);
 }
 
-// The locale's group separator, where a space of one kind stands for all kinds.
-bool isGroupSeparator(QChar c, const QString& group) {
-    if (group.size() != 1)
-        return false;
-    return c == group[0] || (isBlank(group[0]) && isBlank(c));
+bool isApostrophe(QChar c) {
+    return c == u'\'' || c == QChar(0x2019);
 }
 
-// The digits of a number without sign or symbol. The decimal mark is the locale's, or a
-// lone point (the keypad's) where the text has none of the locale's; group separators
-// stand only between groups of three digits, before the decimal mark.
+} // namespace
+
+bool isGroupSeparator(QChar c, const QLocale& locale) {
+    const QString group = locale.groupSeparator();
+    if (group.size() != 1)
+        return false;
+    // What a keyboard types for the locale's separator: a space of any kind for a space,
+    // either apostrophe for an apostrophe.
+    return c == group[0] || (isBlank(group[0]) && isBlank(c)) ||
+           (isApostrophe(group[0]) && isApostrophe(c));
+}
+
+namespace {
+
+// The digits of a whole number written with or without group separators: with them, the
+// first group has one to three digits and does not start with 0, every later group three.
+bool readGroupedDigits(QStringView text, const QLocale& locale, QString& digits) {
+    QString read;
+    qsizetype groups = 0;
+    qsizetype run = 0;
+    for (QChar c : text) {
+        if (isDigit(c)) {
+            read += c;
+            ++run;
+        } else if (isGroupSeparator(c, locale) &&
+                   (groups == 0 ? run >= 1 && run <= 3 && read.front() != u'0' : run == 3)) {
+            ++groups;
+            run = 0;
+        } else {
+            return false;
+        }
+    }
+    if (groups > 0 && run != 3)
+        return false;
+    digits = read;
+    return true;
+}
+
+// The digits of a number without sign or symbol. The decimal mark is the locale's; a point
+// is the decimal mark too (the keypad's), but only where it cannot be a group separator:
+// under a locale that groups with points, "1.234" is 1234 and "12.5" is 12.5. Text that
+// cannot be read one way is a type mismatch.
 void readDigits(const QString& text, const QLocale& locale, DecimalText& result) {
     const QString point = locale.decimalPoint();
-    const QString group = locale.groupSeparator();
     qsizetype mark = text.indexOf(point);
     if (mark >= 0 && text.indexOf(point, mark + point.size()) >= 0)
         throw RuntimeError(RuntimeError::TypeMismatch);
     qsizetype markSize = point.size();
-    if (mark < 0 && point != QLatin1String(".") && text.count(u'.') == 1) {
-        mark = text.indexOf(u'.');
-        markSize = 1;
+    if (mark < 0 && point != QLatin1String(".") && text.contains(u'.')) {
+        QString grouped;
+        const bool pointGroups =
+            isGroupSeparator(u'.', locale) && readGroupedDigits(text, locale, grouped);
+        if (!pointGroups) {
+            if (text.count(u'.') != 1)
+                throw RuntimeError(RuntimeError::TypeMismatch);
+            mark = text.indexOf(u'.');
+            markSize = 1;
+        }
     }
     const QString integer = mark < 0 ? text : text.left(mark);
     const QString fraction = mark < 0 ? QString() : text.mid(mark + markSize);
-    if (!allDigits(fraction))
-        throw RuntimeError(RuntimeError::TypeMismatch);
-
-    qsizetype groups = 0;
-    qsizetype run = 0;
-    for (QChar c : integer) {
-        if (isDigit(c)) {
-            result.integerDigits += c;
-            ++run;
-        } else if (isGroupSeparator(c, group) && (groups == 0 ? run >= 1 && run <= 3 : run == 3)) {
-            ++groups;
-            run = 0;
-        } else {
-            throw RuntimeError(RuntimeError::TypeMismatch);
-        }
-    }
-    if (groups > 0 && run != 3)
+    if (!allDigits(fraction) || !readGroupedDigits(integer, locale, result.integerDigits))
         throw RuntimeError(RuntimeError::TypeMismatch);
     result.fractionDigits = fraction;
 }

@@ -19,7 +19,9 @@ public:
     static Currency fromDouble(double value);
     // Plain decimals (500, 12.5, .5) and the Currency format's own text ($1,000.00,
     // ($5.00)); anything else is a type-mismatch failure. The decimal mark is the
-    // locale's, or a point; group separators only between groups of three digits.
+    // locale's, or a point where the point cannot be a group separator ("1.234" is 1234
+    // in German, "12.5" is 12.5); group separators stand only between groups of three
+    // digits.
     static Currency parse(const QString& text, const QLocale& locale = moneyLocale());
     // The amount a text shows in the Currency format: read as parse does, but rounded
     // once, straight to whole cents, half a cent away from zero.
@@ -54,6 +56,10 @@ private:
     static int64_t checkedAdd(int64_t a, int64_t b);
     int64_t m_raw = 0;
 };
+
+// True for the locale's group separator and for what a keyboard types for it: a space of
+// any kind where it is a space, either apostrophe where it is an apostrophe.
+bool isGroupSeparator(QChar c, const QLocale& locale = moneyLocale());
 
 // Text to a double by the same parser as Currency::parse.
 double parseNumber(const QString& text);

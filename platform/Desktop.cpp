@@ -22,9 +22,9 @@ void MsgBox(const QString& text, const QString& title) {
     desktop().messageBox(text, title.isEmpty() ? App::Title() : title);
 }
 
-bool AskYesNo(const QString& text, const QString& title) {
+bool AskYesNo(const QString& text, const QString& title, DefaultAnswer byDefault) {
     FocusKeeper keeper;
-    return desktop().question(text, title.isEmpty() ? App::Title() : title);
+    return desktop().question(text, title.isEmpty() ? App::Title() : title, byDefault);
 }
 
 void Beep() {

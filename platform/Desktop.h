@@ -8,6 +8,9 @@
 
 class QPrinter;
 
+// The answer that Enter gives to a question: No where Yes would lose something.
+enum class DefaultAnswer { Yes, No };
+
 // The one seam between the program and the outside: message boxes, the beep, today's
 // date, the printer dialog, the help viewer, the URL opener and the end of the process.
 // Production talks to Qt and the desktop; tests install a RecordingDesktop.
@@ -16,7 +19,7 @@ public:
     virtual ~Desktop() = default;
     virtual void messageBox(const QString& text, const QString& title) = 0;
     // A modal question with Yes and No buttons; true for Yes.
-    virtual bool question(const QString& text, const QString& title) = 0;
+    virtual bool question(const QString& text, const QString& title, DefaultAnswer byDefault) = 0;
     virtual void beep() = 0;
     virtual QDate today() = 0;
     // The modal printer dialog on `printer`; false when the user cancels.
@@ -47,6 +50,7 @@ void installDesktop(Desktop* replacement);
 // application title; the focus returns where it was when the box closes.
 void MsgBox(const QString& text, const QString& title = {});
 // A Yes/No question, titled like a message box; true for Yes.
-bool AskYesNo(const QString& text, const QString& title = {});
+bool AskYesNo(const QString& text, const QString& title = {},
+              DefaultAnswer byDefault = DefaultAnswer::Yes);
 void Beep();
 QDate Today();

@@ -5,6 +5,7 @@
 #include "Twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 FormWindow::FormWindow(Form& form)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -36,14 +38,52 @@ FormWindow::FormWindow(Form& form)
             &FormWindow::openMenuBar);
 }
 
+namespace {
+
+// A menu bar that tells its window after each key it handled and whenever it gets the
+// focus, so that the window can see whether the bar was left with the focus in it.
+class FormMenuBar : public QMenuBar {
+public:
+    FormMenuBar(QWidget* parent, std::function<void()> settled)
+        : QMenuBar(parent), m_settled(std::move(settled)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QMenuBar::keyPressEvent(event);
+        m_settled();
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QMenuBar::focusInEvent(event);
+        m_settled();
+    }
+
+private:
+    std::function<void()> m_settled;
+};
+
+} // namespace
+
 QMenuBar* FormWindow::menuBar() {
     if (!m_menuBar) {
-        m_menuBar = new QMenuBar(this);
+        m_menuBar = new FormMenuBar(this, [this] { giveFocusBackFromIdleBar(); });
         m_menuBar->setNativeMenuBar(false);
         static_cast<QVBoxLayout*>(layout())->setMenuBar(m_menuBar);
         m_menuBar->installEventFilter(this);
     }
     return m_menuBar;
+}
+
+// A bar with the focus but no entry lit and no menu open shows nothing, and the keys typed
+// into it would vanish: the focus goes back to the control that had it.
+void FormWindow::giveFocusBackFromIdleBar() {
+    if (!m_menuBar->hasFocus() || m_menuBar->activeAction() || QApplication::activePopupWidget())
+        return;
+    m_menuBarLit = false;
+    // The control that F10 found with the focus, or else the last one the form had.
+    QWidget* target = m_focusBeforeMenuBar ? m_focusBeforeMenuBar.data() : m_client->focusWidget();
+    m_focusBeforeMenuBar = nullptr;
+    if (target && target->isVisible() && target->isEnabled())
+        target->setFocus(Qt::MenuBarFocusReason);
 }
 
 QStatusBar* FormWindow::statusBar() {
@@ -71,12 +111,13 @@ void FormWindow::openMenuBar() {
         return;
     }
     QAction* first = m_menuBar->actions().constFirst();
+    m_focusBeforeMenuBar = focusWidget();
+    // The entry is lit before the bar takes the focus: a bar with nothing lit gives it back.
+    m_menuBar->setActiveAction(first);
     if (!first->menu()) {
         m_menuBarLit = true;
-        m_focusBeforeMenuBar = focusWidget();
         m_menuBar->setFocus(Qt::MenuBarFocusReason);
     }
-    m_menuBar->setActiveAction(first);
 }
 
 void FormWindow::leaveMenuBar() {

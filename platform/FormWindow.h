@@ -42,6 +42,7 @@ protected:
 private:
     void openMenuBar();
     void leaveMenuBar();
+    void giveFocusBackFromIdleBar();
 
     Form& m_form;
     QWidget* m_client;

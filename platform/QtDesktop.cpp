@@ -29,11 +29,11 @@ void QtDesktop::messageBox(const QString& text, const QString& title) {
     box.exec();
 }
 
-bool QtDesktop::question(const QString& text, const QString& title) {
+bool QtDesktop::question(const QString& text, const QString& title, DefaultAnswer byDefault) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(byDefault == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

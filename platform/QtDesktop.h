@@ -5,7 +5,7 @@
 class QtDesktop : public Desktop {
 public:
     void messageBox(const QString& text, const QString& title) override;
-    bool question(const QString& text, const QString& title) override;
+    bool question(const QString& text, const QString& title, DefaultAnswer byDefault) override;
     void showPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& text) override;

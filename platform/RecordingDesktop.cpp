@@ -17,8 +17,9 @@ void RecordingDesktop::messageBox(const QString& text, const QString& title) {
         onMessage(messages.back());
 }
 
-bool RecordingDesktop::question(const QString& text, const QString& title) {
-    questions.append({text, title});
+bool RecordingDesktop::question(const QString& text, const QString& title,
+                                DefaultAnswer byDefault) {
+    questions.append({text, title, byDefault});
     return onQuestion ? onQuestion(questions.back()) : answerYes;
 }
 

@@ -15,6 +15,7 @@ public:
     struct Message {
         QString text;
         QString title;
+        DefaultAnswer byDefault = DefaultAnswer::Yes; // of a question
     };
     struct HelpRequest {
         QString helpFile;
@@ -31,7 +32,7 @@ public:
     ~RecordingDesktop() override;
 
     void messageBox(const QString& text, const QString& title) override;
-    bool question(const QString& text, const QString& title) override;
+    bool question(const QString& text, const QString& title, DefaultAnswer byDefault) override;
     void showPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
     QString chooseSaveFile(const QString& caption, const QString& proposedPath,
                            const QString& filter) override;

@@ -73,20 +73,26 @@ void WriteProposalPdf(const Proposal& proposal, const QString& path,
     target.commit();
 }
 
-QString ProposedPdfPath(const Proposal& proposal) {
+QString ProposalPdfName(const Proposal& proposal) {
     QString name = proposal.title();
     // The title is the file's name; a slash would make it a folder.
     name.replace(u'/', u'-');
     name.replace(u'\\', u'-');
     if (name.endsWith(QStringLiteral(" - ")))
         name.chop(3);
+    return name.trimmed() + QStringLiteral(".pdf");
+}
+
+QString ProposedPdfPath(const Proposal& proposal) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    return QDir(folder).filePath(name.trimmed() + QStringLiteral(".pdf"));
+    return QDir(folder).filePath(ProposalPdfName(proposal));
 }
 
 bool SaveProposalAsPdf(const Proposal& proposal, const std::optional<QString>& copyLabel) {
+    if (PageCannotBeMadeIsTold(proposal))
+        return false;
     QString path = desktop().chooseSaveFile(SaveTitle, ProposedPdfPath(proposal),
                                             QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty())
@@ -122,6 +128,9 @@ bool SaveProposalAsPdf(const Proposal& proposal, const std::optional<QString>& c
 }
 
 void PreviewProposal(const Proposal& proposal, const std::optional<QString>& copyLabel) {
+    // No empty preview: what keeps the page from being made is told instead.
+    if (PageCannotBeMadeIsTold(proposal))
+        return;
     QPrinter sheet(QPrinter::HighResolution);
     sheet.setDocName(proposal.title());
     desktop().showPrintPreview(sheet, [&](QPrinter& printer) {

@@ -22,6 +22,8 @@ QStringList CopyLabels();
 // carries the label of the printer's page number.
 PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog,
                            const std::optional<QString>& copyLabel = std::nullopt);
+// Before the printer dialog: the document's name, and the file it offers, the proposal's.
+void NameTheDocument(const Proposal& proposal);
 void ChoosePrinter(CommonDialog& dialog);
 void SetupPrinterPage();
 // The whole page of the proposal on the printer device, which was set up; the caller
@@ -66,9 +68,17 @@ QStringList BodyParagraphs(const QString& body);
 struct BodyOverrun {
     int lines = 0; // lines of text whose foot lies below the top of the price and terms
     enum class Into { Nothing, PriceAndTerms, AcceptanceBlock, OffTheSheet } into = Into::Nothing;
-    bool atLeast = false; // so long that the page cannot even place it: more lines than these
+    // So long that the page cannot be made at all: its last lines lie past where the printer
+    // can place anything.
+    bool beyondReach = false;
 };
 BodyOverrun MeasureBodyOverrun(const Proposal& proposal);
+// Why the proposal's page cannot be made, in the user's words; empty when it can. A body that
+// runs past the printer's reach is the one such cause.
+QString PageCannotBeMade(const Proposal& proposal);
+// Tells the user why the page cannot be made and what to do about it, where it cannot; false
+// when it can.
+bool PageCannotBeMadeIsTold(const Proposal& proposal);
 
 // Colours of the page.
 namespace PageColours {

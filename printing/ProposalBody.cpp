@@ -149,24 +149,39 @@ BodyOverrun MeasureBodyOverrun(const Proposal& proposal) {
         SetupPrinterPage();
         PrintPageHeader(proposal);
         const qsizetype firstLine = printer.texts().size();
+        const QStringList paragraphs = BodyParagraphs(proposal.body);
+        const double lineHeight = printer.TextHeight(QStringLiteral("Ag"));
+        printer.setCurrentY(BodyTop);
+        qsizetype printed = 0;
         try {
-            printBody(proposal.body);
+            for (; printed < paragraphs.size(); ++printed)
+                PrintWrapped(FullLineLeft, toInteger16(printer.CurrentY()), FullLineWidth,
+                             paragraphs[printed]);
         } catch (const RuntimeError& failure) {
-            // Positions past the page's 16-bit range: far off the sheet.
+            // Positions past the page's 16-bit range: far off the sheet, where nothing can
+            // be printed at all.
             if (failure.number() != RuntimeError::Overflow)
                 throw;
-            overrun.atLeast = true;
+            overrun.beyondReach = true;
         }
-        const double lineHeight = printer.TextHeight(QStringLiteral("Ag"));
-        if (printer.texts().size() > firstLine && lineHeight > 0) {
-            const double foot = printer.texts().back().y + lineHeight;
-            // Half a twip of rounding is no overrun.
-            if (foot > ColumnsTop + 0.5) {
-                overrun.lines = int(std::ceil((foot - ColumnsTop - 0.5) / lineHeight));
-                overrun.into = foot > printer.ScaleHeight() ? BodyOverrun::Into::OffTheSheet
-                               : foot > AcceptanceTop       ? BodyOverrun::Into::AcceptanceBlock
-                                                            : BodyOverrun::Into::PriceAndTerms;
+        double foot = printer.texts().size() > firstLine && lineHeight > 0
+                          ? printer.texts().back().y + lineHeight
+                          : 0;
+        // The lines the printer could not place are counted where they would have gone.
+        double y = printer.CurrentY();
+        for (qsizetype paragraph = printed; paragraph < paragraphs.size(); ++paragraph) {
+            for (const QString& line : WrapToWidth(paragraphs[paragraph], FullLineWidth)) {
+                if (!line.trimmed().isEmpty())
+                    foot = y + lineHeight;
+                y += lineHeight;
             }
+        }
+        // Half a twip of rounding is no overrun.
+        if (lineHeight > 0 && foot > ColumnsTop + 0.5) {
+            overrun.lines = int(std::ceil((foot - ColumnsTop - 0.5) / lineHeight));
+            overrun.into = foot > printer.ScaleHeight() ? BodyOverrun::Into::OffTheSheet
+                           : foot > AcceptanceTop       ? BodyOverrun::Into::AcceptanceBlock
+                                                        : BodyOverrun::Into::PriceAndTerms;
         }
     } catch (...) {
         printer.KillDoc();
@@ -174,4 +189,12 @@ BodyOverrun MeasureBodyOverrun(const Proposal& proposal) {
     }
     printer.KillDoc();
     return overrun;
+}
+
+QString PageCannotBeMade(const Proposal& proposal) {
+    const BodyOverrun overrun = MeasureBodyOverrun(proposal);
+    if (!overrun.beyondReach)
+        return {};
+    return QStringLiteral("The proposal text is %1 lines too long for the page.")
+        .arg(overrun.lines);
 }

@@ -16,6 +16,7 @@
 
 #include <QPalette>
 #include <QPushButton>
+#include <QShortcut>
 #include <limits>
 
 FrmSetup frmSetup;
@@ -67,6 +68,9 @@ void FrmSetup::build(FormWindow& window) {
     Image1->setAccessibleName(QStringLiteral("Larkspan logo, click to save"));
     Image1->setCursor(Qt::PointingHandCursor);
     QObject::connect(Image1, &ImageBox::Click, Dispatch::handler(this, &FrmSetup::Image1_Click));
+    // Saving from the keyboard, wherever the focus is on the form: the logo's Click.
+    QObject::connect(new QShortcut(QKeySequence::Save, &window), &QShortcut::activated,
+                     Dispatch::handler(this, &FrmSetup::Image1_Click));
 
     cmdMenu = place(new QPushButton(QStringLiteral("&Menu"), form), QStringLiteral("cmdMenu"), 4620,
                     3780, 1065, 330);

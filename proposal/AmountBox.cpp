@@ -13,17 +13,29 @@ bool isDecimalMark(QChar c) {
     return c == u'.' || QString(c) == moneyLocale().decimalPoint();
 }
 
-bool hasDecimalMark(const QString& text) {
-    return text.contains(u'.') || text.contains(moneyLocale().decimalPoint());
-}
+enum class Fit { Fits, TooLarge, NotAnAmount };
 
-bool fitsCurrency(const QString& text) {
+Fit fitOf(const QString& text) {
     try {
         Currency::parse(text);
-        return true;
+        return Fit::Fits;
     } catch (const RuntimeError& failure) {
-        return failure.number() != RuntimeError::Overflow;
+        return failure.number() == RuntimeError::Overflow ? Fit::TooLarge : Fit::NotAnAmount;
     }
+}
+
+// Whether the text still fits the currency type; text that is not an amount yet (a group
+// half typed) is judged by its digits and decimal mark alone.
+bool fitsCurrency(const QString& text) {
+    Fit fit = fitOf(text);
+    if (fit == Fit::NotAnAmount) {
+        QString ungrouped;
+        for (QChar c : text)
+            if (!isGroupSeparator(c))
+                ungrouped += c;
+        fit = fitOf(ungrouped);
+    }
+    return fit != Fit::TooLarge;
 }
 
 } // namespace
@@ -34,12 +46,24 @@ void FilterAmountKey(TextBox& box, int& keyAscii) {
     if (box.Text() == QStringLiteral("00"))
         box.setText(QString());
     const QChar key(keyAscii);
-    if (isDecimalMark(key)) {
-        if (hasDecimalMark(box.Text()))
+    const QString after = box.TextWithKey(key);
+    const QString point = moneyLocale().decimalPoint();
+    if (QString(key) == point || key == u'.') {
+        // Where points group the digits ("1.234,50"), a point may come again.
+        const bool pointsGroup = point != QLatin1String(".") && isGroupSeparator(u'.');
+        if (key == u'.' && pointsGroup)
+            return;
+        // One decimal mark: the locale's, or a point standing for it.
+        const qsizetype marks =
+            after.count(point) +
+            (point != QLatin1String(".") && !pointsGroup ? after.count(u'.') : 0);
+        if (marks > 1)
             keyAscii = 0;
         return;
     }
-    if (keyAscii < '0' || keyAscii > '9' || !fitsCurrency(box.TextWithKey(key)))
+    if (isGroupSeparator(key))
+        return;
+    if (keyAscii < '0' || keyAscii > '9' || !fitsCurrency(after))
         keyAscii = 0;
 }
 

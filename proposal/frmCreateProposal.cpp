@@ -55,6 +55,10 @@ Label* boldLabel(QWidget* parent, const QString& name, const QString& caption, b
 }
 } // namespace
 
+const QString& InitialBodyText() {
+    return InitialBody;
+}
+
 FrmCreateProposal::FrmCreateProposal() : LarkspanForm(QStringLiteral("frmCreateProposal")) {
     HelpContextID = 400;
 }
@@ -338,6 +342,20 @@ void FrmCreateProposal::Form_Activate() {
     txtBody->setFocus(Qt::OtherFocusReason);
 }
 
+std::optional<QString> FrmCreateProposal::UnfinishedProposalCustomer() const {
+    // Unloaded after printing, the form holds nothing; loaded, it holds what Menu left,
+    // unless it is still as it was designed.
+    if (!IsLoaded() || IsVisible())
+        return std::nullopt;
+    const bool touched = cmdContinue->isEnabled() || txtBody->Text() != InitialBody ||
+                         cboDays->currentText() != QStringLiteral("30");
+    if (!touched)
+        return std::nullopt;
+    QString name = m_customer.name;
+    name.replace(u'\r', u' ').replace(u'\n', u' ');
+    return name.simplified();
+}
+
 void FrmCreateProposal::mnuHelp_Click() {
     ShowHelpTopic(QString::number(HelpContextID));
 }
@@ -503,6 +521,15 @@ bool FrmCreateProposal::BodyFitsOrUserGoesOn() {
     const BodyOverrun overrun = MeasureBodyOverrun(BuildProposal());
     if (overrun.lines == 0)
         return true;
+    // Past the printer's reach there is no page at all to go on to.
+    if (overrun.beyondReach) {
+        MsgBox(QStringLiteral("The proposal text is %1 lines too long for the page. It cannot be "
+                              "printed.\n\nShorten it to go on.")
+                   .arg(overrun.lines),
+               QStringLiteral("Proposal Too Long"));
+        txtBody->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     const QString over = overrun.into == BodyOverrun::Into::OffTheSheet
                              ? QStringLiteral("run off the sheet")
                          : overrun.into == BodyOverrun::Into::AcceptanceBlock
@@ -511,9 +538,9 @@ bool FrmCreateProposal::BodyFitsOrUserGoesOn() {
     const QString lines = overrun.lines == 1 ? QStringLiteral("1 line")
                                              : QStringLiteral("%1 lines").arg(overrun.lines);
     if (AskYesNo(QStringLiteral(
-                     "The proposal text is %1%2 too long for the page: its last lines would %3.\n\n"
+                     "The proposal text is %1 too long for the page: its last lines would %2.\n\n"
                      "Go back and shorten it?\n(No goes on with the text as it is.)")
-                     .arg(overrun.atLeast ? QStringLiteral("more than ") : QString(), lines, over),
+                     .arg(lines, over),
                  QStringLiteral("Proposal Too Long"))) {
         txtBody->setFocus(Qt::OtherFocusReason);
         return false;

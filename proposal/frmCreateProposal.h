@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class ImageBox;
 class ProposalBook;
@@ -62,6 +63,10 @@ public:
 
     // The number of payments, N: the text of cboPayments as a number.
     int NumberOfPayments() const;
+
+    // The customer's name (on one line) of the proposal that the hidden form keeps: one
+    // left with Menu after something was typed or reopened. Nothing when there is none.
+    std::optional<QString> UnfinishedProposalCustomer() const;
 
     // The proposal as the form shows it: the customer of the last activation, the body,
     // amount and days of the terms stage, the plan with its dates and amounts, dated today.
@@ -134,3 +139,6 @@ private:
 };
 
 extern FrmCreateProposal frmCreateProposal;
+
+// The text every new proposal begins with: its two opening lines, each ended by CR LF.
+const QString& InitialBodyText();

@@ -108,6 +108,36 @@ void CommandLineTest::parsing_data() {
                                 << QStringLiteral("Unknown option 'help-all'.");
     QTest::newRow("stray argument") << QStringList{"proposal.txt"} << int(Action::Refuse) << false
                                     << QStringLiteral("Unexpected argument 'proposal.txt'.");
+    QTest::newRow("--version") << QStringList{"--version"} << int(Action::ShowVersion) << false
+                               << QString();
+    QTest::newRow("--list with --pdf")
+        << QStringList{"--list", "--pdf", "x.pdf", "--proposal", "1"} << int(Action::Refuse)
+        << false << QStringLiteral("--list and --pdf cannot be used together.");
+    QTest::newRow("--proposal twice")
+        << QStringList{"--pdf", "x.pdf", "--proposal", "1", "--proposal", "2"}
+        << int(Action::Refuse) << false << QStringLiteral("--proposal is given more than once.");
+    QTest::newRow("--list twice") << QStringList{"--list", "--list"} << int(Action::Refuse) << false
+                                  << QStringLiteral("--list is given more than once.");
+    QTest::newRow("--mark with --due")
+        << QStringList{"--mark", "3", "accepted", "--due"} << int(Action::Refuse) << false
+        << QStringLiteral("--mark and --due cannot be used together.");
+    QTest::newRow("--list with --data-folder")
+        << QStringList{"--list", "--data-folder"} << int(Action::Refuse) << false
+        << QStringLiteral("--list and --data-folder cannot be used together.");
+    QTest::newRow("--help with -h") << QStringList{"--help", "-h"} << int(Action::Refuse) << false
+                                    << QStringLiteral("--help is given more than once.");
+    QTest::newRow("--version with --help")
+        << QStringList{"--version", "--help"} << int(Action::Refuse) << false
+        << QStringLiteral("--version and --help cannot be used together.");
+    QTest::newRow("--check-start with --list")
+        << QStringList{"--check-start", "--list"} << int(Action::Refuse) << false
+        << QStringLiteral("--check-start and --list cannot be used together.");
+    QTest::newRow("--pdf without a file name")
+        << QStringList{"--pdf", "", "--proposal", "1"} << int(Action::Refuse) << false
+        << QStringLiteral("--pdf needs the name of the PDF file to write.");
+    QTest::newRow("Qt option twice beside ours")
+        << QStringList{"-platform", "offscreen", "-platform", "xcb", "--list"}
+        << int(Action::ListProposals) << false << QString();
     QTest::newRow("Qt option without its value")
         << QStringList{"-platform"} << int(Action::Refuse) << false
         << QStringLiteral("Missing value after '-platform'.");
@@ -140,8 +170,18 @@ void CommandLineTest::consoleAnswersNeedNoDisplay_data() {
         << QStringList{"--data-folder"} << 0 << QStringLiteral("%1\n") << QString();
     // Without a book there is nothing to list, and looking makes none.
     QTest::newRow("--list") << QStringList{"--list"} << 0 << QString() << QString();
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << 1 << QString()
-                                    << QStringLiteral("larkspan: Unknown option 'bogus'.\n");
+    QTest::newRow("--version") << QStringList{"--version"} << 0
+                               << QStringLiteral("Larkspan 1.0.0\n") << QString();
+    // A usage error: the usage and status 2, apart from what fails in doing (status 1).
+    QTest::newRow("unknown option")
+        << QStringList{"--bogus"} << 2 << QString()
+        << QStringLiteral("larkspan: Unknown option 'bogus'.\nUsage: larkspan [--list | ");
+    QTest::newRow("conflicting options")
+        << QStringList{"--list", "--pdf", "x.pdf", "--proposal", "1"} << 2 << QString()
+        << QStringLiteral("larkspan: --list and --pdf cannot be used together.\nUsage: larkspan "
+                          "[--list | --pdf FILE --proposal N | --mark N accepted|declined|open | "
+                          "--due | --export FILE | --import FILE | --data-folder | --check-start | "
+                          "--version | --help]\nTry 'larkspan --help' for the options.\n");
 }
 
 void CommandLineTest::consoleAnswersNeedNoDisplay() {

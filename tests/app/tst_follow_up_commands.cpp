@@ -96,7 +96,8 @@ void FollowUpCommandsTest::markSetsTheStatus_data() {
                                   << "'won' is not a status to mark";
     QTest::newRow("no such proposal") << QStringList{"--mark", "9", "declined"} << 1 << "accepted"
                                       << "there is no proposal 9";
-    QTest::newRow("no word") << QStringList{"--mark", "1"} << 1 << "accepted"
+    // A usage error: status 2.
+    QTest::newRow("no word") << QStringList{"--mark", "1"} << 2 << "accepted"
                              << "needs one of accepted, declined or open";
 }
 

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -78,6 +79,8 @@ private slots:
     void escClosesTheHelpWindowAndTheFormCarriesOn();
     void f10OpensTheMainMenusBar();
     void f10LightsTheProposalFormsHelpEntry();
+    void leavingTheMenuBarGivesTheFocusBack_data();
+    void leavingTheMenuBarGivesTheFocusBack();
     void f10DoesNothingOnAFormWithoutAMenuBar_data();
     void f10DoesNothingOnAFormWithoutAMenuBar();
 
@@ -198,6 +201,55 @@ void HelpKeysTest::f10LightsTheProposalFormsHelpEntry() {
     // Neither key reached the body; the terms stage is as it was.
     QCOMPARE(frmCreateProposal.txtBody->Text(), body);
     QVERIFY(frmCreateProposal.fraStart->isVisible());
+}
+
+void HelpKeysTest::leavingTheMenuBarGivesTheFocusBack_data() {
+    QTest::addColumn<QString>("form");
+    // Keys pressed where the keyboard sends them; "menu" is Esc in the open menu.
+    QTest::addColumn<QList<int>>("keys");
+    const int escape = Qt::Key_Escape;
+    QTest::newRow("proposal form: F10, Right, Esc, Esc")
+        << "terms" << QList<int>{Qt::Key_F10, Qt::Key_Right, escape, escape};
+    QTest::newRow("proposal form: F10, Right, Left, Esc")
+        << "terms" << QList<int>{Qt::Key_F10, Qt::Key_Right, Qt::Key_Left, escape};
+    QTest::newRow("proposal form: F10, Right, Esc, F10")
+        << "terms" << QList<int>{Qt::Key_F10, Qt::Key_Right, escape, Qt::Key_F10};
+    QTest::newRow("payment stage: F10, Right, Esc, Esc")
+        << "payments" << QList<int>{Qt::Key_F10, Qt::Key_Right, escape, escape};
+    QTest::newRow("main menu: F10, Right, Esc, Esc")
+        << "menu" << QList<int>{Qt::Key_F10, Qt::Key_Right, escape, escape};
+}
+
+void HelpKeysTest::leavingTheMenuBarGivesTheFocusBack() {
+    QFETCH(QString, form);
+    QFETCH(QList<int>, keys);
+    Form& shown = openForm(form);
+    if (QTest::currentTestFailed())
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QMenuBar* bar = shown.window().menuBar();
+
+    for (int key : keys) {
+        QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                          : QApplication::focusWidget()     ? QApplication::focusWidget()
+                                                            : QApplication::activeWindow();
+        QVERIFY(target);
+        QTest::keyClick(target, Qt::Key(key));
+        QCoreApplication::processEvents();
+    }
+
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QVERIFY(!bar->activeAction());
+    QVERIFY(fixture->desktop.helpRequests.isEmpty());
+    // What is typed next goes where the focus was, as before the menu bar was opened.
+    if (auto* body = qobject_cast<MultiLineTextBox*>(focused)) {
+        const QString before = body->Text();
+        QVERIFY(typeKeys(QStringLiteral("x")));
+        QCOMPARE(body->Text().size(), before.size() + 1);
+        QCOMPARE(frmCreateProposal.cboDays->currentText(), QStringLiteral("30"));
+    }
 }
 
 void HelpKeysTest::f10DoesNothingOnAFormWithoutAMenuBar_data() {

@@ -272,15 +272,32 @@ void ProposalCommandsTest::refusalsGoToStandardErrorWithExitOne_data() {
         << QStringList{"--pdf", "missing/out.pdf", "--proposal", "1"}
         << "larkspan: the PDF file %1/missing/out.pdf cannot be written: its folder does not "
            "exist.";
+    // Proposal 3 is kept with a text too long for any page.
+    QTest::newRow("a text too long for the page")
+        << QStringList{"--pdf", "out.pdf", "--proposal", "3"}
+        << "larkspan: proposal 3 cannot be written as a PDF file. The proposal text is ";
 }
 
 void ProposalCommandsTest::refusalsGoToStandardErrorWithExitOne() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, err);
+    {
+        ProposalBook book(folder->filePath("Proposals.db"),
+                          folder->filePath("Backup/Proposals.db"));
+        Proposal tooLong = patDoe();
+        for (int line = 1; line <= 200; ++line)
+            tooLong.body += QStringLiteral("\r\nLine %1").arg(line);
+        QVERIFY(book.save(tooLong).copyFollowed());
+    }
 
     const Run result = run(program, arguments, folder->path());
 
     QCOMPARE(result.exitCode, 1);
+    if (arguments.contains("3"))
+        QVERIFY2(result.err.contains(QRegularExpression(
+                     " \\d+ lines too long for the page\\. Open it in the program \\(File / "
+                     "Proposals, Open\\) to shorten it\\.\n$")),
+                 qPrintable(result.err));
     QCOMPARE(result.out, QString());
     const QString expected = err.contains(QStringLiteral("%1")) ? err.arg(folder->path()) : err;
     QVERIFY2(result.err.startsWith(expected), qPrintable(result.err));

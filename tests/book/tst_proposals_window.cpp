@@ -11,6 +11,7 @@
 #include "TextBox.h"
 #include "WindowSteps.h"
 #include "app/frmStartup.h"
+#include "book/ProposalTableModel.h"
 #include "book/ProposalsWindow.h"
 #include "book/ReprintDialog.h"
 #include "printing/PrintRoutines.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -80,9 +83,18 @@ private slots:
     void headersSortByValue();
     void searchFiltersAsYouType_data();
     void searchFiltersAsYouType();
+    void searchBoxKeysMoveTheTable();
+    void textColumnShowsWhatTellsProposalsApart();
     void keyboardReachesEveryControlAndEscCloses();
+    void f1OpensTheHelpPageOfTheBook_data();
+    void f1OpensTheHelpPageOfTheBook();
+    void windowFitsTheScreensFreeArea();
+    void sizeColumnsAndSortOrderAreRemembered();
+    void aLinkAtTheSettingsFileIsNotWrittenThrough();
     void openFillsCustomerEntryAndTheProposalForm();
     void openedProposalPrintsAsANewNumber();
+    void openAsksBeforeReplacingAnUnfinishedProposal_data();
+    void openAsksBeforeReplacingAnUnfinishedProposal();
     void reprintCarriesTheChosenLabelAndDate_data();
     void reprintCarriesTheChosenLabelAndDate();
     void reprintCancelledPrintsNothing();
@@ -91,6 +103,8 @@ private slots:
     void aChangeWhoseCopyFailsIsMadeAndSaidSo_data();
     void aChangeWhoseCopyFailsIsMadeAndSaidSo();
     void previewDrawsThePageAsPrinted();
+    void aTextTooLongForThePageIsToldNotPrinted_data();
+    void aTextTooLongForThePageIsToldNotPrinted();
     void paymentStageFileMenuPreviewsTheProposalAsItStands();
 
 private:
@@ -211,23 +225,40 @@ void ProposalsWindowTest::searchFiltersAsYouType_data() {
     QTest::addColumn<QStringList>("customers");
     QTest::addColumn<QString>("count");
 
-    QTest::newRow("customer name, any case") << "pat" << QStringList{"Pat Doe"} << "1 of 3";
-    QTest::newRow("customer street")
-        << "elm street" << QStringList{"Pat Doe", "Jane Customer", "Łukasz Żółw"} << "3 proposals";
-    QTest::newRow("body text") << "gutter" << QStringList{"Jane Customer"} << "1 of 3";
-    QTest::newRow("non-Latin name") << "żółw" << QStringList{"Łukasz Żółw"} << "1 of 3";
-    QTest::newRow("nothing matches") << "xyz" << QStringList{} << "0 of 3";
-    QTest::newRow("typed then erased")
-        << "pat\b\b\b" << QStringList{"Pat Doe", "Jane Customer", "Łukasz Żółw"} << "3 proposals";
+    const QStringList everyone{"José García", "Hans Müller", "Pat Doe", "Jane Customer",
+                               "Łukasz Żółw"};
+    QTest::newRow("customer name, any case") << "pat" << QStringList{"Pat Doe"} << "1 of 5";
+    QTest::newRow("customer street") << "elm street" << everyone << "5 proposals";
+    QTest::newRow("body text") << "gutter" << QStringList{"Jane Customer"} << "1 of 5";
+    QTest::newRow("non-Latin name") << "żółw" << QStringList{"Łukasz Żółw"} << "1 of 5";
+    QTest::newRow("without accents") << "muller" << QStringList{"Hans Müller"} << "1 of 5";
+    QTest::newRow("without accents, capitals") << "JOSE" << QStringList{"José García"} << "1 of 5";
+    QTest::newRow("letters with a stroke")
+        << "lukasz zolw" << QStringList{"Łukasz Żółw"} << "1 of 5";
+    QTest::newRow("accents typed where there are none")
+        << "páť" << QStringList{"Pat Doe"} << "1 of 5";
+    QTest::newRow("telephone digits without punctuation")
+        << "8285550199" << QStringList{"Hans Müller"} << "1 of 5";
+    QTest::newRow("telephone written otherwise")
+        << "(828) 555.01" << QStringList{"Hans Müller"} << "1 of 5";
+    QTest::newRow("price without groups") << "4800" << QStringList{"Hans Müller"} << "1 of 5";
+    QTest::newRow("price with groups") << "4,800" << QStringList{"Hans Müller"} << "1 of 5";
+    QTest::newRow("price as shown") << "$4,800.00" << QStringList{"Hans Müller"} << "1 of 5";
+    QTest::newRow("proposal number") << "3" << QStringList{"Pat Doe"} << "1 of 5";
+    QTest::newRow("nothing matches") << "xyz" << QStringList{} << "0 of 5";
+    QTest::newRow("typed then erased") << "pat\b\b\b" << everyone << "5 proposals";
 }
 
 void ProposalsWindowTest::searchFiltersAsYouType() {
     QFETCH(QString, keys);
     QFETCH(QStringList, customers);
     QFETCH(QString, count);
+    Proposal hans = proposal("Hans Müller", "$4,800.00", QDate(2026, 12, 4), "30");
+    hans.customer.telephone = "828-555-0199";
     keep({proposal("Łukasz Żółw", "$100.00", QDate(2026, 12, 1), "30"),
           proposal("Jane Customer", "$200.00", QDate(2026, 12, 2), "30", "Clean the Gutters."),
-          proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30")});
+          proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30"), hans,
+          proposal("José García", "$450.00", QDate(2026, 12, 5), "30", "Tile the kitchen floor.")});
     ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QVERIFY(hasFocus(window->txtSearch));
@@ -242,9 +273,63 @@ void ProposalsWindowTest::searchFiltersAsYouType() {
 
     QCOMPARE(columnTexts(2), customers);
     QCOMPARE(window->lblCount->text(), count);
-    // A row is current whenever one is shown, so Enter always has something to open.
+    // The first match is current, so Enter always has something to open.
     QCOMPARE(window->table->currentIndex().isValid(), !customers.isEmpty());
+    if (!customers.isEmpty())
+        QCOMPARE(window->table->currentIndex().row(), 0);
     QCOMPARE(window->cmdOpen->isEnabled(), !customers.isEmpty());
+}
+
+void ProposalsWindowTest::searchBoxKeysMoveTheTable() {
+    QList<Proposal> proposals;
+    for (int day = 1; day <= 25; ++day)
+        proposals << proposal(QStringLiteral("Customer %1").arg(day), "$100.00",
+                              QDate(2026, 11, day), "30");
+    keep(proposals);
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    const auto currentRow = [window] { return window->table->currentIndex().row(); };
+    QCOMPARE(currentRow(), 0);
+
+    QVERIFY(pressKey(Qt::Key_Down));
+    QVERIFY(pressKey(Qt::Key_Down));
+    QCOMPARE(currentRow(), 2);
+    QVERIFY(pressKey(Qt::Key_Up));
+    QCOMPARE(currentRow(), 1);
+    QVERIFY(pressKey(Qt::Key_PageDown));
+    QVERIFY(currentRow() > 2);
+    const int pageDown = currentRow();
+    QVERIFY(pressKey(Qt::Key_PageUp));
+    QVERIFY(currentRow() < pageDown);
+    // The search box keeps the focus, and typing on filters from the first match again.
+    QVERIFY(hasFocus(window->txtSearch));
+    QVERIFY(pressKey(Qt::Key_Down));
+    QVERIFY(typeKeys(QStringLiteral("customer 1")));
+    QCOMPARE(window->txtSearch->text(), QStringLiteral("customer 1"));
+    QCOMPARE(currentRow(), 0);
+    QCOMPARE(cell(0, ProposalTableModel::Customer), QStringLiteral("Customer 19"));
+    // Enter opens the row that the keys chose.
+    QVERIFY(pressKey(Qt::Key_Down));
+    QCOMPARE(cell(currentRow(), ProposalTableModel::Customer), QStringLiteral("Customer 18"));
+}
+
+void ProposalsWindowTest::textColumnShowsWhatTellsProposalsApart() {
+    Proposal fence =
+        proposal("Pat Doe", "$100.00", QDate(2026, 11, 10), "30", "Paint the fence.\r\nTwo coats.");
+    // The opening lines that every proposal begins with tell nothing apart.
+    Proposal gutters = proposal("Pat Doe", "$200.00", QDate(2026, 12, 1), "30",
+                                InitialBodyText() + "replace the gutters on the garage.");
+    keep({fence, gutters});
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    QCOMPARE(window->table->model()->headerData(ProposalTableModel::Text, Qt::Horizontal),
+             QVariant(QStringLiteral("Text")));
+    QCOMPARE(columnTexts(ProposalTableModel::Text),
+             QStringList({"replace the gutters on the garage.", "Paint the fence. Two coats."}));
+    // Sorted by it, as by any column.
+    clickHeader(ProposalTableModel::Text);
+    QCOMPARE(columnTexts(ProposalTableModel::Text),
+             QStringList({"Paint the fence. Two coats.", "replace the gutters on the garage."}));
 }
 
 void ProposalsWindowTest::keyboardReachesEveryControlAndEscCloses() {
@@ -277,6 +362,107 @@ void ProposalsWindowTest::keyboardReachesEveryControlAndEscCloses() {
     QTRY_VERIFY(!ProposalsWindow::current());
     QVERIFY(frmStartup.IsVisible());
     QVERIFY(!frmShell.IsVisible());
+}
+
+void ProposalsWindowTest::f1OpensTheHelpPageOfTheBook_data() {
+    QTest::addColumn<int>("tabs"); // from the search box
+    QTest::newRow("in the search box") << 0;
+    QTest::newRow("in the table") << 1;
+    QTest::newRow("on a button") << 4;
+}
+
+void ProposalsWindowTest::f1OpensTheHelpPageOfTheBook() {
+    QFETCH(int, tabs);
+    keep({proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30")});
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    for (int step = 0; step < tabs; ++step)
+        QVERIFY(pressTab());
+    QWidget* focused = QApplication::focusWidget();
+
+    QVERIFY(pressKey(Qt::Key_F1));
+
+    QCOMPARE(fixture->desktop.helpRequests.size(), 1);
+    QCOMPARE(fixture->desktop.helpRequests[0].command, 1);
+    QCOMPARE(fixture->desktop.helpRequests[0].context, 430);
+    // The window stays as it was.
+    QCOMPARE(ProposalsWindow::current(), window);
+    QCOMPARE(QApplication::focusWidget(), focused);
+}
+
+void ProposalsWindowTest::windowFitsTheScreensFreeArea() {
+    // A size kept on a larger screen.
+    fixture->writeFile(QStringLiteral("\\Larkspan.ini"),
+                       "[ProposalsWindow]\nsize=@Size(3000 2000)\n");
+    keep({proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30")});
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    const QRect room = window->screen()->availableGeometry();
+    QVERIFY2(room.contains(window->frameGeometry()),
+             qPrintable(QStringLiteral("%1x%2 at %3,%4 on %5x%6")
+                            .arg(window->frameGeometry().width())
+                            .arg(window->frameGeometry().height())
+                            .arg(window->frameGeometry().x())
+                            .arg(window->frameGeometry().y())
+                            .arg(room.width())
+                            .arg(room.height())));
+}
+
+void ProposalsWindowTest::sizeColumnsAndSortOrderAreRemembered() {
+    keep({proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30"),
+          proposal("Ann Lee", "$900.00", QDate(2026, 12, 4), "30")});
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    window->resize(640, 380);
+    // The price column widened by its right edge, and the table sorted by customer.
+    QHeaderView* header = window->table->horizontalHeader();
+    const int priceWidth = header->sectionSize(ProposalTableModel::Price);
+    const int edge = header->sectionViewportPosition(ProposalTableModel::Price) + priceWidth - 1;
+    const int middle = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, middle));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 20, middle));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 40, middle));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, middle));
+    QCOMPARE(header->sectionSize(ProposalTableModel::Price), priceWidth + 40);
+    clickHeader(ProposalTableModel::Customer);
+    QCOMPARE(columnTexts(ProposalTableModel::Customer), QStringList({"Ann Lee", "Pat Doe"}));
+    QVERIFY(pressKey(Qt::Key_Escape));
+    QTRY_VERIFY(!ProposalsWindow::current());
+    QVERIFY(fixture->desktop.messages.isEmpty());
+    QVERIFY(fixture->readFile(QStringLiteral("\\Larkspan.ini")).contains("[ProposalsWindow]"));
+
+    // The next time, and in the next run of the program, it opens as it was left.
+    resetProgram();
+    window = openProposalsWindow();
+    QVERIFY(window);
+    QCOMPARE(window->size(), QSize(640, 380));
+    header = window->table->horizontalHeader();
+    QCOMPARE(header->sectionSize(ProposalTableModel::Price), priceWidth + 40);
+    QCOMPARE(header->sortIndicatorSection(), int(ProposalTableModel::Customer));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(columnTexts(ProposalTableModel::Customer), QStringList({"Ann Lee", "Pat Doe"}));
+}
+
+// Larkspan.ini is replaced whole, never written through a link put in its place: the file the
+// link points to stays as it was, and the user is told that the layout was not kept.
+void ProposalsWindowTest::aLinkAtTheSettingsFileIsNotWrittenThrough() {
+    const QString elsewhere = fixture->path(QStringLiteral("\\elsewhere.txt"));
+    fixture->writeFile(QStringLiteral("\\elsewhere.txt"), "someone else's file\n");
+    QVERIFY(QFile::link(elsewhere, fixture->path(QStringLiteral("\\Larkspan.ini"))));
+    keep({proposal("Pat Doe", "$300.00", QDate(2026, 12, 3), "30")});
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+
+    QVERIFY(pressKey(Qt::Key_Escape));
+
+    QTRY_VERIFY(!ProposalsWindow::current());
+    QCOMPARE(readTestFile(elsewhere), QByteArray("someone else's file\n"));
+    QCOMPARE(fixture->desktop.messages.size(), 1);
+    QVERIFY2(fixture->desktop.messages[0].text.startsWith(
+                 QStringLiteral("The size, the columns and the sort order of the Proposals "
+                                "window could not be kept for the next time:\n") +
+                 fixture->path(QStringLiteral("\\Larkspan.ini"))),
+             qPrintable(fixture->desktop.messages[0].text));
 }
 
 void ProposalsWindowTest::openFillsCustomerEntryAndTheProposalForm() {
@@ -321,6 +507,53 @@ void ProposalsWindowTest::openFillsCustomerEntryAndTheProposalForm() {
     QCOMPARE(frmCreateProposal.txtAmount->text(), QString());
 }
 
+void ProposalsWindowTest::openAsksBeforeReplacingAnUnfinishedProposal_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the unfinished proposal") << false;
+    QTest::newRow("Yes replaces it") << true;
+}
+
+void ProposalsWindowTest::openAsksBeforeReplacingAnUnfinishedProposal() {
+    QFETCH(bool, yes);
+    keep({proposal("Sam Roe", "$900.00", QDate(2026, 11, 20), "30", "Mow the lawn.")});
+    // A proposal begun for Pat Doe, taken to its payment stage and left with Menu.
+    QVERIFY(openCustomerEntry());
+    QVERIFY(typeKeys(QStringLiteral("Pat Doe")));
+    QVERIFY(continueToProposal());
+    QVERIFY(typeKeys(QStringLiteral("Build a shed.")));
+    QVERIFY(enterAmount(QStringLiteral("4800")));
+    QVERIFY(click(frmCreateProposal.cmdContinue));
+    QVERIFY(frmCreateProposal.fraPayments->isVisible());
+    QVERIFY(click(frmCreateProposal.cmdMenu));
+    const QString unfinishedBody = frmCreateProposal.txtBody->Text();
+
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    fixture->desktop.answerYes = yes;
+    QVERIFY(click(window->cmdOpen));
+
+    QCOMPARE(fixture->desktop.questions.size(), 1);
+    QCOMPARE(fixture->desktop.questions[0].text,
+             QStringLiteral("Replace the unfinished proposal for Pat Doe?"));
+    QCOMPARE(fixture->desktop.questions[0].byDefault, DefaultAnswer::No);
+    if (!yes) {
+        // Nothing happens: the window stays, and so does the proposal in the hidden form.
+        QCOMPARE(ProposalsWindow::current(), window);
+        QVERIFY(window->isVisible());
+        QVERIFY(!frmShell.IsVisible());
+        QCOMPARE(frmCreateProposal.txtBody->Text(), unfinishedBody);
+        QVERIFY(unfinishedBody.contains(QStringLiteral("Build a shed.")));
+        QVERIFY(frmCreateProposal.fraPayments->isVisibleTo(&frmCreateProposal.window()));
+        return;
+    }
+    QTRY_VERIFY(!ProposalsWindow::current());
+    QVERIFY(frmShell.IsVisible());
+    QCOMPARE(frmShell.txtName->Text(), QStringLiteral("Sam Roe"));
+    activate(&frmShell.window());
+    QVERIFY(continueToProposal());
+    QCOMPARE(frmCreateProposal.txtBody->Text(), QStringLiteral("Mow the lawn."));
+}
+
 void ProposalsWindowTest::openedProposalPrintsAsANewNumber() {
     keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45", "Paint the fence.")});
     ProposalsWindow* window = openProposalsWindow();
@@ -352,40 +585,36 @@ void ProposalsWindowTest::openedProposalPrintsAsANewNumber() {
 
 void ProposalsWindowTest::reprintCarriesTheChosenLabelAndDate_data() {
     QTest::addColumn<int>("downPresses");
-    QTest::addColumn<bool>("today");
     QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("dateLine");
-
-    QTest::newRow("duplicate, own date") << 0 << false << "Duplicate"
-                                         << "Date: 12/1/2026";
-    QTest::newRow("triplicate, today") << 1 << true << "Triplicate"
-                                       << "Date: 12/15/2026";
-    QTest::newRow("file copy, own date") << 2 << false << "File Copy"
-                                         << "Date: 12/1/2026";
+    QTest::newRow("duplicate") << 0 << "Duplicate";
+    QTest::newRow("triplicate") << 1 << "Triplicate";
+    QTest::newRow("file copy") << 2 << "File Copy";
 }
 
+// A reprint is the page first printed, its own date and terms, with the label chosen at
+// its foot; the book keeps it, and the window shows it.
 void ProposalsWindowTest::reprintCarriesTheChosenLabelAndDate() {
     QFETCH(int, downPresses);
-    QFETCH(bool, today);
     QFETCH(QString, label);
-    QFETCH(QString, dateLine);
     keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
     ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
+    QCOMPARE(window->lblHistory->text(), QStringLiteral("Not reprinted."));
 
     bool answered = false;
     whenDialogOpens([&](QDialog* dialog) {
         auto* reprint = dynamic_cast<ReprintDialog*>(dialog);
         QVERIFY(reprint);
         QCOMPARE(reprint->windowTitle(), QStringLiteral("Reprint Proposal 1"));
+        QCOMPARE(reprint->lblPage->text(),
+                 QStringLiteral("The page of Proposal 1 - Pat Doe, dated 12/1/2026, prints again "
+                                "as it was."));
+        // No other date to choose: a new date is a new proposal.
+        QVERIFY(reprint->findChildren<QRadioButton*>().isEmpty());
         QCOMPARE(reprint->cboCopyLabel->currentText(), QStringLiteral("Duplicate"));
         QVERIFY(reprint->cboCopyLabel->hasFocus());
         for (int press = 0; press < downPresses; ++press)
             QTest::keyClick(reprint->cboCopyLabel, Qt::Key_Down);
-        if (today) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
-            QTRY_VERIFY(reprint->optToday->isChecked());
-        }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         answered = true;
     });
@@ -394,15 +623,32 @@ void ProposalsWindowTest::reprintCarriesTheChosenLabelAndDate() {
     QTRY_VERIFY(answered);
     QTRY_COMPARE(device->releasedPages.size(), 1);
     QCOMPARE(fixture->desktop.printerDialogs, 1);
-    QCOMPARE(device->releasedPages.size(), 1);
     const QList<PrintedText>& texts = device->releasedPages.last().texts;
     QCOMPARE(texts.last().text, label); // at the foot of the page
-    QVERIFY(releasedTexts(*device).contains(dateLine));
-    QVERIFY(!releasedTexts(*device).contains(QStringLiteral("Original")));
-    // The reprint went to paper: the book says so.
+    const QStringList page = releasedTexts(*device);
+    QVERIFY(page.contains(QStringLiteral("Date: 12/1/2026")));
+    QVERIFY(!page.contains(QStringLiteral("Date: 12/15/2026")));
+    QVERIFY(page.contains(QStringLiteral("Proposal may be withdrawn if not accepted in 45 Days")));
+    QVERIFY(!page.contains(QStringLiteral("Original")));
+    // The reprint went to paper: the book says so, and keeps it with its label and day.
     QCOMPARE(TheBook().load(1)->status, ProposalStatus::Printed);
     QCOMPARE(cell(0, 6), QStringLiteral("Open"));
     QCOMPARE(TheBook().load(1)->date, QDate(2026, 12, 1));
+    QCOMPARE(TheBook().events(1),
+             QList<ProposalEvent>({{ProposalEvent::Kind::Reprint, QDate(2026, 12, 15), label}}));
+    QCOMPARE(window->lblHistory->text(),
+             QStringLiteral("Reprinted as %1 on 12/15/2026.").arg(label));
+
+    // A second reprint, days later, is kept beside the first.
+    fixture->desktop.todayDate = QDate(2026, 12, 20);
+    whenDialogOpens([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+    QVERIFY(click(window->cmdReprint));
+    QTRY_COMPARE(device->releasedPages.size(), 2);
+    QCOMPARE(TheBook().events(1).size(), 2);
+    QCOMPARE(
+        window->lblHistory->text(),
+        QStringLiteral("Reprinted as %1 on 12/15/2026, as Duplicate on 12/20/2026.").arg(label));
+    QVERIFY(fixture->desktop.messages.isEmpty());
 }
 
 void ProposalsWindowTest::reprintCancelledPrintsNothing() {
@@ -414,6 +660,8 @@ void ProposalsWindowTest::reprintCancelledPrintsNothing() {
     QCOMPARE(fixture->desktop.printerDialogs, 0);
     QVERIFY(device->releasedPages.isEmpty());
     QCOMPARE(TheBook().load(1)->status, ProposalStatus::NotPrinted);
+    QVERIFY(TheBook().events(1).isEmpty());
+    QCOMPARE(window->lblHistory->text(), QStringLiteral("Not reprinted."));
 }
 
 void ProposalsWindowTest::deleteAsksWithNumberAndCustomer_data() {
@@ -436,6 +684,7 @@ void ProposalsWindowTest::deleteAsksWithNumberAndCustomer() {
 
     QCOMPARE(fixture->desktop.questions.size(), 1);
     QCOMPARE(fixture->desktop.questions[0].title, QStringLiteral("Delete Proposal"));
+    QCOMPARE(fixture->desktop.questions[0].byDefault, DefaultAnswer::No);
     QVERIFY2(fixture->desktop.questions[0].text.startsWith(
                  QStringLiteral("Delete proposal 2 for Pat Doe")),
              qPrintable(fixture->desktop.questions[0].text));
@@ -453,8 +702,9 @@ void ProposalsWindowTest::aChangeWhoseCopyFailsIsMadeAndSaidSo_data() {
     QTest::addColumn<QString>("told");
     QTest::newRow("delete") << "delete"
                             << "Proposal 2 has been deleted from the book.";
-    QTest::newRow("reprint") << "reprint"
-                             << "Proposal 2 is now marked printed in the book.";
+    QTest::newRow("reprint")
+        << "reprint"
+        << "Proposal 2 is now marked printed, and its reprint kept, in the book.";
 }
 
 // Another program holds the book's copy in Backup locked: the change is made in the book,
@@ -486,6 +736,7 @@ void ProposalsWindowTest::aChangeWhoseCopyFailsIsMadeAndSaidSo() {
             QTRY_COMPARE(device->releasedPages.size(), 1);
             QCOMPARE(cell(0, 6), QStringLiteral("Open"));
             QCOMPARE(TheBook().load(2)->status, ProposalStatus::Printed);
+            QCOMPARE(TheBook().events(2).size(), 1);
         }
         QCOMPARE(fixture->desktop.messages.size(), 1);
         const QString message = fixture->desktop.messages[0].text;
@@ -497,6 +748,45 @@ void ProposalsWindowTest::aChangeWhoseCopyFailsIsMadeAndSaidSo() {
         other.close();
     }
     QSqlDatabase::removeDatabase("other program");
+}
+
+void ProposalsWindowTest::aTextTooLongForThePageIsToldNotPrinted_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Preview") << "cmdPreview";
+    QTest::newRow("Save as PDF") << "cmdSavePdf";
+    QTest::newRow("Reprint") << "cmdReprint";
+}
+
+// A proposal kept from a time when its text could go to the printer whole: no empty preview,
+// no failed file, but what is wrong and how to mend it.
+void ProposalsWindowTest::aTextTooLongForThePageIsToldNotPrinted() {
+    QFETCH(QString, button);
+    QString body;
+    for (int line = 1; line <= 150; ++line)
+        body += QStringLiteral("Line %1\r\n").arg(line);
+    Proposal tooLong = proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45", body);
+    tooLong.status = ProposalStatus::PrintFailed;
+    keep({tooLong});
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    fixture->desktop.saveAnswer = fixture->path(QStringLiteral("\\page.pdf"));
+    whenDialogOpens([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+
+    QVERIFY(click(window->findChild<QPushButton*>(button)));
+
+    QTRY_COMPARE(fixture->desktop.messages.size(), 1);
+    QCOMPARE(fixture->desktop.messages[0].title, QStringLiteral("Proposal Too Long"));
+    QCOMPARE(fixture->desktop.messages[0].text,
+             QStringLiteral("The proposal text is 127 lines too long for the page. It cannot be "
+                            "printed.\n\nOpen proposal 1 (File / Proposals, Open) to shorten it, "
+                            "and print it as a new proposal."));
+    QCOMPARE(fixture->desktop.previews, 0);
+    QVERIFY(fixture->desktop.saveRequests.isEmpty());
+    QCOMPARE(fixture->desktop.printerDialogs, 0);
+    QVERIFY(!fixture->exists(QStringLiteral("\\page.pdf")));
+    QVERIFY(device->releasedPages.isEmpty());
+    QCOMPARE(TheBook().load(1)->status, ProposalStatus::PrintFailed);
+    QVERIFY(TheBook().events(1).isEmpty());
 }
 
 void ProposalsWindowTest::previewDrawsThePageAsPrinted() {

@@ -234,6 +234,12 @@ void ProposalBookTest::listGivesTheWindowItsColumnsAndFilters() {
     QCOMPARE(numbersFor("REPLACE THE ROOF"), (QList<int>{1})); // the body
     QCOMPARE(numbersFor("ångström"), (QList<int>{2}));         // beyond ASCII too
     QCOMPARE(numbersFor("москва"), (QList<int>{2}));           // the city
+    QCOMPARE(numbersFor("zoe angstrom"), (QList<int>{2}));     // without the accents
+    QCOMPARE(numbersFor("ZOË"), (QList<int>{2}));              // or with them
+    QCOMPARE(numbersFor("2175550100"), (QList<int>{1, 2}));    // the telephone's digits
+    QCOMPARE(numbersFor("1500"), (QList<int>{1, 2}));          // the price as an amount
+    QCOMPARE(numbersFor("$1,500.00"), (QList<int>{1, 2}));
+    QCOMPARE(numbersFor("3"), (QList<int>{3})); // the number
     QCOMPARE(numbersFor(""), (QList<int>{1, 2, 3}));
 }
 

@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <QTimer>
 
+Q_DECLARE_METATYPE(DefaultAnswer)
+
 namespace {
 
 // A small form that records what happens to it.
@@ -93,6 +95,8 @@ private slots:
     void lostFocusOnlyForMovesBetweenControls();
     void focusReturnsAfterAModalBox();
     void enterAndEscPressButtons();
+    void enterAnswersAQuestionWithItsDefault_data();
+    void enterAnswersAQuestionWithItsDefault();
     void optionButtonClickRules();
     void calendarRaisesDateClickOnlyForTheUser();
     void calendarWeekStartsOnTheLocalesFirstDay_data();
@@ -229,6 +233,36 @@ void FormsRuntimeTest::enterAndEscPressButtons() {
     QTest::keyClick(a.other, Qt::Key_O, Qt::AltModifier);
     QTRY_COMPARE(a.events.filter(QRegularExpression("^(ok|cancel|other)$")),
                  (QStringList{"ok", "cancel", "other", "ok"}));
+}
+
+void FormsRuntimeTest::enterAnswersAQuestionWithItsDefault_data() {
+    QTest::addColumn<DefaultAnswer>("byDefault");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes by default, Enter") << DefaultAnswer::Yes << int(Qt::Key_Return) << true;
+    QTest::newRow("No by default, Enter") << DefaultAnswer::No << int(Qt::Key_Return) << false;
+    QTest::newRow("Yes by default, Esc") << DefaultAnswer::Yes << int(Qt::Key_Escape) << false;
+    QTest::newRow("No by default, Y") << DefaultAnswer::No << int(Qt::Key_Y) << true;
+}
+
+void FormsRuntimeTest::enterAnswersAQuestionWithItsDefault() {
+    QFETCH(DefaultAnswer, byDefault);
+    QFETCH(int, key);
+    QFETCH(bool, yes);
+    a.Show();
+    activate(&a.window());
+    a.first->setFocus();
+    // The real box, answered by the key once it is up.
+    QTimer::singleShot(0, [key] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key));
+    });
+    installDesktop(nullptr);
+    const bool answer = AskYesNo(QStringLiteral("Delete it?"), QStringLiteral("Delete"), byDefault);
+    installDesktop(&desktop);
+    QCOMPARE(answer, yes);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(a.first));
 }
 
 void FormsRuntimeTest::optionButtonClickRules() {

@@ -140,6 +140,35 @@ void MoneyAndDatesTest::parsesInTheDesktopLocale_data() {
                                    << "1.234,56 \u20AC" << qint64(12345600);
     QTest::newRow("German groups without cents") << "de_DE"
                                                  << "1.234.567" << qint64(12345670000);
+    QTest::newRow("German point before three digits groups") << "de_DE"
+                                                             << "1.234" << qint64(12340000);
+    QTest::newRow("German point before other than three digits is the mark")
+        << "de_DE"
+        << "1.23450" << qint64(12345);
+    QTest::newRow("German leading zero is no group") << "de_DE"
+                                                     << "0.500" << qint64(5000);
+    QTest::newRow("German two points that are no groups") << "de_DE"
+                                                          << "1.234.5" << qint64(-1);
+    QTest::newRow("German groups and comma") << "de_DE"
+                                             << "12.345.678,9" << qint64(123456789000);
+    QTest::newRow("US habit under German") << "de_DE"
+                                           << "1,234.50" << qint64(-1);
+    QTest::newRow("US leading zero is no group") << "en_US"
+                                                 << "0,500" << qint64(-1);
+    QTest::newRow("British format") << "en_GB"
+                                    << "\u00A31,234.50" << qint64(12345000);
+    QTest::newRow("French point among spaces") << "fr_FR"
+                                               << "1 234.5" << qint64(12345000);
+    QTest::newRow("French point is no group") << "fr_FR"
+                                              << "1.234,5" << qint64(-1);
+    QTest::newRow("Swiss typed apostrophe") << "de_CH"
+                                            << "1'234.50" << qint64(12345000);
+    QTest::newRow("Swiss format") << "de_CH"
+                                  << "1\u2019234.50 CHF" << qint64(12345000);
+    QTest::newRow("Swiss comma") << "de_CH"
+                                 << "1,5" << qint64(-1);
+    QTest::newRow("Japanese format") << "ja_JP"
+                                     << "\uFFE51,234.50" << qint64(12345000);
     QTest::newRow("German group of two") << "de_DE"
                                          << "1.23,4" << qint64(-1);
     QTest::newRow("German point and comma mixed") << "de_DE"

@@ -387,7 +387,7 @@ void PageOutputTest::bodyMeasuredAgainstItsRoom_data() {
     QTest::addColumn<QString>("body");
     QTest::addColumn<int>("linesTooMany");
     QTest::addColumn<BodyOverrun::Into>("into");
-    QTest::addColumn<bool>("atLeast");
+    QTest::addColumn<bool>("beyondReach");
 
     // The recording device's 8-point line is 192 twips: from Y 4176 the price and terms at
     // Y 8640 leave room for 23 lines, the acceptance block's frame at 11880 for 40, the
@@ -403,14 +403,18 @@ void PageOutputTest::bodyMeasuredAgainstItsRoom_data() {
     QTest::newRow("40 lines") << bodyOfLines(40) << 17 << Into::PriceAndTerms << false;
     QTest::newRow("41 lines") << bodyOfLines(41) << 18 << Into::AcceptanceBlock << false;
     QTest::newRow("61 lines") << bodyOfLines(61) << 38 << Into::OffTheSheet << false;
-    QTest::newRow("past the page's reach") << bodyOfLines(200) << 126 << Into::OffTheSheet << true;
+    // Counted whole, also where the printer could place none of them.
+    QTest::newRow("past the page's reach") << bodyOfLines(200) << 177 << Into::OffTheSheet << true;
+    QTest::newRow("past the page's reach, blank lines at the end")
+        << bodyOfLines(200) + "\r\n\r\n"
+        << 177 << Into::OffTheSheet << true;
 }
 
 void PageOutputTest::bodyMeasuredAgainstItsRoom() {
     QFETCH(QString, body);
     QFETCH(int, linesTooMany);
     QFETCH(BodyOverrun::Into, into);
-    QFETCH(bool, atLeast);
+    QFETCH(bool, beyondReach);
     RecordingPrinterDevice device;
     Proposal proposal = patDoe();
     proposal.body = body;
@@ -419,7 +423,7 @@ void PageOutputTest::bodyMeasuredAgainstItsRoom() {
 
     QCOMPARE(overrun.lines, linesTooMany);
     QCOMPARE(overrun.into, into);
-    QCOMPARE(overrun.atLeast, atLeast);
+    QCOMPARE(overrun.beyondReach, beyondReach);
 }
 
 void PageOutputTest::measuringLeavesTheDeviceAsItWas() {

@@ -201,23 +201,24 @@ void PdfOutputTest::noFileWithoutAFinishedPage_data() {
     QTest::addColumn<RecordingDesktop::PrinterAnswer>("answer");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("folderMissing");
-    QTest::addColumn<int>("messages");
+    QTest::addColumn<QString>("told"); // the title of the one message; empty for none
 
     const auto pdf = RecordingDesktop::PrinterAnswer::PrintToPdf;
     QByteArray longBody;
     for (int i = 0; i < 4000; ++i)
         longBody += "Line\r\n";
     const QByteArray body("Body.\r\n");
-    QTest::newRow("cancelled") << RecordingDesktop::PrinterAnswer::Cancel << body << false << 0;
-    QTest::newRow("body past 16 bits") << pdf << longBody << false << 1;
-    QTest::newRow("file cannot be written") << pdf << body << true << 1;
+    QTest::newRow("cancelled") << RecordingDesktop::PrinterAnswer::Cancel << body << false
+                               << QString();
+    QTest::newRow("body past 16 bits") << pdf << longBody << false << "Proposal Too Long";
+    QTest::newRow("file cannot be written") << pdf << body << true << "Printer Failure";
 }
 
 void PdfOutputTest::noFileWithoutAFinishedPage() {
     QFETCH(RecordingDesktop::PrinterAnswer, answer);
     QFETCH(QByteArray, body);
     QFETCH(bool, folderMissing);
-    QFETCH(int, messages);
+    QFETCH(QString, told);
     fixture->desktop.printerAnswer = answer;
     if (folderMissing)
         fixture->desktop.pdfPath = outputFolder->filePath(QStringLiteral("missing/proposal.pdf"));
@@ -226,9 +227,9 @@ void PdfOutputTest::noFileWithoutAFinishedPage() {
 
     printToPdf(sample);
 
-    QCOMPARE(fixture->desktop.messages.size(), messages);
-    if (messages > 0)
-        QCOMPARE(fixture->desktop.messages[0].title, QStringLiteral("Printer Failure"));
+    QCOMPARE(fixture->desktop.messages.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QCOMPARE(fixture->desktop.messages[0].title, told);
     QVERIFY(!QFile::exists(fixture->desktop.pdfPath));
     QVERIFY(Printer().texts().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "ProposalBook.h"
 #include "ProposalSample.h"
 #include "ProposalSteps.h"
+#include "QtDesktop.h"
 #include "RecordingPrinterDevice.h"
 #include "TestSupport.h"
 #include "TextBox.h"
@@ -15,9 +16,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -37,7 +42,6 @@ public:
 };
 
 enum class Fault {
-    BodyPastSixteenBits,
     PageZero,
     PageSix,
     DeviceFailsOnTheTitle,
@@ -64,8 +68,11 @@ private slots:
     void cancelIsSilentAndDrawsNothing();
     void failureShowsOneMessageAndReleasesNothing_data();
     void failureShowsOneMessageAndReleasesNothing();
+    void bodyPastThePrintersReachIsToldBeforeTheDialog_data();
+    void bodyPastThePrintersReachIsToldBeforeTheDialog();
     void aFailedJobLeavesNothingForTheNext();
     void dialogOffersFileAndCollateWithoutPageRange();
+    void dialogOffersTheFileUnderThisProposalsName();
     void everyJobSetsItsOwnFontsAndColours();
     void continueOnThePaymentStageEndsTheProposal_data();
     void continueOnThePaymentStageEndsTheProposal();
@@ -95,7 +102,6 @@ void PrintJobTest::cancelIsSilentAndDrawsNothing() {
 
     QCOMPARE(fixture->desktop.printerDialogs, 1);
     QCOMPARE(fixture->desktop.messages.size(), 0);
-    QVERIFY(device->measured.isEmpty());
     QVERIFY(device->texts().isEmpty());
     QVERIFY(device->boxes().isEmpty());
     QVERIFY(device->releasedPages.isEmpty());
@@ -106,7 +112,6 @@ void PrintJobTest::failureShowsOneMessageAndReleasesNothing_data() {
     QTest::addColumn<QString>("lastMeasured");
 
     const QString signature = QStringLiteral("Signature") + QString(30, u'_');
-    QTest::newRow("body line below Y 32767") << Fault::BodyPastSixteenBits << "Line 149";
     QTest::newRow("page 0 has no copy label") << Fault::PageZero << signature;
     QTest::newRow("page 6 has no copy label") << Fault::PageSix << signature;
     QTest::newRow("device fails on the title") << Fault::DeviceFailsOnTheTitle << "Proposal";
@@ -123,16 +128,6 @@ void PrintJobTest::failureShowsOneMessageAndReleasesNothing() {
     QFETCH(QString, lastMeasured);
 
     ProposalSample sample = sampleFor(Plan::Multiple);
-    switch (fault) {
-    case Fault::BodyPastSixteenBits:
-        // The 150th line would start at Y 32784.
-        sample.body.clear();
-        for (int i = 1; i <= 150; ++i)
-            sample.body += "Line " + QByteArray::number(i) + "\r\n";
-        break;
-    default:
-        break;
-    }
     switch (fault) {
     case Fault::PageZero:
         device->page = 0;
@@ -173,6 +168,39 @@ void PrintJobTest::failureShowsOneMessageAndReleasesNothing() {
     QVERIFY(device->releasedPages.isEmpty());
 }
 
+void PrintJobTest::bodyPastThePrintersReachIsToldBeforeTheDialog_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("mend");
+    QTest::newRow("from the form, not kept") << 0 << "Shorten the proposal text to print it.";
+    QTest::newRow("kept in the book")
+        << 7
+        << "Open proposal 7 (File / Proposals, Open) to shorten it, and print it as a new "
+           "proposal.";
+}
+
+void PrintJobTest::bodyPastThePrintersReachIsToldBeforeTheDialog() {
+    QFETCH(int, number);
+    QFETCH(QString, mend);
+    Proposal proposal = proposalOf(sampleFor(Plan::Multiple));
+    proposal.number = number;
+    // The 150th line would start at Y 32784, past what a position on the page can be.
+    proposal.body.clear();
+    for (int i = 1; i <= 150; ++i)
+        proposal.body += QStringLiteral("Line %1\r\n").arg(i);
+
+    QCOMPARE(PrintProposal(proposal, frmStartup.dlgHelp()), PrintOutcome::Failed);
+
+    QCOMPARE(fixture->desktop.messages.size(), 1);
+    QCOMPARE(fixture->desktop.messages[0].title, QStringLiteral("Proposal Too Long"));
+    QCOMPARE(fixture->desktop.messages[0].text,
+             QStringLiteral("The proposal text is 127 lines too long for the page. It cannot be "
+                            "printed.\n\n") +
+                 mend);
+    QCOMPARE(fixture->desktop.printerDialogs, 0);
+    QVERIFY(device->texts().isEmpty());
+    QVERIFY(device->releasedPages.isEmpty());
+}
+
 void PrintJobTest::aFailedJobLeavesNothingForTheNext() {
     const ProposalSample sample = sampleFor(Plan::Down);
     QCOMPARE(print(sample), PrintOutcome::Printed);
@@ -209,6 +237,59 @@ void PrintJobTest::dialogOffersFileAndCollateWithoutPageRange() {
     QVERIFY(dialog.CancelError);
     QCOMPARE(dialog.Flags, 0x100018L);
     QVERIFY(dialog.PrinterDefault);
+}
+
+namespace {
+// The real printer dialog behind the desktop seam; what it offers is read, then it is
+// cancelled.
+class RealPrinterDialogDesktop : public RecordingDesktop {
+public:
+    bool choosePrinter(QPrinter& printer,
+                       QAbstractPrintDialog::PrintDialogOptions options) override {
+        QTimer::singleShot(0, [this] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                offeredFile = file->text();
+            dialog->reject();
+        });
+        return QtDesktop().choosePrinter(printer, options);
+    }
+    QString offeredFile;
+};
+
+Proposal numbered(int number, const QString& customer) {
+    Proposal proposal = proposalOf(sampleFor(Plan::Down));
+    proposal.number = number;
+    proposal.customer.name = customer;
+    return proposal;
+}
+} // namespace
+
+void PrintJobTest::dialogOffersTheFileUnderThisProposalsName() {
+    // Proposal 3 printed to a file, then proposal 1 goes to the dialog.
+    fixture->desktop.pdfPath = fixture->path(QStringLiteral("\\Proposal 3 - Sam Roe.pdf"));
+    QCOMPARE(PrintProposal(numbered(3, QStringLiteral("Sam Roe")), frmStartup.dlgHelp()),
+             PrintOutcome::Printed);
+    QString docName, fileName;
+    fixture->desktop.onPrinterDialog = [&] {
+        docName = device->dialogPrinter().docName();
+        fileName = device->dialogPrinter().outputFileName();
+    };
+    fixture->desktop.printerAnswer = RecordingDesktop::PrinterAnswer::Cancel;
+    const Proposal first = numbered(1, QStringLiteral("Pat Doe"));
+    PrintProposal(first, frmStartup.dlgHelp());
+    QCOMPARE(docName, QStringLiteral("Proposal 1 - Pat Doe"));
+    QCOMPARE(fileName, fixture->path(QStringLiteral("\\Proposal 1 - Pat Doe.pdf")));
+
+    // What the real dialog shows in its file box.
+    RealPrinterDialogDesktop real;
+    const auto restore = qScopeGuard([this] { installDesktop(&fixture->desktop); });
+    installDesktop(&real);
+    QCOMPARE(PrintProposal(numbered(7, QStringLiteral("Ann Lee")), frmStartup.dlgHelp()),
+             PrintOutcome::Cancelled);
+    QCOMPARE(real.offeredFile, fixture->path(QStringLiteral("\\Proposal 7 - Ann Lee.pdf")));
 }
 
 void PrintJobTest::everyJobSetsItsOwnFontsAndColours() {

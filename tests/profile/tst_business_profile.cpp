@@ -118,6 +118,7 @@ private slots:
     void failingSaveKeepsThePreviousProfile_data();
     void failingSaveKeepsThePreviousProfile();
     void clickingTheLogoTwiceWritesTheSameBytes();
+    void ctrlSSavesLikeTheLogo();
     void menuSavesEvenWhenNothingChanged();
     void randomInputNeverBreaksTheReader();
 
@@ -695,6 +696,27 @@ void BusinessProfileTest::failingSaveKeepsThePreviousProfile() {
     QCOMPARE(fx.readFile(Profile), record(newFields));
     QCOMPARE(fx.readFile(ProfileMirror), record(newFields));
     QCOMPARE(frmStartup.IsVisible(), viaMenu);
+}
+
+void BusinessProfileTest::ctrlSSavesLikeTheLogo() {
+    ProgramFixture fx;
+    QVERIFY(startAtProfileForm());
+    const QStringList fields = eightFields({"Ace Co", "", "", "Troy", "NY"});
+    for (int i = 0; i < BusinessFieldCount; ++i)
+        retype(i, fields[i]);
+    TextBox* fax = frmSetup.txtBusiness[7];
+    QVERIFY(fax->hasFocus());
+
+    QTest::keyClick(fax, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(fx.readFile(Profile), record(fields));
+    QCOMPARE(fx.readFile(ProfileMirror), record(fields));
+    QCOMPARE(BusinessCity, QStringLiteral("Troy"));
+    // The key typed nothing, and the form stays where it was.
+    QCOMPARE(boxTexts(), fields);
+    QVERIFY(fax->hasFocus());
+    QVERIFY(frmSetup.IsVisible());
+    QVERIFY(fx.desktop.messages.isEmpty());
 }
 
 void BusinessProfileTest::clickingTheLogoTwiceWritesTheSameBytes() {

@@ -52,6 +52,11 @@ void LongBodyTest::continueMeasuresTheBody_data() {
         << "The proposal text is 7 lines too long for the page: its last lines would print over "
            "the price and "
            "the terms.\n\nGo back and shorten it?\n(No goes on with the text as it is.)";
+    // Past where the printer can place anything: there is no page to go on to.
+    QTest::newRow("200 lines cannot be printed")
+        << 200 << false
+        << "The proposal text is 182 lines too long for the page. It cannot be printed.\n\n"
+           "Shorten it to go on.";
     QTest::newRow("40 lines reach the acceptance block")
         << 40 << false
         << "The proposal text is 22 lines too long for the page: its last lines would print over "
@@ -73,13 +78,17 @@ void LongBodyTest::continueMeasuresTheBody() {
 
     QVERIFY(click(frmCreateProposal.cmdContinue));
 
-    const bool asked = !question.isEmpty();
+    // Told with a message where the only way is back, asked where the user may go on.
+    const bool told = question.contains(QStringLiteral("cannot be printed"));
+    const bool asked = !question.isEmpty() && !told;
     QCOMPARE(fixture->desktop.questions.size(), asked ? 1 : 0);
-    if (asked) {
-        QCOMPARE(fixture->desktop.questions[0].text, question);
-        QCOMPARE(fixture->desktop.questions[0].title, QStringLiteral("Proposal Too Long"));
+    QCOMPARE(fixture->desktop.messages.size(), told ? 1 : 0);
+    const auto& said = told ? fixture->desktop.messages : fixture->desktop.questions;
+    if (asked || told) {
+        QCOMPARE(said[0].text, question);
+        QCOMPARE(said[0].title, QStringLiteral("Proposal Too Long"));
     }
-    const bool stays = asked && goBack;
+    const bool stays = (asked && goBack) || told;
     QCOMPARE(frmCreateProposal.fraStart->isVisible(), stays);
     QCOMPARE(frmCreateProposal.fraPayments->isVisible(), !stays);
     QCOMPARE(fixture->exists(QStringLiteral("\\ProposalTemp.txt")), !stays);
@@ -89,7 +98,7 @@ void LongBodyTest::continueMeasuresTheBody() {
         QVERIFY(pressKey(Qt::Key_A, Qt::ControlModifier));
         QVERIFY(typeKeys(QStringLiteral("Short.")));
         QVERIFY(click(frmCreateProposal.cmdContinue));
-        QCOMPARE(fixture->desktop.questions.size(), 1);
+        QCOMPARE(fixture->desktop.questions.size() + fixture->desktop.messages.size(), 1);
         QVERIFY(frmCreateProposal.fraPayments->isVisible());
     }
     QCOMPARE(device->releasedPages.size(), 0);

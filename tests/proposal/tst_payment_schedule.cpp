@@ -500,9 +500,9 @@ void PaymentScheduleTest::paymentBoxesTakeOnlyAmountKeys_data() {
     QTest::newRow("digits then letters") << "12a"
                                          << "12"
                                          << "$12.00";
-    QTest::newRow("comma is no US decimal mark") << "1,5"
-                                                 << "15"
-                                                 << "$15.00";
+    QTest::newRow("US group separator") << "1,500"
+                                        << "1,500"
+                                        << "$1,500.00";
     QTest::newRow("lone point is zero") << "."
                                         << "."
                                         << "$0.00";

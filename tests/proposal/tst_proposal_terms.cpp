@@ -106,9 +106,12 @@ void ProposalTermsTest::amountBoxKeepsDigitsAndOnePoint_data() {
     QTest::newRow("later points refused") << "1.5.3"
                                           << ""
                                           << "1.53";
-    QTest::newRow("letters, sign, separators refused") << "a1-2,3 $x"
-                                                       << ""
-                                                       << "123";
+    QTest::newRow("letters, sign, spaces refused") << "a1-2 3$x"
+                                                   << ""
+                                                   << "123";
+    QTest::newRow("group separator kept") << "1,234"
+                                          << ""
+                                          << "1,234";
     QTest::newRow("backspace") << "12\b"
                                << ""
                                << "1";
@@ -129,7 +132,7 @@ void ProposalTermsTest::amountBoxKeepsDigitsAndOnePoint_data() {
                                     << "7";
     QTest::newRow("paste of a formatted amount") << ""
                                                  << "$1,234.50"
-                                                 << "1234.50";
+                                                 << "1,234.50";
 }
 
 void ProposalTermsTest::amountBoxKeepsDigitsAndOnePoint() {
@@ -184,45 +187,88 @@ void ProposalTermsTest::leavingTheAmountShowsCurrency_data() {
 
 void ProposalTermsTest::amountInTheDesktopLocale_data() {
     QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("box"); // "proposed" or "payment"
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("shownText");
-    QTest::newRow("US comma refused") << "en_US"
-                                      << "12,5"
-                                      << "$125.00";
-    QTest::newRow("German comma") << "de_DE"
-                                  << "12,5"
-                                  << "12,50\u00A0\u20AC";
-    QTest::newRow("German keypad point") << "de_DE"
-                                         << "12.5"
-                                         << "12,50\u00A0\u20AC";
-    QTest::newRow("German second mark refused") << "de_DE"
-                                                << "1.2,5"
-                                                << "1,25\u00A0\u20AC";
-    QTest::newRow("German thousands") << "de_DE"
-                                      << "1234,5"
-                                      << "1.234,50\u00A0\u20AC";
-    QTest::newRow("French comma") << "fr_FR"
-                                  << "12,5"
-                                  << "12,50\u00A0\u20AC";
-    QTest::newRow("French keypad point") << "fr_FR"
-                                         << "1234.5"
-                                         << "1\u202F234,50\u00A0\u20AC";
+    QTest::addColumn<QString>("typed");     // what the box holds before it is left
+    QTest::addColumn<QString>("shownText"); // after it is left; empty: "Amount Error"
+    const auto row = [](const char* name, const char* locale, const char* box, const char* keys,
+                        const char* typed, const QString& shown) {
+        QTest::newRow(name) << QString::fromLatin1(locale) << QString::fromLatin1(box)
+                            << QString::fromLatin1(keys) << QString::fromLatin1(typed) << shown;
+    };
+    const QString euro = QStringLiteral("\u00A0\u20AC");
+    row("US groups", "en_US", "proposed", "1,234.50", "1,234.50", "$1,234.50");
+    row("US payment groups", "en_US", "payment", "1,234.50", "1,234.50", "$1,234.50");
+    row("US comma is no decimal mark", "en_US", "proposed", "12,5", "12,5", {});
+    row("US group of two", "en_US", "payment", "1,23", "1,23", {});
+    row("US group after the point", "en_US", "proposed", "1.234,5", "1.234,5", {});
+    row("British groups", "en_GB", "proposed", "1,234.50", "1,234.50", "\u00A31,234.50");
+    row("British space refused", "en_GB", "payment", "1 234", "1234", "\u00A31,234.00");
+    row("German groups and comma", "de_DE", "proposed", "1.234,50", "1.234,50", "1.234,50" + euro);
+    row("German payment groups and comma", "de_DE", "payment", "1.234,50", "1.234,50",
+        "1.234,50" + euro);
+    row("German groups without cents", "de_DE", "proposed", "1.234", "1.234", "1.234,00" + euro);
+    row("German millions", "de_DE", "payment", "1.234.567,8", "1.234.567,8", "1.234.567,80" + euro);
+    row("German comma", "de_DE", "proposed", "12,5", "12,5", "12,50" + euro);
+    row("German keypad point", "de_DE", "payment", "12.5", "12.5", "12,50" + euro);
+    row("German thousands ungrouped", "de_DE", "proposed", "1234,5", "1234,5", "1.234,50" + euro);
+    row("German second comma refused", "de_DE", "proposed", "12,5,0", "12,50", "12,50" + euro);
+    row("German group of one", "de_DE", "proposed", "1.2,5", "1.2,5", {});
+    row("German two points, no groups", "de_DE", "payment", "1.2.3", "1.2.3", {});
+    row("US habit under German", "de_DE", "proposed", "1,234.50", "1,234.50", {});
+    row("French groups in spaces", "fr_FR", "proposed", "1 234,50", "1 234,50",
+        "1\u202F234,50" + euro);
+    row("French payment groups", "fr_FR", "payment", "12 345,6", "12 345,6",
+        "12\u202F345,60" + euro);
+    row("French keypad point", "fr_FR", "proposed", "1234.5", "1234.5", "1\u202F234,50" + euro);
+    row("French point then comma refused", "fr_FR", "proposed", "12.5,3", "12.53", "12,53" + euro);
+    row("French group of two", "fr_FR", "payment", "1 23,5", "1 23,5", {});
+    row("Swiss apostrophe groups", "de_CH", "proposed", "1'234.50", "1'234.50",
+        "1\u2019234.50\u00A0CHF");
+    row("Swiss payment groups", "de_CH", "payment", "12'345", "12'345", "12\u2019345.00\u00A0CHF");
+    row("Swiss comma refused", "de_CH", "proposed", "1,5", "15", "15.00\u00A0CHF");
+    row("Swiss group of two", "de_CH", "proposed", "1'23", "1'23", {});
+    row("Japanese groups", "ja_JP", "proposed", "1,234.5", "1,234.5", "\uFFE51,234.50");
+    row("Japanese comma is no decimal mark", "ja_JP", "payment", "12,5", "12,5", {});
 }
 
 void ProposalTermsTest::amountInTheDesktopLocale() {
     QFETCH(QString, locale);
+    QFETCH(QString, box);
     QFETCH(QString, keys);
+    QFETCH(QString, typed);
     QFETCH(QString, shownText);
     QLocale::setDefault(QLocale(locale));
     const auto restore =
         qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
-    QVERIFY(openTermsStage());
-    QVERIFY(enterAmount(keys));
-    QCOMPARE(frmCreateProposal.txtAmount->text(), shownText);
+    TextBox* amountBox = nullptr;
+    if (box == QStringLiteral("proposed")) {
+        QVERIFY(openTermsStage());
+        amountBox = frmCreateProposal.txtAmount;
+        QVERIFY(click(amountBox));
+        QVERIFY(typeKeys(keys));
+    } else {
+        QVERIFY(openPaymentStage(QStringLiteral("1000")));
+        amountBox = frmCreateProposal.txtPayment[0];
+        QVERIFY(typeInPaymentBox(0, keys));
+    }
+    QCOMPARE(amountBox->text(), typed);
+    QVERIFY(pressTab());
+    if (shownText.isEmpty()) {
+        // Never read some other way: the user is told, and the box keeps the focus.
+        QCOMPARE(fixture->desktop.messages.size(), 1);
+        QCOMPARE(fixture->desktop.messages[0].title, QStringLiteral("Amount Error"));
+        QCOMPARE(amountBox->text(), typed);
+        QVERIFY2(hasFocus(amountBox), qPrintable(focusName()));
+        return;
+    }
+    QCOMPARE(amountBox->text(), shownText);
     QCOMPARE(fixture->desktop.messages.size(), 0);
-    // The amount reads back: Continue opens the payment stage.
-    QVERIFY(click(frmCreateProposal.cmdContinue));
-    QVERIFY(frmCreateProposal.fraPayments->isVisible());
+    if (box == QStringLiteral("proposed")) {
+        // The amount reads back: Continue opens the payment stage.
+        QVERIFY(click(frmCreateProposal.cmdContinue));
+        QVERIFY(frmCreateProposal.fraPayments->isVisible());
+    }
 }
 
 void ProposalTermsTest::unreadableAmountIsNotPassedOn() {

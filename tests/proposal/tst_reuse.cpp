@@ -221,8 +221,7 @@ void ReuseTest::sentByEmailFromThePaymentStage() {
     QVERIFY(chooseFromFileMenu(Qt::Key_E));
     const QStringList arguments = mailer.arguments();
     QCOMPARE(arguments.size(), 4);
-    QCOMPARE(arguments.mid(0, 3),
-             (QStringList{"--subject", "Proposal 1 - Pat Doe", "--attach"}));
+    QCOMPARE(arguments.mid(0, 3), (QStringList{"--subject", "Proposal 1 - Pat Doe", "--attach"}));
     QVERIFY2(arguments[3].endsWith("/Proposal 1 - Pat Doe.pdf"), qPrintable(arguments[3]));
     QCOMPARE(mailer.attachmentStart(), QByteArray("%PDF-"));
     QVERIFY(!frmCreateProposal.IsLoaded());
