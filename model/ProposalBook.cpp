@@ -7,6 +7,7 @@
 #include "FileReplacement.h"
 #include "FileSystem.h"
 #include "RuntimeError.h"
+#include "SearchText.h"
 #include "SqliteBook.h"
 
 #include <QDateTime>
@@ -1005,6 +1006,30 @@ QList<DuePayment> ProposalBook::paymentsDue() const {
             due.append(payment);
     }
     return due;
+}
+
+QList<CustomerBlock> ProposalBook::customers() const {
+    QList<CustomerBlock> customers;
+    if (!hasBook())
+        return customers;
+    QSqlQuery query(db());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT customer_name, customer_street, customer_city,"
+                                   " customer_state, customer_zip, customer_telephone FROM "
+                                   "proposals ORDER BY number DESC")))
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    QSet<QString> seen;
+    while (query.next()) {
+        const CustomerBlock customer{query.value(0).toString(), query.value(1).toString(),
+                                     query.value(2).toString(), query.value(3).toString(),
+                                     query.value(4).toString(), query.value(5).toString()};
+        const QString key = foldedForSearch(customer.name.simplified());
+        if (key.isEmpty() || seen.contains(key))
+            continue;
+        seen.insert(key);
+        customers.append(customer);
+    }
+    return customers;
 }
 
 QList<ProposalBook::SavedText> ProposalBook::savedTexts() const {

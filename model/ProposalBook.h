@@ -138,6 +138,10 @@ public:
     // The number of a kept proposal with the same date, customer, price and text; 0 for none.
     int numberOfSame(const Proposal& proposal) const;
 
+    // Every customer of the book, the most recent first, each once with the six fields of
+    // their newest proposal (names compared without case or accents); no nameless ones.
+    QList<CustomerBlock> customers() const;
+
     // Texts kept for reuse, by name; saving under a name that is there replaces its text.
     struct SavedText {
         QString name;

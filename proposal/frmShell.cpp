@@ -1,14 +1,17 @@
 #include "frmShell.h"
 
 #include "Controls.h"
+#include "CustomerCompletion.h"
 #include "Dispatch.h"
 #include "FormWindow.h"
 #include "MultiLineTextBox.h"
+#include "ProposalBook.h"
 #include "TextBox.h"
 #include "app/frmSplash.h"
 #include "frmCreateProposal.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 FrmShell frmShell;
@@ -92,7 +95,44 @@ void FrmShell::build(FormWindow& window) {
     QWidget::setTabOrder(txtTel, cmdSchedule);
     QWidget::setTabOrder(cmdSchedule, cmdExit);
 
+    // The book's customers, offered as the start of a name or a street is typed.
+    const auto customers = [] {
+        QList<CustomerBlock> known;
+        Dispatch::runShowingFailure([&] { known = TheBook().customers(); });
+        return known;
+    };
+    const auto chosen = [this](const CustomerBlock& customer) { fillCustomer(customer); };
+    nameCompletion =
+        new CustomerCompletion(txtName, CustomerCompletion::Field::Name, customers, chosen);
+    streetCompletion =
+        new CustomerCompletion(txtStreet, CustomerCompletion::Field::Street, customers, chosen);
+    QObject::connect(txtName, &QPlainTextEdit::textChanged, txtName, [this] {
+        if (!m_filling)
+            nameCompletion->textChanged(txtName->Text());
+    });
+    QObject::connect(txtStreet, &QLineEdit::textEdited, txtStreet, [this](const QString& text) {
+        if (!m_filling)
+            streetCompletion->textChanged(text);
+    });
+
     window.setDesignSize(5205, 4245, FormWindow::Border::Sizable);
+}
+
+void FrmShell::showCustomer(const CustomerBlock& customer) {
+    m_filling = true;
+    txtName->setText(customer.name);
+    txtStreet->setText(customer.street);
+    txtCity->setText(customer.city);
+    txtST->setText(customer.state);
+    txtZip->setText(customer.zip);
+    txtTel->setText(customer.telephone);
+    m_filling = false;
+}
+
+void FrmShell::fillCustomer(const CustomerBlock& customer) {
+    showCustomer(customer);
+    // On to the street, as after typing the name: every box stays to edit.
+    txtStreet->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmShell::ShowWithProposal(const Proposal& proposal) {
@@ -108,13 +148,9 @@ void FrmShell::Form_Activate() {
     // A proposal reopened from the book fills the boxes that every other showing clears.
     m_reopened = std::exchange(m_toShow, std::nullopt);
     m_handedOn.reset();
-    const CustomerBlock customer = m_reopened ? m_reopened->customer : CustomerBlock();
-    txtName->setText(customer.name);
-    txtStreet->setText(customer.street);
-    txtCity->setText(customer.city);
-    txtST->setText(customer.state);
-    txtZip->setText(customer.zip);
-    txtTel->setText(customer.telephone);
+    nameCompletion->reset();
+    streetCompletion->reset();
+    showCustomer(m_reopened ? m_reopened->customer : CustomerBlock());
     txtName->setFocus(Qt::OtherFocusReason);
 }
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class CustomerCompletion;
 class MultiLineTextBox;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,9 @@ public:
     QLineEdit* txtTel = nullptr;
     QPushButton* cmdSchedule = nullptr;
     QPushButton* cmdExit = nullptr;
+    // The book's customers offered while a name or a street is typed.
+    CustomerCompletion* nameCompletion = nullptr;
+    CustomerCompletion* streetCompletion = nullptr;
 
 protected:
     void build(FormWindow& window) override;
@@ -36,10 +40,14 @@ protected:
 private:
     void cmdSchedule_Click();
     void cmdExit_Click();
+    // A customer chosen from the list: all six boxes filled, each still to edit.
+    void fillCustomer(const CustomerBlock& customer);
+    void showCustomer(const CustomerBlock& customer);
 
     std::optional<Proposal> m_toShow;   // waits for the next Activate
     std::optional<Proposal> m_reopened; // shown in the boxes, handed on by Continue
     std::optional<Proposal> m_handedOn; // waits for the proposal form's Activate
+    bool m_filling = false;             // the program, not the user, fills the boxes
 };
 
 extern FrmShell frmShell;

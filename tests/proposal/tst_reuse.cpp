@@ -8,10 +8,14 @@
 #include "app/frmStartup.h"
 #include "book/ProposalTableModel.h"
 #include "book/ProposalsWindow.h"
+#include "proposal/CustomerCompletion.h"
 #include "proposal/SavedTextsDialog.h"
 #include "proposal/frmCreateProposal.h"
+#include "proposal/frmShell.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -111,6 +115,9 @@ private slots:
         fixture.reset();
     }
 
+    void customersAreOfferedAsTheNameIsTyped_data();
+    void customersAreOfferedAsTheNameIsTyped();
+    void aNewNameOffersNothing();
     void aTextIsSavedAndInsertedAtTheCursor();
     void savingUnderATakenNameAsks_data();
     void savingUnderATakenNameAsks();
@@ -123,6 +130,105 @@ private slots:
 private:
     std::unique_ptr<ProgramFixture> fixture;
 };
+
+namespace {
+
+Proposal forCustomer(const CustomerBlock& customer) {
+    Proposal proposal = downAndFinal();
+    proposal.customer = customer;
+    return proposal;
+}
+
+// The customers offered under the box, as they read.
+QStringList offered(const CustomerCompletion* completion) {
+    QStringList texts;
+    const QAbstractItemModel* model = completion->completer()->popup()->model();
+    if (!completion->completer()->popup()->isVisible())
+        return texts;
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->index(row, 0).data().toString();
+    return texts;
+}
+
+} // namespace
+
+void ReuseTest::customersAreOfferedAsTheNameIsTyped_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("offers");
+    QTest::addColumn<int>("downPresses");
+    QTest::addColumn<QStringList>("filled"); // the six boxes, once one is chosen
+    const QStringList mullerNew{"Hans Müller", "9 Neue Straße", "Springfield",
+                                "IL",          "62704",         "555-0177"};
+    QTest::newRow("without accents or case, the newest address")
+        << "txtName"
+        << "MUL" << QStringList{"Hans Müller — 9 Neue Straße, Springfield"} << 1 << mullerNew;
+    QTest::newRow("an accent typed, most recent first")
+        << "txtName"
+        << "jos"
+        << QStringList{"José Ortiz — 5 Oak Avenue, Riverton", "Josephine Park — 7 Pine Road, Salem"}
+        << 2 << QStringList{"Josephine Park", "7 Pine Road", "Salem", "OR", "97301", "555-0155"};
+    QTest::newRow("by the street")
+        << "txtStreet"
+        << "9 neue" << QStringList{"Hans Müller — 9 Neue Straße, Springfield"} << 1 << mullerNew;
+}
+
+// Typing the start of a customer's name or street offers the book's customers; Down and
+// Enter fill all six boxes, which stay to edit, and the focus goes on to the street.
+void ReuseTest::customersAreOfferedAsTheNameIsTyped() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, offers);
+    QFETCH(int, downPresses);
+    QFETCH(QStringList, filled);
+    for (const CustomerBlock& customer :
+         {CustomerBlock{"Josephine Park", "7 Pine Road", "Salem", "OR", "97301", "555-0155"},
+          CustomerBlock{"Hans Müller", "1 Alte Gasse", "Springfield", "IL", "62701", "555-0100"},
+          CustomerBlock{"José Ortiz", "5 Oak Avenue", "Riverton", "WY", "82501", "555-0166"},
+          CustomerBlock{"hans muller", "9 Neue Straße", "Springfield", "IL", "62704",
+                        "555-0177"}}) {
+        Proposal proposal = forCustomer(customer);
+        if (customer.name == "hans muller")
+            proposal.customer.name = "Hans Müller";
+        QVERIFY(TheBook().save(proposal).copyFollowed());
+    }
+    QVERIFY(openCustomerEntry());
+    FrmShell& form = frmShell;
+    QWidget* target = box == "txtName" ? static_cast<QWidget*>(form.txtName) : form.txtStreet;
+    if (box == "txtStreet")
+        QVERIFY(pressTab());
+    QVERIFY(hasFocus(target));
+    QVERIFY(typeKeys(typed));
+    const CustomerCompletion* completion =
+        box == "txtName" ? form.nameCompletion : form.streetCompletion;
+    QCOMPARE(offered(completion), offers);
+    // The keys go to the list under the box, as a keyboard's do while it is open.
+    for (int press = 0; press < downPresses; ++press)
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!completion->completer()->popup()->isVisible());
+    QCOMPARE((QStringList{form.txtName->Text(), form.txtStreet->text(), form.txtCity->text(),
+                          form.txtST->text(), form.txtZip->text(), form.txtTel->text()}),
+             filled);
+    QVERIFY(hasFocus(form.txtStreet));
+    // Each box stays to edit, and editing offers nothing more than typing does.
+    QVERIFY(typeKeys(" Apt 2"));
+    QCOMPARE(form.txtStreet->text(), filled[1] + " Apt 2");
+}
+
+void ReuseTest::aNewNameOffersNothing() {
+    Proposal kept = forCustomer({"Pat Doe", "12 Elm Street", "Springfield", "IL", "62704", ""});
+    QVERIFY(TheBook().save(kept).copyFollowed());
+    QVERIFY(openCustomerEntry());
+    QVERIFY(typeKeys("Zed"));
+    QVERIFY(offered(frmShell.nameCompletion).isEmpty());
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(frmShell.txtName->Text(), QStringLiteral("Zed"));
+    QCOMPARE(frmShell.txtStreet->text(), QString());
+    // The keys are the form's own: Tab goes on to the street.
+    QVERIFY(pressTab());
+    QVERIFY(hasFocus(frmShell.txtStreet));
+}
 
 void ReuseTest::aTextIsSavedAndInsertedAtTheCursor() {
     QVERIFY(openTermsStage());
