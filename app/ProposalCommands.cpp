@@ -11,6 +11,7 @@
 #include "printing/PageOutput.h"
 #include "printing/PrintRoutines.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -180,11 +181,10 @@ int listPaymentsDue() {
 int exportBook(const QString& path) {
     try {
         const std::unique_ptr<ProposalBook> book = openExistingBook();
-        const QByteArray csv = BookCsv::exportBook(*book, Today());
-        // A file the user named: a link there is the user's own.
-        FileReplacement file(QFileInfo(path).absoluteFilePath(), FileReplacement::Links::Follow);
-        file.write(csv);
-        file.commit();
+        // Files the user named: a link there is the user's own.
+        if (const std::optional<QString> texts = BookCsv::writeExport(*book, path, Today()))
+            std::printf("saved texts exported to %s\n",
+                        qPrintable(QDir::toNativeSeparators(*texts)));
         return 0;
     } catch (const RuntimeError& failure) {
         sayError(describe(failure));
@@ -216,6 +216,23 @@ int importBook(const QString& path) {
                                    : QStringLiteral("%1 proposals").arg(result.imported)));
         tellCopyFailure(result.change,
                         QStringLiteral("%1 proposals have been imported").arg(result.imported));
+        const BookCsv::TextsResult texts = BookCsv::importTextsBeside(*book, path);
+        if (!texts.refusal.isEmpty()) {
+            sayError(QStringLiteral("no saved texts were imported from %1: %2.")
+                         .arg(QFileInfo(BookCsv::savedTextsPath(path)).absoluteFilePath(),
+                              texts.refusal));
+            return 1;
+        }
+        if (texts.added > 0)
+            std::printf("%s imported\n",
+                        qPrintable(texts.added == 1
+                                       ? QStringLiteral("1 saved text")
+                                       : QStringLiteral("%1 saved texts").arg(texts.added)));
+        for (const QString& name : texts.keptAsTheyWere)
+            std::printf("the saved text \"%s\" is already in the book with another text; the "
+                        "book's is kept\n",
+                        qPrintable(name));
+        tellCopyFailure(texts.copyFailure, QStringLiteral("The saved texts have been imported"));
         return 0;
     } catch (const RuntimeError& failure) {
         sayError(describe(failure));

@@ -450,21 +450,22 @@ void ProposalsWindow::mnuExport_Click() {
                                                   proposed, QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
+    std::optional<QString> texts;
     try {
-        const QByteArray csv = BookCsv::exportBook(TheBook(), Today());
-        // A file the user chose: a link there is the user's own.
-        FileReplacement file(path, FileReplacement::Links::Follow);
-        file.write(csv);
-        file.commit();
+        // Files the user chose: a link there is the user's own.
+        texts = BookCsv::writeExport(TheBook(), path, Today());
     } catch (const RuntimeError& failure) {
         MsgBox(
             QStringLiteral("The proposal book could not be exported.\n\n%1").arg(failure.message()),
             BookTitle);
         return;
     }
-    MsgBox(QStringLiteral("The proposal book has been exported to\n%1")
-               .arg(QDir::toNativeSeparators(path)),
-           BookTitle);
+    QString told = QStringLiteral("The proposal book has been exported to\n%1")
+                       .arg(QDir::toNativeSeparators(path));
+    if (texts)
+        told +=
+            QStringLiteral("\n\nIts saved texts are in\n%1").arg(QDir::toNativeSeparators(*texts));
+    MsgBox(told, BookTitle);
 }
 
 void ProposalsWindow::showContextMenu(const QPoint& at) {

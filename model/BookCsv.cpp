@@ -1,5 +1,9 @@
 #include "BookCsv.h"
 
+#include "FileReplacement.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -412,6 +416,106 @@ ImportResult importInto(ProposalBook& book, const QByteArray& csv) {
     for (qsizetype i = 0; i < parsed.rows.size(); ++i)
         if (wanted[i] > 0 && wanted[i] != parsed.rows[i].proposal.number)
             result.renumbered << qMakePair(wanted[i], parsed.rows[i].proposal.number);
+    return result;
+}
+
+namespace {
+
+const QStringList TextsHeader{QStringLiteral("name"), QStringLiteral("text")};
+
+QByteArray csvOf(const QList<QStringList>& rows) {
+    QString text;
+    for (const QStringList& fields : rows) {
+        QStringList quoted;
+        for (const QString& value : fields)
+            quoted << field(value);
+        text += quoted.join(u',') + QStringLiteral("\r\n");
+    }
+    return text.toUtf8();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    FileReplacement file(QFileInfo(path).absoluteFilePath(), FileReplacement::Links::Follow);
+    file.write(bytes);
+    file.commit();
+}
+
+} // namespace
+
+QString savedTextsPath(const QString& exportPath) {
+    const QFileInfo info(exportPath);
+    const QString base = info.suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0
+                             ? info.completeBaseName()
+                             : info.fileName();
+    return info.dir().filePath(base + QStringLiteral(" - saved texts.csv"));
+}
+
+QByteArray exportTexts(const ProposalBook& book) {
+    QList<QStringList> rows{TextsHeader};
+    for (const ProposalBook::SavedText& text : book.savedTexts())
+        rows << QStringList{text.name, text.body};
+    return csvOf(rows);
+}
+
+std::optional<QString> writeExport(const ProposalBook& book, const QString& path,
+                                   const QDate& today) {
+    writeFile(path, exportBook(book, today));
+    if (book.savedTexts().isEmpty())
+        return std::nullopt;
+    const QString textsPath = savedTextsPath(path);
+    writeFile(textsPath, exportTexts(book));
+    return textsPath;
+}
+
+TextsResult importTextsBeside(ProposalBook& book, const QString& exportPath) {
+    TextsResult result;
+    QFile file(savedTextsPath(exportPath));
+    if (!file.exists())
+        return result;
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.refusal = QStringLiteral("the file %1 cannot be read (%2)")
+                             .arg(QFileInfo(file).absoluteFilePath(), file.errorString());
+        return result;
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QList<Record> all;
+    QString error;
+    if (!records(text, all, error)) {
+        result.refusal = error;
+        return result;
+    }
+    if (all.isEmpty() || all.first().fields != TextsHeader) {
+        result.refusal = QStringLiteral("line 1: the file does not begin with the header row "
+                                        "name,text");
+        return result;
+    }
+    QList<ProposalBook::SavedText> texts;
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        const Record& record = all[i];
+        if (record.fields.size() != 2 || record.fields[0].trimmed().isEmpty()) {
+            result.refusal =
+                QStringLiteral("line %1: a saved text needs a name and a text").arg(record.line);
+            return result;
+        }
+        texts << ProposalBook::SavedText{record.fields[0], record.fields[1]};
+    }
+    QHash<QString, QString> known;
+    for (const ProposalBook::SavedText& kept : book.savedTexts())
+        known.insert(kept.name, kept.body);
+    for (const ProposalBook::SavedText& saved : texts) {
+        if (known.contains(saved.name)) {
+            if (known.value(saved.name) != saved.body)
+                result.keptAsTheyWere << saved.name;
+            continue;
+        }
+        const BookChange change = book.saveText(saved);
+        known.insert(saved.name, saved.body);
+        ++result.added;
+        if (!change.copyFollowed())
+            result.copyFailure = change;
+    }
     return result;
 }
 

@@ -3,9 +3,11 @@
 #include "ProposalBook.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The proposal book as a CSV file (RFC 4180: comma-separated, fields with a comma, a quote
 // or a line break quoted, quotes doubled, lines ended by CR LF; UTF-8, a header row first),
@@ -53,5 +55,27 @@ struct Record {
 };
 bool records(const QString& text, QList<Record>& result, QString& error);
 QString field(const QString& value); // one field, quoted where it must be
+
+// The saved texts travel beside the proposals, in a file of their own named after the
+// export: "Proposals.csv" keeps them in "Proposals - saved texts.csv" (name, text).
+QString savedTextsPath(const QString& exportPath);
+QByteArray exportTexts(const ProposalBook& book);
+
+// Writes the export to `path` and, when the book holds saved texts, their file beside it;
+// a link at either name is followed, as the user chose the place. Returns the texts'
+// file, or nothing when there were none. A file that cannot be written is thrown.
+std::optional<QString> writeExport(const ProposalBook& book, const QString& path,
+                                   const QDate& today);
+
+// Adds the texts of the file beside an imported export, when there is one: a name the book
+// has not got is added, a name it has keeps the book's text. Nothing is added from a file
+// that cannot be read whole; `refusal` says why.
+struct TextsResult {
+    QString refusal;
+    int added = 0;
+    QStringList keptAsTheyWere; // names the book had with another text
+    BookChange copyFailure;     // the last change the Backup copy could not take
+};
+TextsResult importTextsBeside(ProposalBook& book, const QString& exportPath);
 
 } // namespace BookCsv

@@ -73,8 +73,11 @@ sanitize)
     # suppressions name only libraries outside this program.
     sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
     # The sanitizers check every access; fortified library calls would keep some from them.
+    # -O1 and line tables only: the instrumented build takes half the time of -O2 -g, and
+    # the reports still name every function, file and line.
     build build-sanitize -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DLARKSPAN_BUILD_BENCHES=OFF \
-        -DLARKSPAN_HARDENING=OFF -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
+        -DLARKSPAN_HARDENING=OFF -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
     cd build-sanitize
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
     export LSAN_OPTIONS="suppressions=$PWD/../scripts/sanitizer-leaks.supp:print_suppressions=0"

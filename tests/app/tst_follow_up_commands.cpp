@@ -169,7 +169,8 @@ void FollowUpCommandsTest::dueListsWhatIsLeftToReceive() {
 
 // A book written out and read into an empty one comes back whole: every proposal with its
 // number, its plan and the money received, text with quotes, commas, line breaks and
-// non-Latin letters included.
+// non-Latin letters included; the saved texts go beside it and come back too, a name the
+// other book has already keeping its own text.
 void FollowUpCommandsTest::exportAndImportRoundTrip() {
     QList<Proposal> kept{downAndFinal(), nonLatin(), eightPayments(), emptySlot()};
     kept[0].body = "Quotes \"here\", commas, and\r\nline breaks;\r\n\r\nrésumé — 屋根";
@@ -184,6 +185,9 @@ void FollowUpCommandsTest::exportAndImportRoundTrip() {
         QVERIFY(book.remove(1).copyFollowed()); // numbers 2 to 4 stay as they are
         QVERIFY(book.recordReceipt(3, {1, QDate(2026, 12, 20), Currency::fromCents(18750)})
                     .copyFollowed());
+        QVERIFY(
+            book.saveText({"Roof", "Tear-off, \"all\" of it;\r\nNew shingles."}).copyFollowed());
+        QVERIFY(book.saveText({"Fence", "Cedar"}).copyFollowed());
     }
     kept.removeFirst();
     const QString csv = folder->filePath("book.csv");
@@ -191,21 +195,36 @@ void FollowUpCommandsTest::exportAndImportRoundTrip() {
     QCOMPARE(exported.err, QString());
     QCOMPARE(exported.exitCode, 0);
     QVERIFY(readTestFile(csv).startsWith("number,date,status,status date,customer name,"));
+    const QString textsCsv = folder->filePath("book - saved texts.csv");
+    QCOMPARE(exported.out, "saved texts exported to " + textsCsv + "\n");
+    QCOMPARE(readTestFile(textsCsv),
+             QByteArray("name,text\r\nFence,Cedar\r\n"
+                        "Roof,\"Tear-off, \"\"all\"\" of it;\r\nNew shingles.\"\r\n"));
 
     // Into an empty book beside another copy of the program.
     QTemporaryDir other;
     const QString otherProgram = other.filePath("larkspan");
     QVERIFY(QFile::copy(program, otherProgram));
+    {
+        ProposalBook otherBook(other.filePath("Proposals.db"),
+                               other.filePath("Backup/Proposals.db"));
+        QVERIFY(otherBook.saveText({"Fence", "Vinyl"}).copyFollowed());
+    }
     const Run imported = run(otherProgram, {"--import", csv});
     QCOMPARE(imported.err, QString());
     QCOMPARE(imported.exitCode, 0);
-    QCOMPARE(imported.out, QStringLiteral("3 proposals imported\n"));
+    QCOMPARE(imported.out, QStringLiteral("3 proposals imported\n1 saved text imported\n"
+                                          "the saved text \"Fence\" is already in the book "
+                                          "with another text; the book's is kept\n"));
     const QList<Proposal> back = everyProposal(other.filePath("Proposals.db"));
     QCOMPARE(back, everyProposal(bookPath()));
     ProposalBook otherBook(other.filePath("Proposals.db"), other.filePath("Backup/Proposals.db"),
                            ProposalBook::Access::ReadOnly);
     QCOMPARE(otherBook.receipts(3),
              (QList<Receipt>{{1, QDate(2026, 12, 20), Currency::fromCents(18750)}}));
+    QCOMPARE(otherBook.savedTexts(),
+             (QList<ProposalBook::SavedText>{
+                 {"Fence", "Vinyl"}, {"Roof", "Tear-off, \"all\" of it;\r\nNew shingles."}}));
     // And written out again, the file is the same, byte for byte.
     const QString again = other.filePath("again.csv");
     QCOMPARE(run(otherProgram, {"--export", again}).exitCode, 0);

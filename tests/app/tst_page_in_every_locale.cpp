@@ -4,6 +4,7 @@
 #include "ProposalSteps.h"
 #include "TestSupport.h"
 #include "TextBox.h"
+#include "WindowSteps.h"
 #include "app/frmStartup.h"
 #include "book/ProposalsWindow.h"
 #include "book/ReprintDialog.h"
@@ -60,24 +61,6 @@ QStringList textsOf(const QString& pdfPath) {
     return texts;
 }
 
-// Runs `answer` once on the next modal dialog over the Proposals window, once it is up.
-void whenDialogOpens(const std::function<void(QDialog*)>& answer) {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog == ProposalsWindow::current())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        activate(dialog);
-        answer(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    poll->start();
-}
-
 struct Typed {
     QString amount; // the proposed amount, as typed
     QString down;   // the down payment
@@ -127,6 +110,7 @@ void PageInEveryLocaleTest::init() {
 }
 
 void PageInEveryLocaleTest::cleanup() {
+    stopAnsweringDialogs();
     if (ProposalsWindow* window = ProposalsWindow::current())
         delete window;
     desktop.reset();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 
@@ -43,9 +44,22 @@ void whenDialogOpens(const std::function<void(QDialog*)>& answer) {
     whenModalOpens([](QDialog* dialog) { return dialog != ProposalsWindow::current(); }, answer);
 }
 
+namespace {
+QList<QPointer<QTimer>>& waitingForDialogs() {
+    static QList<QPointer<QTimer>> polls;
+    return polls;
+}
+} // namespace
+
+void stopAnsweringDialogs() {
+    for (const QPointer<QTimer>& poll : std::exchange(waitingForDialogs(), {}))
+        delete poll.data();
+}
+
 void whenModalOpens(const std::function<bool(QDialog*)>& matches,
                     const std::function<void(QDialog*)>& answer) {
     auto* poll = new QTimer;
+    waitingForDialogs() << poll;
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, [poll, matches, answer] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());

@@ -20,3 +20,6 @@ void whenDialogOpens(const std::function<void(QDialog*)>& answer);
 // Runs `answer` once on the next modal dialog that `matches`, once it is up.
 void whenModalOpens(const std::function<bool(QDialog*)>& matches,
                     const std::function<void(QDialog*)>& answer);
+// Stops waiting for the dialogs that never came; every test's cleanup calls it, so that a
+// wait cannot answer the next test's dialog.
+void stopAnsweringDialogs();

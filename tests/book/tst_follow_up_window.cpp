@@ -89,6 +89,7 @@ void FollowUpWindowTest::init() {
 }
 
 void FollowUpWindowTest::cleanup() {
+    stopAnsweringDialogs();
     if (ProposalsWindow* window = ProposalsWindow::current())
         delete window;
     fixture.reset();

@@ -122,6 +122,7 @@ void ProposalsWindowTest::init() {
 }
 
 void ProposalsWindowTest::cleanup() {
+    stopAnsweringDialogs();
     if (ProposalsWindow* window = ProposalsWindow::current())
         delete window;
     device.reset();

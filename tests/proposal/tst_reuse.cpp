@@ -110,6 +110,7 @@ class ReuseTest : public QObject {
 private slots:
     void init() { fixture = std::make_unique<ProgramFixture>(); }
     void cleanup() {
+        stopAnsweringDialogs();
         if (ProposalsWindow* window = ProposalsWindow::current())
             delete window;
         fixture.reset();
