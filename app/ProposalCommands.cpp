@@ -78,14 +78,16 @@ void tellCopyFailure(const BookChange& change, const QString& done) {
 int listProposals() {
     try {
         const std::unique_ptr<ProposalBook> book = openExistingBook();
-        for (const ProposalSummary& summary : book->list()) {
+        // Each line goes out as it is read: the first ones show while the rest are read.
+        const QDate today = Today();
+        book->eachListed([&today](const ProposalSummary& summary) {
             const QStringList fields{QString::number(summary.number),
                                      summary.date.toString(Qt::ISODate),
                                      field(summary.customer.name),
                                      summary.price ? summary.price->plainText() : QString(),
-                                     followUpName(summary.followUp(Today()))};
+                                     followUpName(summary.followUp(today))};
             std::printf("%s\n", fields.join(u'\t').toUtf8().constData());
-        }
+        });
         return 0;
     } catch (const RuntimeError& failure) {
         sayError(describe(failure));

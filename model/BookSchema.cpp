@@ -134,10 +134,24 @@ QStringList tableNames() {
             QStringLiteral("saved_texts")};
 }
 
-QString proposalColumnList(bool listedOnly) {
+namespace {
+bool isIn(const ProposalColumn& column, Listing listing) {
+    switch (listing) {
+    case Listing::All:
+        return true;
+    case Listing::Listed:
+        return column.listed;
+    case Listing::ListedWithoutText:
+        return column.listed && column.name != QLatin1String("body");
+    }
+    return true;
+}
+} // namespace
+
+QString proposalColumnList(Listing listing) {
     QStringList names;
     for (const ProposalColumn& column : proposalColumns())
-        if (column.listed || !listedOnly)
+        if (isIn(column, listing))
             names << column.name;
     return names.join(QStringLiteral(", "));
 }
@@ -149,11 +163,11 @@ QString placeholders(int count) {
     return marks.join(QStringLiteral(", "));
 }
 
-Proposal proposalFrom(const QSqlQuery& row, int first, bool listedOnly) {
+Proposal proposalFrom(const QSqlQuery& row, int first, Listing listing) {
     Proposal proposal;
     int at = first;
     for (const ProposalColumn& column : proposalColumns())
-        if (column.listed || !listedOnly)
+        if (isIn(column, listing))
             column.read(proposal, row.value(at++));
     return proposal;
 }

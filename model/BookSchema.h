@@ -33,14 +33,17 @@ QStringList createStatements();
 // The tables a whole book has.
 QStringList tableNames();
 
-// "number, made_on, status, ...": the proposal columns (all, or those listed), and as many
-// "?" as there are columns.
-QString proposalColumnList(bool listedOnly = false);
+// Which columns: all of them, those the book's list shows (without the business, which
+// every proposal repeats), or those without the proposal's text as well.
+enum class Listing { All, Listed, ListedWithoutText };
+// "number, made_on, status, ...": the proposal columns of a listing, and as many "?" as
+// there are columns.
+QString proposalColumnList(Listing listing = Listing::All);
 QString placeholders(int count);
 
-// A proposal from a row that holds the columns of proposalColumnList(listedOnly) from
-// `first` on.
-Proposal proposalFrom(const QSqlQuery& row, int first, bool listedOnly = false);
+// A proposal from a row that holds the columns of proposalColumnList(listing) from `first`
+// on.
+Proposal proposalFrom(const QSqlQuery& row, int first, Listing listing = Listing::All);
 
 // Values as the book holds them: ISO dates, whole cents; none as NULL.
 QVariant dateValue(const QDate& date);

@@ -1130,22 +1130,32 @@ std::optional<Proposal> ProposalBook::load(int number) const {
 }
 
 QList<ProposalSummary> ProposalBook::list(const ProposalSearch& search) const {
+    QList<ProposalSummary> summaries;
+    eachListed(
+        [&](const ProposalSummary& summary) {
+            if (search.matches(summary))
+                summaries.append(summary);
+        },
+        true);
+    return summaries;
+}
+
+void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>& visit,
+                              bool withText) const {
     if (!hasBook())
-        return {};
+        return;
+    const BookSchema::Listing listing =
+        withText ? BookSchema::Listing::Listed : BookSchema::Listing::ListedWithoutText;
     QSqlQuery query(db());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT %1 FROM proposals ORDER BY number")
-                      .arg(BookSchema::proposalColumnList(true)));
+                      .arg(BookSchema::proposalColumnList(listing)));
     if (!query.exec())
         failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
-    QList<ProposalSummary> summaries;
-    while (query.next()) {
-        const ProposalSummary summary =
-            ProposalSummary::of(BookSchema::proposalFrom(query, 0, true));
-        if (search.matches(summary))
-            summaries.append(summary);
-    }
-    return summaries;
+    while (query.next())
+        visit(ProposalSummary::of(BookSchema::proposalFrom(query, 0, listing)));
+    if (query.lastError().isValid())
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
 }
 
 // ---- The book of the data folder ----

@@ -116,6 +116,10 @@ public:
     std::optional<Proposal> load(int number) const;
     // Every proposal by number, or those that match the search.
     QList<ProposalSummary> list(const ProposalSearch& search = ProposalSearch()) const;
+    // Every proposal by number, each handed on as it is read, none gathered: the book's list
+    // for a reader that goes through it once. Without the text unless `withText`.
+    void eachListed(const std::function<void(const ProposalSummary&)>& visit,
+                    bool withText = false) const;
     // The status, with the day it came to be for Accepted and Declined (and none for the
     // others). A proposal that is not in the book is no failure: nothing changes.
     [[nodiscard]] BookChange setStatus(int number, ProposalStatus status, const QDate& on = {});

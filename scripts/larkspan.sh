@@ -65,7 +65,7 @@ test)
     # Warnings fail the build here, and the benchmarks are built (not run).
     build build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DLARKSPAN_BUILD_BENCHES=ON
     cd build
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j "$(nproc)"
     ;;
 sanitize)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
@@ -82,7 +82,7 @@ sanitize)
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
     export LSAN_OPTIONS="suppressions=$PWD/../scripts/sanitizer-leaks.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)"
     ;;
 *)
     echo "usage: $0 run|test|sanitize" >&2
