@@ -99,7 +99,7 @@ QStringList createStatements() {
         definitions << column.name + u' ' + column.type;
     // The revision counts the changes of one proposal, so that two books can be compared.
     definitions.insert(1, QStringLiteral("revision INTEGER NOT NULL"));
-    return {
+    QStringList statements{
         QStringLiteral("CREATE TABLE book_schema (version INTEGER NOT NULL)"),
         QStringLiteral("INSERT INTO book_schema (version) VALUES (%1)").arg(Version),
         // The highest number ever given: the next proposal gets the one after it, also
@@ -124,6 +124,16 @@ QStringList createStatements() {
         // Texts kept for reuse in the body of a proposal.
         QStringLiteral("CREATE TABLE saved_texts (name TEXT PRIMARY KEY, body TEXT NOT NULL,"
                        " revision INTEGER NOT NULL)"),
+    };
+    return statements + laterIndexStatements();
+}
+
+QStringList laterIndexStatements() {
+    return {
+        // Each customer's newest proposal, for the customers offered in Customer Entry,
+        // without reading the proposals' texts.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS proposals_customer ON proposals "
+                       "(customer_name, number)"),
     };
 }
 

@@ -30,6 +30,9 @@ const QList<ProposalColumn>& proposalColumns();
 
 // The statements that make an empty book, in order.
 QStringList createStatements();
+// The indexes that only make reading faster, made where a book lacks them (a book made
+// before one was added gets it at its next opening for writing).
+QStringList laterIndexStatements();
 // The tables a whole book has.
 QStringList tableNames();
 

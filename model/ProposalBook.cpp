@@ -353,8 +353,16 @@ void ProposalBook::openReadWrite() {
                  RuntimeError::PathFileAccessError);
         }
     }
+    addLaterIndexes();
     followCopy();
     raiseNextNumber(highestNumberSeen());
+}
+
+void ProposalBook::addLaterIndexes() {
+    // Only reading gets faster: a book that cannot take them now works without them.
+    QSqlQuery query(db());
+    for (const QString& statement : BookSchema::laterIndexStatements())
+        query.exec(statement);
 }
 
 void ProposalBook::startFromCopy(const QString& what, const QString& setAsideBook) {
@@ -1014,9 +1022,12 @@ QList<CustomerBlock> ProposalBook::customers() const {
         return customers;
     QSqlQuery query(db());
     query.setForwardOnly(true);
+    // The newest proposal of each name as written, through the customer index; names that
+    // differ only in case or accents are one customer below.
     if (!query.exec(QStringLiteral("SELECT customer_name, customer_street, customer_city,"
                                    " customer_state, customer_zip, customer_telephone FROM "
-                                   "proposals ORDER BY number DESC")))
+                                   "proposals WHERE number IN (SELECT max(number) FROM "
+                                   "proposals GROUP BY customer_name) ORDER BY number DESC")))
         failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
     QSet<QString> seen;
     while (query.next()) {

@@ -174,6 +174,7 @@ private:
     void raiseNextNumber(int highestSeen);
     int highestNumberSeen() const;
     void followCopy();
+    void addLaterIndexes();
     void writeCopyWhole();
     QString setAside(const QString& path, const QString& kind);
     void tell(const QString& notice);

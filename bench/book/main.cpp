@@ -2,7 +2,9 @@
 // printer dialog opens: the proposal written under the next number in the book and in its
 // copy in Backup, committed together. Timed run by run in realistic books of 0 to 100,000
 // proposals (BookGenerator); medians against the goal of 20 ms. Opening the book (which
-// examines it and finds its copy in step) is shown apart.
+// examines it and finds its copy in step) is shown apart, and so is reading the book's
+// customers, as Customer Entry does at the first key typed in a name (goal: under 50 ms,
+// so that the key shows without a wait).
 //
 //   bench_book [runs] [largest]
 //
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,6 +81,9 @@ int main(int argc, char* argv[]) {
         const QString backup = folder.filePath(QStringLiteral("Backup/Proposals.db"));
         if (size > 0)
             generateBook(path, backup, size);
+        // The new book is on the disk before the clock starts, as a book kept for years is:
+        // otherwise the first saves wait for the generator's writes to reach the disk.
+        ::sync();
         QElapsedTimer opening;
         opening.start();
         ProposalBook book(path, backup);
@@ -99,6 +105,18 @@ int main(int argc, char* argv[]) {
                     *std::min_element(times.begin(), times.end()),
                     *std::max_element(times.begin(), times.end()), GoalMs,
                     middle < GoalMs ? "met" : "NOT met", openMs);
+        std::vector<double> reading;
+        qsizetype customers = 0;
+        for (int run = 0; run < std::min(runs, 7); ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            customers = book.customers().size();
+            reading.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        const double customersMs = median(reading);
+        std::printf("    its %lld customers read for Customer Entry  median %7.2f ms  goal < 50 "
+                    "ms: %s\n",
+                    qlonglong(customers), customersMs, customersMs < 50 ? "met" : "NOT met");
     }
     return 0;
 }

@@ -103,6 +103,7 @@ private slots:
     void aFirstFormatBookIsUpgradedOnce();
     void aFullDiskDuringASaveLeavesBothFilesWhole();
     void aLinkInTheBooksPlaceIsRefused();
+    void customersComeFromTheirNewestProposal();
 
 private:
     QString bookPath() const { return fixture->path("\\Proposals.db"); }
@@ -609,6 +610,52 @@ void ProposalBookTest::aLinkInTheBooksPlaceIsRefused() {
     }
     QCOMPARE(readTestFile(outside), QByteArray("somebody else's file"));
     QVERIFY(QFileInfo(bookPath()).isSymLink());
+}
+
+// Each customer once, from their newest proposal, names compared without case or accents;
+// a book made before the customer index gets it at its next opening, with the same answer.
+void ProposalBookTest::customersComeFromTheirNewestProposal() {
+    {
+        auto book = openBook();
+        for (const CustomerBlock& customer :
+             {CustomerBlock{"Hans Müller", "1 Alte Gasse", "Springfield", "IL", "62701", ""},
+              CustomerBlock{"Pat Doe", "12 Elm Street", "Springfield", "IL", "62704", ""},
+              CustomerBlock{"", "No name", "", "", "", ""},
+              CustomerBlock{"hans muller", "9 Neue Straße", "Springfield", "IL", "62704", ""}}) {
+            Proposal proposal = downAndFinal();
+            proposal.customer = customer;
+            QVERIFY(book->save(proposal).copyFollowed());
+        }
+    }
+    const QList<CustomerBlock> expected{
+        {"hans muller", "9 Neue Straße", "Springfield", "IL", "62704", ""},
+        {"Pat Doe", "12 Elm Street", "Springfield", "IL", "62704", ""}};
+    QCOMPARE(openBook()->customers(), expected);
+    const auto hasIndex = [this] {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "look");
+        db.setDatabaseName(bookPath());
+        bool found = false;
+        if (db.open()) {
+            QSqlQuery query("SELECT count(*) FROM sqlite_master WHERE name = "
+                            "'proposals_customer'",
+                            db);
+            found = query.next() && query.value(0).toInt() == 1;
+        }
+        db.close();
+        return found;
+    };
+    QVERIFY(hasIndex());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "look");
+        db.setDatabaseName(bookPath());
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec("DROP INDEX proposals_customer"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("look");
+    QCOMPARE(openBook()->customers(), expected);
+    QVERIFY(hasIndex());
+    QSqlDatabase::removeDatabase("look");
 }
 
 LARKSPAN_TEST_MAIN(ProposalBookTest)
