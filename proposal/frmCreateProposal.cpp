@@ -15,7 +15,7 @@
 #include "MonthCalendar.h"
 #include "MultiLineTextBox.h"
 #include "OptionButton.h"
-#include "PaymentPlan.h"
+#include "PaymentAmounts.h"
 #include "ProposalBook.h"
 #include "RuntimeError.h"
 #include "SavedTextsDialog.h"

@@ -235,7 +235,7 @@ void PrintJobTest::dialogOffersFileAndCollateWithoutPageRange() {
     // The settings stay on the dialog for later use.
     const CommonDialog& dialog = frmStartup.dlgHelp();
     QVERIFY(dialog.CancelError);
-    QCOMPARE(dialog.Flags, 0x100018L);
+    QCOMPARE(dialog.Flags, CommonDialog::PD_COLLATE | CommonDialog::PD_NOPAGENUMS);
     QVERIFY(dialog.PrinterDefault);
 }
 

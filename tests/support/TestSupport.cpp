@@ -79,7 +79,6 @@ void resetProgram() {
     for (int i = 0; i < BusinessFieldCount; ++i)
         businessField(i)->clear();
     frmCreateProposal.NextPaymentSlot = 0;
-    frmCreateProposal.ScheduledTotal = Currency();
     frmCreateProposal.StandardClause.clear();
     settle();
 }
