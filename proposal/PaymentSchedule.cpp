@@ -7,11 +7,11 @@
 #include "Desktop.h"
 #include "Label.h"
 #include "MonthCalendar.h"
+#include "Navigation.h"
 #include "OptionButton.h"
 #include "PaymentAmounts.h"
 #include "RuntimeError.h"
 #include "TextBox.h"
-#include "app/Master.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -137,6 +137,3 @@ private:
 };
 
 extern FrmCreateProposal frmCreateProposal;
-
-// The text every new proposal begins with: its two opening lines, each ended by CR LF.
-const QString& InitialBodyText();

@@ -16,6 +16,7 @@
 #include <QLocale>
 
 void prepareTestApplication() {
+    InstallProgramNavigation();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication::setQuitOnLastWindowClosed(false);
 }
