@@ -2,6 +2,7 @@
 #include "Label.h"
 #include "OptionButton.h"
 #include "PageRuns.h"
+#include "PrintRoutines.h"
 #include "ProposalBook.h"
 #include "ProposalSample.h"
 #include "ProposalSteps.h"
@@ -10,7 +11,6 @@
 #include "TestSupport.h"
 #include "TextBox.h"
 #include "app/frmStartup.h"
-#include "printing/PrintRoutines.h"
 #include "proposal/frmCreateProposal.h"
 
 #include <QApplication>
