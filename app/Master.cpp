@@ -4,24 +4,6 @@
 #include "Desktop.h"
 #include "FileSystem.h"
 #include "RuntimeError.h"
-#include "frmStartup.h"
-
-void ShowHelpTopic(const QString& topic) {
-    CommonDialog& dialog = frmStartup.dlgHelp();
-    bool isNumber = false;
-    const qint32 context = topic.trimmed().toInt(&isNumber);
-    if (!isNumber)
-        throw RuntimeError(RuntimeError::TypeMismatch);
-    dialog.HelpContext = context;
-    dialog.HelpCommand = CommonDialog::HELP_CONTEXT;
-    dialog.ShowHelp();
-}
-
-void ShowHelpContents() {
-    CommonDialog& dialog = frmStartup.dlgHelp();
-    dialog.HelpCommand = CommonDialog::HELP_FINDER;
-    dialog.ShowHelp();
-}
 
 void OpenWebPage(const QString& address) {
     const QString shortcut = App::AppPath(QStringLiteral("\\Temp.url"));
@@ -43,8 +25,4 @@ void OpenWebPage(const QString& address) {
                               "that opens web pages was found.\n\n%1\n\nCopy this address into "
                               "your web browser.")
                    .arg(address));
-}
-
-void ShowInvalidDateMessage() {
-    MsgBox(QStringLiteral("Your Calendar Selection is Invalid"));
 }

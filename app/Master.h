@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Navigation.h"
+
 #include <QString>
 
 // Start-up: refuses a second copy (and to start unchecked when a link or a folder has the
@@ -12,12 +14,9 @@ bool Main();
 void LoadStartForms();
 // Unloads every loaded form, last loaded first, and ends the program.
 void QuitApplication();
+// The navigation between the forms, which the program installs at its start; tests and
+// benches that show forms without starting the program install it themselves.
+void InstallProgramNavigation();
 
-// Opens the help book at the topic with this context number ("400").
-void ShowHelpTopic(const QString& topic);
-// Opens the help book at its contents.
-void ShowHelpContents();
 // Opens a web page in the user's browser through an internet shortcut.
 void OpenWebPage(const QString& address);
-
-void ShowInvalidDateMessage();

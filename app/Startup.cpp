@@ -81,6 +81,7 @@ void tellLockBlocked() {
 } // namespace
 
 bool Main() {
+    InstallProgramNavigation();
     const QString runningCopy = RunningCopy::socketPath(App::instanceLockPath());
     if (App::PrevInstance()) {
         MsgBox(App::Title() + QStringLiteral(" is already Running!"), App::Title());

@@ -3,7 +3,6 @@
 #include "DateText.h"
 #include "Desktop.h"
 #include "FollowUpColours.h"
-#include "proposal/frmCreateProposal.h"
 
 #include <QGuiApplication>
 #include <limits>

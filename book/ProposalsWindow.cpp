@@ -5,21 +5,18 @@
 #include "Desktop.h"
 #include "Dispatch.h"
 #include "FileReplacement.h"
+#include "Navigation.h"
+#include "PageOutput.h"
 #include "PaymentsDialog.h"
 #include "PaymentsDueDialog.h"
+#include "PrintRoutines.h"
 #include "ProgramSettings.h"
 #include "ProposalBook.h"
+#include "ProposalMail.h"
 #include "ProposalTableModel.h"
 #include "ReprintDialog.h"
 #include "RuntimeError.h"
 #include "Twips.h"
-#include "app/Master.h"
-#include "app/frmStartup.h"
-#include "printing/PageOutput.h"
-#include "printing/PrintRoutines.h"
-#include "printing/ProposalMail.h"
-#include "proposal/frmCreateProposal.h"
-#include "proposal/frmShell.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -604,7 +601,7 @@ void ProposalsWindow::cmdOpen_Click() {
     if (!proposal)
         return;
     // A proposal left with Menu stays whole in the hidden form; Open would replace it.
-    if (const std::optional<QString> unfinished = frmCreateProposal.UnfinishedProposalCustomer()) {
+    if (const std::optional<QString> unfinished = Navigate().unfinishedProposalCustomer()) {
         const QString question =
             unfinished->isEmpty()
                 ? QStringLiteral("Replace the unfinished proposal?")
@@ -613,8 +610,8 @@ void ProposalsWindow::cmdOpen_Click() {
             return;
     }
     close();
-    frmStartup.Hide();
-    frmShell.ShowWithProposal(*proposal);
+    Navigate().hideMainMenu();
+    Navigate().startProposal(*proposal);
 }
 
 void ProposalsWindow::cmdReprint_Click() {
@@ -624,7 +621,7 @@ void ProposalsWindow::cmdReprint_Click() {
     ReprintDialog choice(*proposal, this);
     if (choice.exec() != QDialog::Accepted)
         return;
-    const PrintOutcome outcome = PrintProposal(*proposal, frmStartup.dlgHelp(), choice.copyLabel());
+    const PrintOutcome outcome = PrintProposal(*proposal, Navigate().dialog(), choice.copyLabel());
     if (outcome != PrintOutcome::Printed)
         return;
     // A proposal that never reached paper has now.

@@ -1,6 +1,6 @@
 #include "ReprintDialog.h"
 
-#include "printing/PrintRoutines.h"
+#include "PrintRoutines.h"
 
 #include <QApplication>
 #include <QComboBox>

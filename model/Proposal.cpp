@@ -3,6 +3,13 @@
 #include "Currency.h"
 #include "DateText.h"
 
+const QString& InitialBodyText() {
+    static const QString opening =
+        QStringLiteral("We hereby propose to furnish the materials and \r\n"
+                       "perform the labor necessary for the completion of \r\n");
+    return opening;
+}
+
 QStringList CustomerBlock::lines() const {
     return {name, street, city + QStringLiteral(", ") + state + QStringLiteral(" ") + zip,
             telephone};

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <optional>
 
+// The text every new proposal's body begins with: its two opening lines, each ended by CR LF.
+const QString& InitialBodyText();
+
 // The business profile's eight fields as they stood when the proposal was made.
 struct BusinessBlock {
     QString name;

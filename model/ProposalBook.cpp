@@ -3,7 +3,7 @@
 #include "AppInfo.h"
 #include "BookSchema.h"
 #include "BookUpgrade.h"
-#include "Desktop.h"
+#include "Clock.h"
 #include "FileReplacement.h"
 #include "FileSystem.h"
 #include "RuntimeError.h"

@@ -9,7 +9,6 @@ public:
     // Print-dialog flags.
     static constexpr long PD_NOPAGENUMS = 0x8;
     static constexpr long PD_COLLATE = 0x10;
-    static constexpr long PD_HIDEPRINTTOFILE = 0x100000;
     // Help commands.
     static constexpr int HELP_CONTEXT = 1;
     static constexpr int HELP_FINDER = 15;
@@ -27,7 +26,7 @@ public:
     // Opens the help viewer on HelpFile with HelpCommand (and HelpContext for a topic).
     void ShowHelp();
     // The modal printer dialog for the printer device. Cancel fails with 32755 when
-    // CancelError is set. Printing to a file is offered whatever PD_HIDEPRINTTOFILE says:
-    // the file is a PDF, the one way to a proposal on a machine without a printer.
+    // CancelError is set. Printing to a file is always offered: the file is a PDF, the one
+    // way to a proposal on a machine without a printer.
     void ShowPrinter();
 };

@@ -15,6 +15,8 @@ Desktop& desktop() {
 
 void installDesktop(Desktop* replacement) {
     installed = replacement;
+    // Today is the desktop's: the system's date, or the one a test fixes.
+    installClock(replacement);
 }
 
 void MsgBox(const QString& text, const QString& title) {
@@ -29,8 +31,4 @@ bool AskYesNo(const QString& text, const QString& title, DefaultAnswer byDefault
 
 void Beep() {
     desktop().beep();
-}
-
-QDate Today() {
-    return desktop().today();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Clock.h"
+
 #include <QAbstractPrintDialog>
 #include <QDate>
 #include <QString>
@@ -14,14 +16,12 @@ enum class DefaultAnswer { Yes, No };
 // The one seam between the program and the outside: message boxes, the beep, today's
 // date, the printer dialog, the help viewer, the URL opener and the end of the process.
 // Production talks to Qt and the desktop; tests install a RecordingDesktop.
-class Desktop {
+class Desktop : public Clock {
 public:
-    virtual ~Desktop() = default;
     virtual void messageBox(const QString& text, const QString& title) = 0;
     // A modal question with Yes and No buttons; true for Yes.
     virtual bool question(const QString& text, const QString& title, DefaultAnswer byDefault) = 0;
     virtual void beep() = 0;
-    virtual QDate today() = 0;
     // The modal printer dialog on `printer`; false when the user cancels.
     virtual bool choosePrinter(QPrinter& printer,
                                QAbstractPrintDialog::PrintDialogOptions options) = 0;
@@ -53,4 +53,3 @@ void MsgBox(const QString& text, const QString& title = {});
 bool AskYesNo(const QString& text, const QString& title = {},
               DefaultAnswer byDefault = DefaultAnswer::Yes);
 void Beep();
-QDate Today();

@@ -22,11 +22,18 @@ PrinterDevice::PrinterDevice() = default;
 PrinterDevice::~PrinterDevice() = default;
 
 QPrinter& PrinterDevice::dialogPrinter() {
-    if (m_target)
-        return *m_target;
     if (!m_dialogPrinter)
         m_dialogPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *m_dialogPrinter;
+}
+
+QPrinter& PrinterDevice::printer() {
+    return m_documentPrinter ? *m_documentPrinter : dialogPrinter();
+}
+
+void PrinterDevice::BeginDoc(QPrinter& printer) {
+    KillDoc();
+    m_documentPrinter = &printer;
 }
 
 void PrinterDevice::Line(double x1, double y1, double x2, double y2, quint32 color) {
@@ -70,13 +77,5 @@ void PrinterDevice::EndDoc() {
 void PrinterDevice::KillDoc() {
     m_texts.clear();
     m_boxes.clear();
-}
-
-PrinterTarget::PrinterTarget(QPrinter& printer)
-    : m_device(Printer()), m_previous(m_device.m_target) {
-    m_device.m_target = &printer;
-}
-
-PrinterTarget::~PrinterTarget() {
-    m_device.m_target = m_previous;
+    m_documentPrinter = nullptr;
 }

@@ -32,10 +32,20 @@ struct PrintedBox {
 };
 
 // The printer as the program draws on it: positions in twips from the top-left of the
-// printable area. Drawing collects the page; EndDoc hands it to the printer whole, so
-// a job that fails half-way leaves nothing on a printer or in a file.
+// printable area. A document is begun on the printer it is for; drawing collects the page,
+// and EndDoc hands it to that printer whole, so a job that fails half-way leaves nothing on
+// a printer or in a file.
 class PrinterDevice {
 public:
+    // Page settings as the device takes them.
+    static constexpr int PaperLetter = 1;
+    static constexpr int Portrait = 1;
+    static constexpr int Landscape = 2;
+    static constexpr int Monochrome = 1;
+    static constexpr int Colour = 2;
+    static constexpr int HighQuality = -4;   // 1200 dots per inch
+    static constexpr int MediumQuality = -2; // 300 dots per inch
+
     virtual ~PrinterDevice();
 
     void setFontName(const QString& name) { m_fontName = name; }
@@ -80,9 +90,13 @@ public:
     virtual double TextWidth(const QString& text) const = 0;
     virtual double TextHeight(const QString& text) const = 0;
 
-    // Ends the document and releases the page to the printer.
+    // Begins a document on `printer`: the printer chosen in the printer dialog, a preview, a
+    // PDF file, a sheet to measure on. Until the document ends the device measures with that
+    // printer and sets its page up.
+    void BeginDoc(QPrinter& printer);
+    // Ends the document and releases the page to its printer.
     void EndDoc();
-    // Drops what a failed job drew.
+    // Drops what a failed job drew, and ends the document.
     void KillDoc();
     // True once something has been drawn on the current page.
     bool DocumentOpen() const { return !m_texts.isEmpty() || !m_boxes.isEmpty(); }
@@ -90,9 +104,11 @@ public:
     const QList<PrintedText>& texts() const { return m_texts; }
     const QList<PrintedBox>& boxes() const { return m_boxes; }
 
-    // The printer that the printer dialog configures for this device, or for a while the
-    // printer of a PrinterTarget: the device measures with it and puts its page on it.
+    // The printer that the printer dialog configures; it keeps the user's choices from one
+    // job to the next.
     QPrinter& dialogPrinter();
+    // The printer of the document begun; between documents, the dialog's.
+    QPrinter& printer();
 
 protected:
     PrinterDevice();
@@ -108,30 +124,15 @@ private:
     double m_x = 0;
     double m_y = 0;
     int m_drawWidth = 1;
-    int m_paperSize = 1;
-    int m_orientation = 1;
-    int m_colorMode = 2;
+    int m_paperSize = PaperLetter;
+    int m_orientation = Portrait;
+    int m_colorMode = Colour;
     int m_copies = 1;
-    int m_printQuality = -4;
+    int m_printQuality = HighQuality;
     QList<PrintedText> m_texts;
     QList<PrintedBox> m_boxes;
     std::unique_ptr<QPrinter> m_dialogPrinter;
-    QPrinter* m_target = nullptr;
-    friend class PrinterTarget;
-};
-
-// While it lives, the printer device draws on `printer` instead of the dialog's printer:
-// a preview, a PDF file, a sheet to measure on. The dialog's printer keeps its choices.
-class PrinterTarget {
-public:
-    explicit PrinterTarget(QPrinter& printer);
-    ~PrinterTarget();
-    PrinterTarget(const PrinterTarget&) = delete;
-    PrinterTarget& operator=(const PrinterTarget&) = delete;
-
-private:
-    PrinterDevice& m_device;
-    QPrinter* m_previous;
+    QPrinter* m_documentPrinter = nullptr;
 };
 
 // The printer device of the whole run; tests install a recording one.

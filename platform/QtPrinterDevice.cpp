@@ -41,7 +41,7 @@ void printEveryPage(QPrinter& printer) {
 } // namespace
 
 int QtPrinterDevice::resolutionFor(int quality) {
-    return quality == -2 ? 300 : 1200;
+    return quality == MediumQuality ? 300 : 1200;
 }
 
 QFont QtPrinterDevice::fontFor(const QString& name, double size, bool bold, bool underline) const {
@@ -58,48 +58,48 @@ QFont QtPrinterDevice::currentFont() const {
 }
 
 double QtPrinterDevice::dotsPerTwip() const {
-    return const_cast<QtPrinterDevice*>(this)->dialogPrinter().resolution() / 1440.0;
+    return const_cast<QtPrinterDevice*>(this)->printer().resolution() / 1440.0;
 }
 
 double QtPrinterDevice::ScaleWidth() const {
-    QPrinter& printer = const_cast<QtPrinterDevice*>(this)->dialogPrinter();
+    QPrinter& printer = const_cast<QtPrinterDevice*>(this)->printer();
     return printer.pageRect(QPrinter::Inch).width() * 1440.0;
 }
 
 double QtPrinterDevice::ScaleHeight() const {
-    QPrinter& printer = const_cast<QtPrinterDevice*>(this)->dialogPrinter();
+    QPrinter& printer = const_cast<QtPrinterDevice*>(this)->printer();
     return printer.pageRect(QPrinter::Inch).height() * 1440.0;
 }
 
 double QtPrinterDevice::TextWidth(const QString& text) const {
-    QPrinter& printer = const_cast<QtPrinterDevice*>(this)->dialogPrinter();
+    QPrinter& printer = const_cast<QtPrinterDevice*>(this)->printer();
     return QFontMetricsF(currentFont(), &printer).horizontalAdvance(text) / dotsPerTwip();
 }
 
 double QtPrinterDevice::TextHeight(const QString&) const {
-    QPrinter& printer = const_cast<QtPrinterDevice*>(this)->dialogPrinter();
+    QPrinter& printer = const_cast<QtPrinterDevice*>(this)->printer();
     return QFontMetricsF(currentFont(), &printer).height() / dotsPerTwip();
 }
 
 void QtPrinterDevice::setPaperSize(int paperSize) {
     PrinterDevice::setPaperSize(paperSize);
-    QPrinter& printer = dialogPrinter();
-    if (paperSize == 1)
+    QPrinter& printer = this->printer();
+    if (paperSize == PaperLetter)
         printer.setPageSize(QPageSize(QPageSize::Letter));
     fitPrintableArea();
 }
 
 void QtPrinterDevice::setOrientation(int orientation) {
     PrinterDevice::setOrientation(orientation);
-    dialogPrinter().setPageOrientation(orientation == 2 ? QPageLayout::Landscape
-                                                        : QPageLayout::Portrait);
+    printer().setPageOrientation(orientation == Landscape ? QPageLayout::Landscape
+                                                          : QPageLayout::Portrait);
     fitPrintableArea();
 }
 
 void QtPrinterDevice::fitPrintableArea() {
     // The printable area is the sheet less what the printer cannot reach: all of it for a
     // PDF file. Margins that the dialog or an earlier job left on the printer do not count.
-    QPrinter& printer = dialogPrinter();
+    QPrinter& printer = this->printer();
     const bool toFile = printsToFile(printer);
     printer.setFullPage(toFile);
     const QPageLayout layout = printer.pageLayout();
@@ -108,14 +108,14 @@ void QtPrinterDevice::fitPrintableArea() {
 
 void QtPrinterDevice::setPrintQuality(int quality) {
     PrinterDevice::setPrintQuality(quality);
-    dialogPrinter().setResolution(resolutionFor(quality));
+    printer().setResolution(resolutionFor(quality));
 }
 
 void QtPrinterDevice::releasePage() {
-    QPrinter& printer = dialogPrinter();
+    QPrinter& printer = this->printer();
     printer.setCopyCount(Copies());
     printEveryPage(printer);
-    printer.setColorMode(ColorMode() == 1 ? QPrinter::GrayScale : QPrinter::Color);
+    printer.setColorMode(ColorMode() == Monochrome ? QPrinter::GrayScale : QPrinter::Color);
     const double scale = dotsPerTwip();
 
     QPainter painter;

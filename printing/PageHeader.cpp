@@ -3,7 +3,8 @@
 #include "PrinterDevice.h"
 
 void PrintPageHeader(const Proposal& proposal) {
-    Printer().setPrintQuality(Printer().Page() < 2 ? -4 : -2);
+    Printer().setPrintQuality(Printer().Page() < 2 ? PrinterDevice::HighQuality
+                                                   : PrinterDevice::MediumQuality);
     DrawPageBoxes();
     PrintTitleAndDate(proposal.dateText(proposal.date), proposal.number);
     PrintCustomerBlock(proposal.customer);

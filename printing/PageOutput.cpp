@@ -5,7 +5,6 @@
 #include "FileReplacement.h"
 #include "PdfAuthor.h"
 #include "PrintRoutines.h"
-#include "PrinterDevice.h"
 #include "RuntimeError.h"
 
 #include <QDir>
@@ -19,20 +18,6 @@
 namespace {
 
 const QString SaveTitle = QStringLiteral("Save as PDF");
-
-// The page drawn on `printer` and handed to it; what a failure drew is dropped.
-void drawPageOn(QPrinter& printer, const Proposal& proposal,
-                const std::optional<QString>& copyLabel) {
-    PrinterTarget target(printer);
-    try {
-        SetupPrinterPage();
-        DrawProposalPage(proposal, copyLabel);
-        Printer().EndDoc();
-    } catch (...) {
-        Printer().KillDoc();
-        throw;
-    }
-}
 
 } // namespace
 
@@ -50,7 +35,7 @@ void WriteProposalPdf(const Proposal& proposal, const QString& path,
     pdf.setOutputFileName(draftPath);
     pdf.setDocName(proposal.title());
     pdf.setCreator(App::Title());
-    drawPageOn(pdf, proposal, copyLabel);
+    PrintProposalOn(pdf, proposal, copyLabel);
 
     QFile draft(draftPath);
     const QByteArray page = finishedPdf(
@@ -137,7 +122,7 @@ void PreviewProposal(const Proposal& proposal, const std::optional<QString>& cop
         // The preview's window asks for the page from inside its own event; a failure is
         // told here and goes no further.
         try {
-            drawPageOn(printer, proposal, copyLabel);
+            PrintProposalOn(printer, proposal, copyLabel);
         } catch (const RuntimeError&) {
             MsgBox(QStringLiteral("A failure occurred while printing"),
                    QStringLiteral("Printer Failure"));

@@ -18,18 +18,29 @@ PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog,
             return PrintOutcome::Failed;
         NameTheDocument(proposal);
         ChoosePrinter(dialog);
-        SetupPrinterPage();
-        DrawProposalPage(proposal, copyLabel);
-        Printer().EndDoc();
+        PrintProposalOn(Printer().dialogPrinter(), proposal, copyLabel);
         return PrintOutcome::Printed;
     } catch (const RuntimeError& failure) {
-        // Nothing of a failed job reaches the printer.
-        Printer().KillDoc();
         if (failure.number() == RuntimeError::CancelSelected)
             return PrintOutcome::Cancelled;
         MsgBox(QStringLiteral("A failure occurred while printing"),
                QStringLiteral("Printer Failure"));
         return PrintOutcome::Failed;
+    }
+}
+
+void PrintProposalOn(QPrinter& printer, const Proposal& proposal,
+                     const std::optional<QString>& copyLabel) {
+    PrinterDevice& device = Printer();
+    device.BeginDoc(printer);
+    try {
+        SetupPrinterPage();
+        DrawProposalPage(proposal, copyLabel);
+        device.EndDoc();
+    } catch (...) {
+        // Nothing of a failed job reaches the printer.
+        device.KillDoc();
+        throw;
     }
 }
 
@@ -67,18 +78,17 @@ void NameTheDocument(const Proposal& proposal) {
 
 void ChoosePrinter(CommonDialog& dialog) {
     dialog.CancelError = true;
-    dialog.Flags =
-        CommonDialog::PD_HIDEPRINTTOFILE | CommonDialog::PD_COLLATE | CommonDialog::PD_NOPAGENUMS;
+    dialog.Flags = CommonDialog::PD_COLLATE | CommonDialog::PD_NOPAGENUMS;
     dialog.ShowPrinter();
     dialog.PrinterDefault = true;
 }
 
 void SetupPrinterPage() {
     PrinterDevice& printer = Printer();
-    printer.setPaperSize(1);
-    printer.setOrientation(1);
+    printer.setPaperSize(PrinterDevice::PaperLetter);
+    printer.setOrientation(PrinterDevice::Portrait);
     printer.setFontName(QStringLiteral("MS sans Serif"));
     printer.setForeColor(PageColours::Black);
-    printer.setColorMode(2);
+    printer.setColorMode(PrinterDevice::Colour);
     printer.setCopies(1);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class CommonDialog;
+class QPrinter;
 
 // How a print job ended.
 enum class PrintOutcome { Printed, Cancelled, Failed };
@@ -22,6 +23,12 @@ QStringList CopyLabels();
 // carries the label of the printer's page number.
 PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog,
                            const std::optional<QString>& copyLabel = std::nullopt);
+// The one painter of the proposal's page: set up on `printer`, drawn and handed to it, for
+// the printer chosen in the dialog, a preview and a PDF file alike. What a failure drew is
+// dropped and the failure thrown. Without a copy label the page carries the label of the
+// printer's page number.
+void PrintProposalOn(QPrinter& printer, const Proposal& proposal,
+                     const std::optional<QString>& copyLabel = std::nullopt);
 // Before the printer dialog: the document's name, and the file it offers, the proposal's.
 void NameTheDocument(const Proposal& proposal);
 void ChoosePrinter(CommonDialog& dialog);

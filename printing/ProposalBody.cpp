@@ -142,8 +142,8 @@ BodyOverrun MeasureBodyOverrun(const Proposal& proposal) {
     // and dropped: the dialog's printer keeps its choices.
     QPrinter sheet(QPrinter::HighResolution);
     sheet.setOutputFormat(QPrinter::PdfFormat);
-    PrinterTarget target(sheet);
     PrinterDevice& printer = Printer();
+    printer.BeginDoc(sheet);
     BodyOverrun overrun;
     try {
         SetupPrinterPage();

@@ -14,20 +14,6 @@
 #include <QLocale>
 #include <algorithm>
 
-QString* businessField(int index) {
-    static QString* const fields[BusinessFieldCount] = {
-        &BusinessName,  &BusinessAddress1, &BusinessAddress2, &BusinessCity,
-        &BusinessState, &BusinessZip,      &BusinessPhone,    &BusinessFax};
-    return fields[index];
-}
-
-QStringList businessFields() {
-    QStringList fields;
-    for (int i = 0; i < BusinessFieldCount; ++i)
-        fields << *businessField(i);
-    return fields;
-}
-
 QStringList ReadBusinessRecord(int fileNumber) {
     QStringList fields;
     try {

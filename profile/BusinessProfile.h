@@ -1,26 +1,13 @@
 #pragma once
 
+#include "BusinessFields.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// The business profile: eight fields, empty when the program starts.
-inline QString BusinessName;
-inline QString BusinessAddress1;
-inline QString BusinessAddress2;
-inline QString BusinessCity;
-inline QString BusinessState;
-inline QString BusinessZip;
-inline QString BusinessPhone;
-inline QString BusinessFax;
-
-constexpr int BusinessFieldCount = 8;
 // A profile file larger than this is not read: eight fields typed by hand never come near.
 constexpr qint64 BusinessInfoSizeLimit = 1024 * 1024;
-
-// The fields in their file order, BusinessName first and BusinessFax last.
-QString* businessField(int index);
-QStringList businessFields();
 
 // Reads the profile file into the fields (restoring it from Backup when needed) and
 // the fields into the boxes of frmSetup.

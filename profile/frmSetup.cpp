@@ -10,9 +10,9 @@
 #include "FileTable.h"
 #include "FormWindow.h"
 #include "ImageBox.h"
+#include "Navigation.h"
 #include "RuntimeError.h"
 #include "TextBox.h"
-#include "app/frmStartup.h"
 
 #include <QPalette>
 #include <QPushButton>
@@ -137,10 +137,10 @@ void FrmSetup::cmdMenu_Click() {
                QStringLiteral(" Your entries are kept: open File, Create/Modify on the main menu "
                               "to save them again."));
         Hide();
-        frmStartup.Show();
+        Navigate().showMainMenu();
         return;
     }
     LoadBusinessInfo();
     Hide();
-    frmStartup.Show();
+    Navigate().showMainMenu();
 }

@@ -7,11 +7,11 @@
 #include "Desktop.h"
 #include "Label.h"
 #include "MonthCalendar.h"
+#include "Navigation.h"
 #include "OptionButton.h"
-#include "PaymentPlan.h"
+#include "PaymentAmounts.h"
 #include "RuntimeError.h"
 #include "TextBox.h"
-#include "app/Master.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,9 +80,6 @@ void FrmCreateProposal::ResetSchedule() {
 
 void FrmCreateProposal::cmdClearSchedule_Click() {
     ResetSchedule();
-    // The total is recomputed from the boxes at each focus loss; zeroing it here only
-    // keeps it true while the boxes are empty.
-    ScheduledTotal = Currency();
     NextPaymentSlot = 1;
 }
 
@@ -136,14 +133,6 @@ void FrmCreateProposal::ckAllEqual_Click() {
     }
 }
 
-Currency FrmCreateProposal::shownAmountsTotal() const {
-    Currency total;
-    const int count = NumberOfPayments();
-    for (int i = 0; i < count; ++i)
-        total += shownAmount(txtPayment[i]->text()).value_or(Currency());
-    return total;
-}
-
 QStringList FrmCreateProposal::plannedAmounts() const {
     QStringList amounts;
     const int count = NumberOfPayments();
@@ -182,9 +171,6 @@ void FrmCreateProposal::txtPayment_LostFocus(int index) {
     if (!AmountBoxIsReadable(*box))
         return;
     box->setText(shownAmount(box->text())->format());
-    // The total is what the boxes show, so a box left twice counts once and the check
-    // compares the amounts that will be printed.
-    ScheduledTotal = shownAmountsTotal();
     if (index + 1 != NumberOfPayments())
         return;
     if (!firstWrongPayment(plannedAmounts(), Currency::parseCents(txtAmount->text()))) {
@@ -193,6 +179,5 @@ void FrmCreateProposal::txtPayment_LostFocus(int index) {
     }
     ShowSchedulingError();
     ClearPaymentAmounts();
-    ScheduledTotal = Currency();
     txtPayment[0]->setFocus(Qt::OtherFocusReason);
 }

@@ -2,7 +2,7 @@
 
 #include "AmountBox.h"
 #include "AppFiles.h"
-#include "BusinessProfile.h"
+#include "BusinessFields.h"
 #include "ControlEvents.h"
 #include "Controls.h"
 #include "DateText.h"
@@ -14,19 +14,18 @@
 #include "ImageBox.h"
 #include "MonthCalendar.h"
 #include "MultiLineTextBox.h"
+#include "Navigation.h"
 #include "OptionButton.h"
-#include "PaymentPlan.h"
+#include "PageOutput.h"
+#include "PaymentAmounts.h"
+#include "PrintRoutines.h"
 #include "ProposalBook.h"
+#include "ProposalMail.h"
 #include "RuntimeError.h"
 #include "SavedTextsDialog.h"
 #include "Shape.h"
 #include "TextBox.h"
-#include "app/Master.h"
-#include "app/frmStartup.h"
 #include "frmShell.h"
-#include "printing/PageOutput.h"
-#include "printing/PrintRoutines.h"
-#include "printing/ProposalMail.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -40,9 +39,6 @@
 FrmCreateProposal frmCreateProposal;
 
 namespace {
-const QString InitialBody =
-    QStringLiteral("We hereby propose to furnish the materials and \r\n"
-                   "perform the labor necessary for the completion of \r\n");
 QFont boldFont() {
     return designFont(QStringLiteral("MS Sans Serif"), 8.25, true);
 }
@@ -54,10 +50,6 @@ Label* boldLabel(QWidget* parent, const QString& name, const QString& caption, b
     return place(label, name, left, top, width, height);
 }
 } // namespace
-
-const QString& InitialBodyText() {
-    return InitialBody;
-}
 
 FrmCreateProposal::FrmCreateProposal() : LarkspanForm(QStringLiteral("frmCreateProposal")) {
     HelpContextID = 400;
@@ -142,7 +134,7 @@ void FrmCreateProposal::buildTermsStage(QWidget* form) {
         place(new MultiLineTextBox(fraStart), QStringLiteral("txtBody"), 300, 2160, 4935, 1155);
     txtBody->setFont(boldFont());
     txtBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtBody->setText(InitialBody);
+    txtBody->setText(InitialBodyText());
     ControlEvents::onKeyUp(txtBody, [this] { txtBody_KeyUp(); });
     ControlEvents::onLostFocus(txtBody, [this] { txtBody_LostFocus(); });
 
@@ -347,7 +339,7 @@ std::optional<QString> FrmCreateProposal::UnfinishedProposalCustomer() const {
     // unless it is still as it was designed.
     if (!IsLoaded() || IsVisible())
         return std::nullopt;
-    const bool touched = cmdContinue->isEnabled() || txtBody->Text() != InitialBody ||
+    const bool touched = cmdContinue->isEnabled() || txtBody->Text() != InitialBodyText() ||
                          cboDays->currentText() != QStringLiteral("30");
     if (!touched)
         return std::nullopt;
@@ -447,7 +439,7 @@ void FrmCreateProposal::mnuSavePdf_Click() {
 
 void FrmCreateProposal::cmdMenu_Click() {
     Hide();
-    frmStartup.Show();
+    Navigate().showMainMenu();
 }
 
 void FrmCreateProposal::cmdContinue_Click() {
@@ -572,10 +564,8 @@ void FrmCreateProposal::continueFromPayments() {
         return;
     const int kept = PrintProposal();
     Unload();
-    frmStartup.Show();
-    frmStartup.ShowStatus(kept > 0 ? QStringLiteral("Kept as proposal %1").arg(kept)
-                                   : QStringLiteral("The proposal was not kept in the book"));
-    frmStartup.Refresh();
+    Navigate().showMainMenu(kept > 0 ? QStringLiteral("Kept as proposal %1").arg(kept)
+                                     : QStringLiteral("The proposal was not kept in the book"));
 }
 
 Proposal FrmCreateProposal::BuildProposal() const {
@@ -643,7 +633,7 @@ void FrmCreateProposal::writeStatus(ProposalBook& book, const Proposal& proposal
 int FrmCreateProposal::PrintProposal() {
     Proposal proposal = BuildProposal();
     ProposalBook* book = keepInBook(proposal);
-    const PrintOutcome outcome = ::PrintProposal(proposal, frmStartup.dlgHelp());
+    const PrintOutcome outcome = ::PrintProposal(proposal, Navigate().dialog());
     if (!book)
         return 0;
     writeStatus(*book, proposal,
@@ -674,12 +664,10 @@ void FrmCreateProposal::mnuSendEmail_Click() {
         });
     }
     Unload();
-    frmStartup.Show();
-    frmStartup.ShowStatus(
+    Navigate().showMainMenu(
         !book            ? QStringLiteral("The proposal was not kept in the book")
         : mailed.started ? QStringLiteral("Kept as proposal %1 and handed to "
                                           "the mail program")
                                .arg(proposal.number)
                          : QStringLiteral("Kept as proposal %1; not sent").arg(proposal.number));
-    frmStartup.Refresh();
 }

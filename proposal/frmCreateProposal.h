@@ -30,7 +30,6 @@ public:
     // Form variables: they belong to the form object and outlive its unloading.
     uint8_t NextPaymentSlot = 0;
     QString StandardClause;
-    Currency ScheduledTotal;
 
     QAction* mnuInsertText = nullptr;
     QAction* mnuSaveText = nullptr;
@@ -131,7 +130,6 @@ private:
     void ClearPaymentDates();
     void ResetSchedule();
     void selectPlanCount(const QString& count);
-    Currency shownAmountsTotal() const;
 
     // The customer whose block the form shows, taken at its activation.
     CustomerBlock m_customer;
@@ -139,6 +137,3 @@ private:
 };
 
 extern FrmCreateProposal frmCreateProposal;
-
-// The text every new proposal begins with: its two opening lines, each ended by CR LF.
-const QString& InitialBodyText();

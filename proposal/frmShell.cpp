@@ -5,9 +5,9 @@
 #include "Dispatch.h"
 #include "FormWindow.h"
 #include "MultiLineTextBox.h"
+#include "Navigation.h"
 #include "ProposalBook.h"
 #include "TextBox.h"
-#include "app/frmSplash.h"
 #include "frmCreateProposal.h"
 
 #include <QGroupBox>
@@ -163,5 +163,5 @@ void FrmShell::cmdSchedule_Click() {
 void FrmShell::cmdExit_Click() {
     m_reopened.reset();
     Hide();
-    frmSplash.Show();
+    Navigate().showSplash();
 }

@@ -13,6 +13,7 @@
 #include "Desktop.h"
 #include "Fonts.h"
 #include "FormWindow.h"
+#include "Master.h"
 #include "ProposalBook.h"
 #include "RecordingDesktop.h"
 #include "app/frmStartup.h"
@@ -63,6 +64,7 @@ int main(int argc, char* argv[]) {
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallProgramNavigation();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 15;

@@ -4,12 +4,12 @@
 #include "FolderFaults.h"
 #include "Form.h"
 #include "FormWindow.h"
+#include "FormsTestSupport.h"
 #include "Label.h"
 #include "Master.h"
 #include "ProposalSteps.h"
 #include "Settings.h"
 #include "SmallDisk.h"
-#include "TestSupport.h"
 #include "TextBox.h"
 #include "app/frmSplash.h"
 #include "app/frmStartup.h"
@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLockFile>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <sys/stat.h>
@@ -44,6 +45,13 @@ QStringList boxTexts() {
     for (TextBox* box : frmSetup.txtBusiness)
         texts << box->text();
     return texts;
+}
+
+// What start-up leaves on the splash until it has loaded the forms that follow the splash's
+// first paint.
+QPointer<QObject> startFormsPending() {
+    return frmSplash.window().findChild<QObject*>(QStringLiteral("StartFormsAfterSplash"),
+                                                  Qt::FindDirectChildrenOnly);
 }
 
 void click(QPushButton* button) {
@@ -189,11 +197,14 @@ void StartupTest::continuePressedBeforeTheFormsFollowedLoadsThemInOrder() {
     fx.writeFile(Profile, AceCo);
 
     QVERIFY(Main());
+    const QPointer<QObject> pending = startFormsPending();
+    QVERIFY(pending);
     // Pressed at once, before any event has been handled.
     QTest::mouseClick(frmSplash.cmdContinue, Qt::LeftButton);
     const QStringList formsAfterContinue = loadedForms();
     const QStringList boxesAfterContinue = boxTexts();
-    QTest::qWait(50);
+    // Once what waited for the splash's first paint is gone, nothing it asked for can come.
+    QTRY_VERIFY(pending.isNull());
     settle();
 
     QStringList expected{"frmSetup", "frmCreateProposal"};
@@ -227,9 +238,13 @@ void StartupTest::splashClosedBeforeTheFormsFollowedLoadsNothingMore() {
     qApp->installEventFilter(&closer);
     QVERIFY(Main());
     QCOMPARE(loadedForms(), QStringList{"frmSplash"});
+    const QPointer<QObject> pending = startFormsPending();
+    QVERIFY(pending);
     QVERIFY(QTest::qWaitFor([&] { return closer.closed; }, 5000));
     qApp->removeEventFilter(&closer);
-    QTest::qWait(50);
+    // The splash takes along what waited for its first paint; once that is gone, the forms
+    // it asked for cannot come.
+    QTRY_VERIFY(pending.isNull());
     settle();
 
     QCOMPARE(fx.desktop.programEnds, 1);

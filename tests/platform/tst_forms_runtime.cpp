@@ -143,7 +143,8 @@ void FormsRuntimeTest::formsListKeepsLoadOrder() {
 void FormsRuntimeTest::activateRunsOnlyWhenTheActivationMovesBetweenForms() {
     const auto activeAndSettled = [](QWidget* window) {
         activate(window);
-        QTest::qWait(20); // let late activation requests arrive
+        // Late activation requests have arrived once the events posted until now are handled.
+        QVERIFY(handlePostedEvents());
     };
     a.Show();
     activeAndSettled(&a.window());

@@ -186,7 +186,9 @@ void RunningCopyTest::anythingButTheCallIsIgnored() {
     QVERIFY(goToAnotherProgram());
 
     QCOMPARE(sendRaw(m_path, bytes), QByteArray());
-    QTest::qWait(50);
+    // The copy has read and closed the connection; what it asked of the windows for it has
+    // happened once the events posted until now are handled.
+    QVERIFY(handlePostedEvents());
     QVERIFY(!m_menu->isActiveWindow());
     QVERIFY(!m_other->isActiveWindow());
     // And the copy still answers a real call.

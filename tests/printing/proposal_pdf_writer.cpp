@@ -7,10 +7,10 @@
 // draws that designed face from, separated by a tab.
 
 #include "CommonDialog.h"
+#include "PrintRoutines.h"
 #include "ProposalSample.h"
 #include "TestSupport.h"
 #include "Twips.h"
-#include "printing/PrintRoutines.h"
 
 #include <QApplication>
 #include <QRawFont>

@@ -1,9 +1,9 @@
 #include "CommonDialog.h"
 #include "PageRuns.h"
+#include "PrintRoutines.h"
 #include "ProposalSample.h"
 #include "RecordingPrinterDevice.h"
 #include "TestSupport.h"
-#include "printing/PrintRoutines.h"
 
 #include <QApplication>
 #include <memory>

@@ -1,12 +1,12 @@
+#include "PageOutput.h"
 #include "PdfAuthor.h"
+#include "PrintRoutines.h"
 #include "PrinterDevice.h"
 #include "ProposalSample.h"
 #include "RecordingPrinterDevice.h"
 #include "RuntimeError.h"
 #include "SmallDisk.h"
 #include "TestSupport.h"
-#include "printing/PageOutput.h"
-#include "printing/PrintRoutines.h"
 
 #include <QDir>
 #include <QFile>

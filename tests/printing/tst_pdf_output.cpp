@@ -1,9 +1,9 @@
 #include "CommonDialog.h"
 #include "PdfText.h"
+#include "PrintRoutines.h"
 #include "PrinterDevice.h"
 #include "ProposalSample.h"
 #include "TestSupport.h"
-#include "printing/PrintRoutines.h"
 
 #include <QApplication>
 #include <QComboBox>

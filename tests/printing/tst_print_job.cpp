@@ -2,6 +2,7 @@
 #include "Label.h"
 #include "OptionButton.h"
 #include "PageRuns.h"
+#include "PrintRoutines.h"
 #include "ProposalBook.h"
 #include "ProposalSample.h"
 #include "ProposalSteps.h"
@@ -10,7 +11,6 @@
 #include "TestSupport.h"
 #include "TextBox.h"
 #include "app/frmStartup.h"
-#include "printing/PrintRoutines.h"
 #include "proposal/frmCreateProposal.h"
 
 #include <QApplication>
@@ -235,7 +235,7 @@ void PrintJobTest::dialogOffersFileAndCollateWithoutPageRange() {
     // The settings stay on the dialog for later use.
     const CommonDialog& dialog = frmStartup.dlgHelp();
     QVERIFY(dialog.CancelError);
-    QCOMPARE(dialog.Flags, 0x100018L);
+    QCOMPARE(dialog.Flags, CommonDialog::PD_COLLATE | CommonDialog::PD_NOPAGENUMS);
     QVERIFY(dialog.PrinterDefault);
 }
 

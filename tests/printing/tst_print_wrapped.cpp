@@ -1,7 +1,7 @@
 #include "PageRuns.h"
+#include "PrintRoutines.h"
 #include "RecordingPrinterDevice.h"
 #include "TestSupport.h"
-#include "printing/PrintRoutines.h"
 
 #include <QApplication>
 

@@ -1,19 +1,22 @@
 #include "TestSupport.h"
 
-#include "AppFiles.h"
 #include "AppInfo.h"
-#include "BusinessProfile.h"
 #include "FileTable.h"
 #include "Form.h"
-#include "Master.h"
 #include "ProposalBook.h"
-#include "proposal/frmCreateProposal.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+
+namespace {
+QList<std::function<void()>>& resetSteps() {
+    static QList<std::function<void()>> steps;
+    return steps;
+}
+} // namespace
 
 void prepareTestApplication() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -64,10 +67,17 @@ void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-bool startProgram() {
-    if (!Main())
-        return false;
-    return QTest::qWaitFor([] { return frmCreateProposal.IsLoaded(); }, 5000);
+bool handlePostedEvents() {
+    // Two rounds: the window system's events that the first round's handling posts are
+    // handled in the second.
+    for (int round = 0; round < 2; ++round) {
+        bool reached = false;
+        QMetaObject::invokeMethod(
+            qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
+        if (!QTest::qWaitFor([&reached] { return reached; }, 5000))
+            return false;
+    }
+    return true;
 }
 
 void resetProgram() {
@@ -75,13 +85,13 @@ void resetProgram() {
         Forms::At(i).Unload();
     FileTable::CloseAll();
     closeTheBook();
-    ForgetToldRestoreFailures();
-    for (int i = 0; i < BusinessFieldCount; ++i)
-        businessField(i)->clear();
-    frmCreateProposal.NextPaymentSlot = 0;
-    frmCreateProposal.ScheduledTotal = Currency();
-    frmCreateProposal.StandardClause.clear();
+    for (const std::function<void()>& step : resetSteps())
+        step();
     settle();
+}
+
+void addProgramReset(std::function<void()> step) {
+    resetSteps().append(std::move(step));
 }
 
 void activate(QWidget* window) {

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // A sealed world for one test: a fresh, empty AppFolder, a recording desktop with a
@@ -30,16 +31,20 @@ void writeTestFile(const QString& path, const QByteArray& bytes);
 // The whole content of a file, empty when it cannot be read.
 QByteArray readTestFile(const QString& path);
 
-// Unloads every form, closes every file, empties the profile and the proposal form's
-// variables, and lets Qt delete the windows of unloaded forms.
+// Unloads every form, closes every file and the book, runs the steps that the layers above
+// add (the forms' test support empties the profile and the proposal form's variables), and
+// lets Qt delete the windows of unloaded forms.
 void resetProgram();
+// One more step for resetProgram, run after the files and the book are closed.
+void addProgramReset(std::function<void()> step);
 // Shows the form's window as the active one and waits until Qt agrees.
 void activate(QWidget* window);
 // Runs pending events, including deferred deletes.
 void settle();
-// Main, then the events that follow until start-up has loaded the forms it leaves for
-// after the splash's first paint. False when Main refused to start or they did not come.
-[[nodiscard]] bool startProgram();
+// Waits until every event posted before the call has been handled, the window system's
+// included: whatever an action asked for after it returned has happened by then. False when
+// that did not come in five seconds.
+[[nodiscard]] bool handlePostedEvents();
 
 // Pins the US English locale before QtTest starts.
 #define LARKSPAN_TEST_MAIN(TestClass)                                                              \

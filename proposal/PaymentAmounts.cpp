@@ -1,4 +1,4 @@
-#include "PaymentPlan.h"
+#include "PaymentAmounts.h"
 
 #include "RuntimeError.h"
 

@@ -1,14 +1,14 @@
 #include "LarkspanForm.h"
 
 #include "ImageBox.h"
-#include "Master.h"
+#include "Navigation.h"
 #include "PngIcon.h"
 #include "PngResource.h"
 
 void LarkspanForm::Form_QueryUnload(int& cancel, int unloadMode) {
     Q_UNUSED(cancel);
     if (unloadMode == FromControlMenu)
-        QuitApplication();
+        Navigate().quit();
 }
 
 void LarkspanForm::showHelp() {
