@@ -155,13 +155,32 @@ ProposalFilter::ProposalFilter(ProposalTableModel* source, QObject* parent)
     setSortRole(ProposalTableModel::SortRole);
     setSortCaseSensitivity(Qt::CaseInsensitive);
     setSortLocaleAware(true);
+    const auto forget = [this] { m_foundByText.clear(); };
+    connect(source, &QAbstractItemModel::modelReset, this, forget);
+    connect(source, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(source, &QAbstractItemModel::rowsInserted, this, forget);
 }
 
 void ProposalFilter::setSearchText(const QString& text) {
     if (text == m_search.text())
         return;
-    m_search = ProposalSearch(text);
+    const ProposalSearch earlier = std::exchange(m_search, ProposalSearch(text));
+    findByText(earlier);
     invalidateRowsFilter();
+}
+
+void ProposalFilter::findByText(const ProposalSearch& earlier) {
+    const int rows = m_source->rowCount();
+    if (m_search.isEmpty()) {
+        m_foundByText.clear();
+        return;
+    }
+    const bool narrowing = m_search.narrows(earlier) && m_foundByText.size() == size_t(rows);
+    if (!narrowing)
+        m_foundByText.assign(size_t(rows), 1);
+    for (int row = 0; row < rows; ++row)
+        if (m_foundByText[size_t(row)])
+            m_foundByText[size_t(row)] = m_search.matchesByText(m_source->proposalAt(row));
 }
 
 void ProposalFilter::setShowFilter(ShowFilter filter) {
@@ -173,7 +192,14 @@ void ProposalFilter::setShowFilter(ShowFilter filter) {
 
 bool ProposalFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     const ProposalSummary& proposal = m_source->proposalAt(sourceRow);
-    return shows(m_show, proposal, Today()) && m_search.matches(proposal);
+    if (!shows(m_show, proposal, Today()))
+        return false;
+    if (m_search.isEmpty())
+        return true;
+    // Rows changed since the text was tested: the rule itself answers.
+    if (m_foundByText.size() != size_t(m_source->rowCount()))
+        return m_search.matches(proposal);
+    return m_foundByText[size_t(sourceRow)] || m_search.matchesByValue(proposal);
 }
 
 bool shows(ShowFilter filter, const ProposalSummary& proposal, const QDate& today) {

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QSortFilterProxyModel>
+#include <vector>
 
 // The book's proposals as table rows: number, date, customer, price, valid through, plan,
 // status and the start of the proposal's text. SortRole gives each column's value as it
@@ -63,7 +64,12 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
+    // Which rows the search finds by their text, one flag a row of the source; typing on
+    // tests again only the rows found before. Emptied when the source's rows change.
+    void findByText(const ProposalSearch& earlier);
+
     ProposalTableModel* m_source;
     ProposalSearch m_search;
+    std::vector<char> m_foundByText;
     ShowFilter m_show = ShowFilter::All;
 };

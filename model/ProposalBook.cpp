@@ -224,19 +224,21 @@ ProposalSearch::ProposalSearch(const QString& text) : m_text(text), m_matcher(te
     }
 }
 
-bool ProposalSearch::matches(const ProposalSummary& proposal) const {
-    if (m_text.isEmpty())
-        return true;
+bool ProposalSearch::matchesByValue(const ProposalSummary& proposal) const {
     if (m_number != 0 && proposal.number == m_number)
         return true;
     if (m_amountCents && proposal.price && proposal.price->cents() == *m_amountCents)
         return true;
+    return !m_digits.isEmpty() && digitsOf(proposal.customer.telephone).contains(m_digits);
+}
+
+bool ProposalSearch::matchesByText(const ProposalSummary& proposal) const {
     const CustomerBlock& customer = proposal.customer;
     for (const QString* field : {&customer.name, &customer.street, &customer.city, &customer.state,
                                  &customer.zip, &customer.telephone, &proposal.body})
         if (m_matcher.foundIn(*field))
             return true;
-    return !m_digits.isEmpty() && digitsOf(customer.telephone).contains(m_digits);
+    return false;
 }
 
 QString BookChange::copyFailureMessage(const QString& done) const {

@@ -46,7 +46,19 @@ public:
     explicit ProposalSearch(const QString& text = {});
     bool isEmpty() const { return m_text.isEmpty(); }
     const QString& text() const { return m_text; }
-    bool matches(const ProposalSummary& proposal) const;
+    bool matches(const ProposalSummary& proposal) const {
+        return isEmpty() || matchesByValue(proposal) || matchesByText(proposal);
+    }
+    // The two halves of the rule: the number, the price and the telephone's digits, cheap to
+    // test; and the text in the customer's fields or the body.
+    bool matchesByValue(const ProposalSummary& proposal) const;
+    bool matchesByText(const ProposalSummary& proposal) const;
+    // True when every proposal whose text this search finds, `earlier` found too: the text
+    // typed on from the earlier one. Then only what the earlier search found by text needs
+    // its text tested again.
+    bool narrows(const ProposalSearch& earlier) const {
+        return !earlier.isEmpty() && m_text.startsWith(earlier.m_text);
+    }
 
 private:
     QString m_text;

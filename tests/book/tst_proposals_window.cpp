@@ -248,6 +248,13 @@ void ProposalsWindowTest::searchFiltersAsYouType_data() {
     QTest::newRow("proposal number") << "3" << QStringList{"Pat Doe"} << "1 of 5";
     QTest::newRow("nothing matches") << "xyz" << QStringList{} << "0 of 5";
     QTest::newRow("typed then erased") << "pat\b\b\b" << everyone << "5 proposals";
+    // Typing on narrows what the text found before; erasing widens it again.
+    QTest::newRow("one letter too many, erased")
+        << "gutterx\b" << QStringList{"Jane Customer"} << "1 of 5";
+    QTest::newRow("a word erased, then a number")
+        << "pat\b\b\b4" << QStringList{"Hans Müller"} << "1 of 5";
+    QTest::newRow("digits found by the telephone's once they are enough")
+        << "828555" << QStringList{"Hans Müller"} << "1 of 5";
 }
 
 void ProposalsWindowTest::searchFiltersAsYouType() {
