@@ -11,9 +11,9 @@ class QWidget;
 
 // The customers of the book offered while the start of a name or a street (or of a word in
 // it) is typed: a list under the box, the most recent customer first, matched without case
-// or accents. Down and
-// Enter, or a click, choose one and hand its six fields on; typing what no customer starts
-// with offers nothing. Nothing else of the box changes: its keys and its tab order are its own.
+// or accents. Down and Enter, or a click, choose one and hand its six fields on; typing what
+// no customer starts with offers nothing. Nothing else of the box changes: its keys and its
+// tab order are its own.
 class CustomerCompletion : public QObject {
 public:
     enum class Field { Name, Street };
