@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "DataFolder.h"
+#include "ProposalBook.h"
 #include "ProposalCommands.h"
 
 #include <QApplication>
@@ -224,6 +225,10 @@ int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]) {
             return 1;
         }
         std::printf("%s\n", qPrintable(QDir::toNativeSeparators(choice.folder)));
+        App::setAppFolder(choice.folder);
+        if (const std::optional<ServerBook::ServerAddress> server = ConfiguredServer())
+            std::fprintf(stderr, "larkspan: the proposal book is the office book on %s.\n",
+                         qPrintable(server->uri()));
         return 0;
     }
     case CommandLine::Action::ListProposals:

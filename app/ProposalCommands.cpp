@@ -41,10 +41,26 @@ QString field(QString text) {
     return text;
 }
 
+// The office book, where Larkspan.ini names a server: which book is used is said on stderr,
+// so that what goes to stdout stays the same for a script. Nothing for this computer's book.
+std::unique_ptr<ProposalBook> openOfficeBook() {
+    const std::optional<ServerBook::ServerAddress> server = ConfiguredServer();
+    if (!server)
+        return nullptr;
+    sayError(QStringLiteral("the proposal book is the office book on %1.").arg(server->uri()));
+    auto book = std::make_unique<ProposalBook>(*server);
+    const QString notice = book->takeOpeningNotice();
+    if (!notice.isEmpty())
+        sayError(notice);
+    return book;
+}
+
 // The book of the data folder that the windows use, opened for reading only: nothing in
 // the data folder is made, moved or written, also while the program has the book open.
 std::unique_ptr<ProposalBook> openExistingBook() {
     App::setAppFolder(chooseDataFolder(dataFolderPlaces()));
+    if (std::unique_ptr<ProposalBook> office = openOfficeBook())
+        return office;
     return std::make_unique<ProposalBook>(ProposalBook::defaultPath(),
                                           ProposalBook::defaultBackupPath(),
                                           ProposalBook::Access::ReadOnly);
@@ -54,6 +70,9 @@ std::unique_ptr<ProposalBook> openExistingBook() {
 // so a change from the command line waits until it has ended; the single-copy check says.
 std::unique_ptr<ProposalBook> openBookToChange() {
     App::setAppFolder(chooseDataFolder(dataFolderPlaces()));
+    // The office server takes changes from every estimator at once.
+    if (std::unique_ptr<ProposalBook> office = openOfficeBook())
+        return office;
     if (App::PrevInstance() || App::InstanceLockBlocked())
         throw RuntimeError(RuntimeError::PermissionDenied,
                            QStringLiteral("Larkspan is running on this data folder, so the book "

@@ -1,6 +1,7 @@
 #include "ProposalsWindow.h"
 
 #include "BookCsv.h"
+#include "BookLocationDialog.h"
 #include "DateText.h"
 #include "Desktop.h"
 #include "Dispatch.h"
@@ -32,8 +33,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSqlDriver>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -363,6 +366,10 @@ void ProposalsWindow::buildFollowUp() {
     mnuPaymentsDue->setObjectName(QStringLiteral("mnuPaymentsDue"));
     connect(mnuPaymentsDue, &QAction::triggered, this,
             [this] { Dispatch::run([this] { mnuPaymentsDue_Click(); }); });
+    QAction* mnuBookLocation = mnuFile->addAction(QStringLiteral("Book &Location..."));
+    mnuBookLocation->setObjectName(QStringLiteral("mnuBookLocation"));
+    connect(mnuBookLocation, &QAction::triggered, this,
+            [this] { Dispatch::run([this] { mnuBookLocation_Click(); }); });
     mnuFile->addSeparator();
     QAction* mnuClose = mnuFile->addAction(QStringLiteral("&Close"));
     connect(mnuClose, &QAction::triggered, this, &QDialog::reject);
@@ -434,6 +441,39 @@ void ProposalsWindow::cmdEmail_Click() {
         MsgBox(recorded.copyFailureMessage(done), BookTitle);
 }
 
+void ProposalsWindow::mnuBookLocation_Click() {
+    QString now;
+    try {
+        now = TheBook().place();
+    } catch (const RuntimeError& failure) {
+        now = QStringLiteral("not open (%1)").arg(failure.description());
+    }
+    BookLocationDialog dialog(ConfiguredServer(), now, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen() == ConfiguredServer())
+        return;
+    SetConfiguredServer(dialog.chosen());
+    reload();
+}
+
+void ProposalsWindow::listenToOthers(ProposalBook& book) {
+    QSqlDriver* notifier = book.changeNotifier();
+    if (!notifier || notifier == m_listeningTo)
+        return;
+    m_listeningTo = notifier;
+    if (!m_othersChanged) {
+        // A burst of changes (an import, a colleague's busy minute) is read once.
+        m_othersChanged = new QTimer(this);
+        m_othersChanged->setSingleShot(true);
+        m_othersChanged->setInterval(250);
+        connect(m_othersChanged, &QTimer::timeout, this, [this] { reload(); });
+    }
+    connect(notifier, &QSqlDriver::notification, this,
+            [this](const QString&, QSqlDriver::NotificationSource source, const QVariant&) {
+                if (source == QSqlDriver::OtherSource)
+                    m_othersChanged->start();
+            });
+}
+
 void ProposalsWindow::mnuPaymentsDue_Click() {
     PaymentsDueDialog dialog(this);
     dialog.exec();
@@ -488,6 +528,7 @@ void ProposalsWindow::reload() {
         if (!notice.isEmpty())
             MsgBox(notice, BookTitle);
         proposals = book.list();
+        listenToOthers(book);
     });
     m_model->setProposals(read ? std::move(proposals) : QList<ProposalSummary>());
     selectFirstRowIfNone();
@@ -562,17 +603,22 @@ void ProposalsWindow::showHistory() {
         return;
     }
     QStringList reprints, emails;
+    bool waiting = false;
     for (const ProposalEvent& event : events) {
         const QString day = event.date.isValid() ? shortDateText(event.date) : QString();
         if (event.kind == ProposalEvent::Kind::Reprint)
             reprints << QStringLiteral("as %1 on %2").arg(event.detail, day);
-        else
+        else if (event.kind == ProposalEvent::Kind::Email)
             emails << day;
+        else
+            waiting = true;
     }
     QStringList told{reprints.isEmpty() ? QStringLiteral("Not reprinted")
                                         : QStringLiteral("Reprinted ") + reprints.join(u", ")};
     if (!emails.isEmpty())
         told << QStringLiteral("sent by e-mail on ") + emails.join(u", ");
+    if (waiting)
+        told << QStringLiteral("waiting for the office book");
     lblHistory->setText(told.join(QStringLiteral("; ")) + u'.');
 }
 

@@ -3,8 +3,10 @@
 #include "Proposal.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <optional>
 
+class ProposalBook;
 class ProposalFilter;
 class ProposalTableModel;
 class QComboBox;
@@ -13,6 +15,7 @@ class QMenuBar;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 // The proposal book as a window over the main menu: every kept proposal in a table that
 // sorts by any column, filters as the user types and shows proposals by where they stand,
@@ -74,6 +77,9 @@ private:
     void cmdEmail_Click();
     void mnuExport_Click();
     void mnuPaymentsDue_Click();
+    void mnuBookLocation_Click();
+    // Reads the book again soon after another estimator changed the office book.
+    void listenToOthers(ProposalBook& book);
     void showContextMenu(const QPoint& at);
     void buildFollowUp();
 
@@ -89,4 +95,6 @@ private:
 
     ProposalTableModel* m_model;
     ProposalFilter* m_filter;
+    QPointer<QObject> m_listeningTo; // the office book's driver, while it tells of changes
+    QTimer* m_othersChanged = nullptr;
 };

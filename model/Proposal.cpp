@@ -152,12 +152,20 @@ std::optional<FollowUp> followUpFromName(const QString& name) {
 }
 
 QString eventKindName(ProposalEvent::Kind kind) {
-    return kind == ProposalEvent::Kind::Email ? QStringLiteral("e-mail")
-                                              : QStringLiteral("reprint");
+    switch (kind) {
+    case ProposalEvent::Kind::Email:
+        return QStringLiteral("e-mail");
+    case ProposalEvent::Kind::WaitingForOffice:
+        return QStringLiteral("waiting for the office book");
+    case ProposalEvent::Kind::Reprint:
+        break;
+    }
+    return QStringLiteral("reprint");
 }
 
 std::optional<ProposalEvent::Kind> eventKindFromName(const QString& name) {
-    for (ProposalEvent::Kind kind : {ProposalEvent::Kind::Reprint, ProposalEvent::Kind::Email})
+    for (ProposalEvent::Kind kind : {ProposalEvent::Kind::Reprint, ProposalEvent::Kind::Email,
+                                     ProposalEvent::Kind::WaitingForOffice})
         if (eventKindName(kind) == name)
             return kind;
     return std::nullopt;

@@ -99,7 +99,9 @@ std::optional<ProposalStatus> statusFromName(const QString& name);
 // Something that happened to a kept proposal after it was made: a reprint (its copy label
 // in `detail`), or the page sent by e-mail.
 struct ProposalEvent {
-    enum class Kind { Reprint, Email };
+    // WaitingForOffice: kept on this computer while the office book could not be reached,
+    // to be moved there.
+    enum class Kind { Reprint, Email, WaitingForOffice };
     Kind kind = Kind::Reprint;
     QDate date;
     QString detail;

@@ -6,15 +6,18 @@
 #include "Clock.h"
 #include "FileReplacement.h"
 #include "FileSystem.h"
+#include "ProgramSettings.h"
 #include "RuntimeError.h"
 #include "SearchText.h"
 #include "SqliteBook.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -65,10 +68,14 @@ bool run(QSqlQuery& query, QSqlError& error) {
     return false;
 }
 
+// A statement without values, run as it is: a server prepares only what reads or writes
+// rows, never what makes tables.
 bool runStatement(QSqlDatabase& db, const QString& statement, QSqlError& error) {
     QSqlQuery query(db);
-    query.prepare(statement);
-    return run(query, error);
+    if (query.exec(statement))
+        return true;
+    error = query.lastError();
+    return false;
 }
 
 // One value of a query of one row; an invalid value when it fails.
@@ -274,12 +281,106 @@ ProposalBook::ProposalBook(const QString& path, const QString& backupPath, Acces
         openReadWrite();
 }
 
+ProposalBook::ProposalBook(const ServerBook::ServerAddress& server)
+    : m_path(server.uri()), m_access(Access::ReadWrite), m_bookPrefix() {
+    if (!ServerBook::driverAvailable())
+        fail(QStringLiteral("The office book cannot be opened"),
+             QStringLiteral("Larkspan's driver for PostgreSQL servers is not installed. Install "
+                            "the package libqt6sql6-psql"),
+             RuntimeError::FileNotFound);
+    m_server = std::make_unique<ServerBook::Connection>(server);
+    if (!m_server->db().open()) {
+        const QString problem = ServerBook::plainProblem(m_server->db().lastError(), server);
+        m_server.reset();
+        fail(QStringLiteral("The office book cannot be reached"), problem,
+             RuntimeError::DeviceIOError);
+    }
+    setUpServerBook();
+}
+
 ProposalBook::~ProposalBook() {
     m_connection.reset();
+    m_server.reset();
 }
 
 QSqlDatabase& ProposalBook::db() const {
-    return m_connection->db();
+    return m_server ? m_server->db() : m_connection->db();
+}
+
+QString ProposalBook::place() const {
+    if (m_server)
+        return QStringLiteral("the office book, database %1 on the server %2")
+            .arg(m_server->address().database, m_path);
+    return QStringLiteral("this computer's book, %1").arg(QDir::toNativeSeparators(m_path));
+}
+
+QSqlDriver* ProposalBook::changeNotifier() {
+    if (!m_server)
+        return nullptr;
+    QSqlDriver* driver = db().driver();
+    if (!driver->subscribedToNotifications().contains(ServerBook::changeChannel()))
+        driver->subscribeToNotification(ServerBook::changeChannel());
+    return driver;
+}
+
+void ProposalBook::setUpServerBook() {
+    QSqlDatabase& book = db();
+    const QString what = QStringLiteral("The office book cannot be set up on the server");
+    QSqlError error;
+    if (!book.transaction())
+        failOn(what, book.lastError());
+    auto undo = [&](const QSqlError& failure) {
+        book.rollback();
+        failOn(what, failure);
+    };
+    if (!runStatement(book, ServerBook::schemaLockStatement(), error))
+        undo(error);
+    QSqlQuery has(book);
+    if (!has.exec(ServerBook::hasBookStatement()) || !has.next())
+        undo(has.lastError());
+    if (!has.value(0).toBool()) {
+        for (const QString& statement :
+             BookSchema::createStatements() + ServerBook::setUpStatements())
+            if (!runStatement(book, statement, error))
+                undo(error);
+        tell(QStringLiteral("The office book has been set up in the database %1 on the server "
+                            "%2. Every estimator who chooses this server keeps proposals in it.")
+                 .arg(m_server->address().database, m_path));
+    } else {
+        QSqlQuery version(book);
+        if (!version.exec(QStringLiteral("SELECT max(version) FROM book_schema")) ||
+            !version.next())
+            undo(version.lastError());
+        const int found = version.value(0).toInt();
+        if (found > BookSchema::Version) {
+            book.rollback();
+            fail(what,
+                 QStringLiteral("the book in the database %1 was made by a newer Larkspan "
+                                "(version %2 of its tables; this one knows %3). Install the "
+                                "newer Larkspan on this computer")
+                     .arg(m_server->address().database)
+                     .arg(found)
+                     .arg(BookSchema::Version),
+                 RuntimeError::PathFileAccessError);
+        }
+        // What a book made by an earlier Larkspan lacks; nothing for one that is up to date.
+        for (const QString& statement : BookSchema::laterIndexStatements())
+            if (!runStatement(book, statement, error))
+                undo(error);
+        if (found < BookSchema::Version) {
+            QSqlQuery raise(book);
+            raise.prepare(QStringLiteral("UPDATE book_schema SET version = ?"));
+            raise.addBindValue(BookSchema::Version);
+            if (!run(raise, error))
+                undo(error);
+            tell(QStringLiteral("The office book in the database %1 has been brought up to date.")
+                     .arg(m_server->address().database));
+        }
+    }
+    if (!book.commit()) {
+        error = book.lastError();
+        undo(error);
+    }
 }
 
 void ProposalBook::tell(const QString& notice) {
@@ -296,6 +397,13 @@ void ProposalBook::fail(const QString& what, const QString& problem, int number)
 }
 
 void ProposalBook::failOn(const QString& what, const QSqlError& error) const {
+    if (m_server) {
+        const bool lost = ServerBook::isConnectionLost(error, m_server->db());
+        if (lost)
+            const_cast<ProposalBook*>(this)->m_connectionLost = true;
+        fail(what, ServerBook::plainProblem(error, m_server->address()),
+             lost ? RuntimeError::DeviceIOError : RuntimeError::PathFileAccessError);
+    }
     if (m_access == Access::ReadOnly && SqliteBook::isDamage(error))
         fail(QStringLiteral("The proposal book is damaged"),
              QStringLiteral("start Larkspan to restore it from its copy in the Backup folder"),
@@ -595,7 +703,20 @@ void ProposalBook::raiseNextNumber(int highestSeen) {
 int ProposalBook::nextNumber() const {
     if (!hasBook())
         return 1;
+    if (m_server)
+        return valueOf(db(), ServerBook::peekNumberStatement()).toInt();
     return valueOf(db(), QStringLiteral("SELECT max(last_given) FROM book_numbers")).toInt() + 1;
+}
+
+std::optional<int> ProposalBook::takeNumber(QSqlDatabase& db, QSqlError& error) {
+    if (!m_server)
+        return nextNumber();
+    QSqlQuery query(db);
+    if (!query.exec(ServerBook::takeNumberStatement()) || !query.next()) {
+        error = query.lastError();
+        return std::nullopt;
+    }
+    return query.value(0).toInt();
 }
 
 // ---- The copy in Backup ----
@@ -706,6 +827,11 @@ bool ProposalBook::commitTogether(const QStringList& prefixes, const Write& writ
             return false;
         }
     }
+    // The other estimators' windows hear of it once it is committed.
+    if (m_server && !runStatement(book, ServerBook::announceChangeStatement(), error)) {
+        book.rollback();
+        return false;
+    }
     if (!book.commit()) {
         error = book.lastError();
         book.rollback();
@@ -719,8 +845,15 @@ BookChange ProposalBook::change(const QString& what, const Write& write,
     if (m_access == Access::ReadOnly || !hasBook())
         fail(what, QStringLiteral("the book is open for reading only"),
              RuntimeError::PermissionDenied);
-    followCopy();
     QSqlError error;
+    if (m_server) {
+        if (!commitTogether({QString()}, write, error))
+            failOn(what, error);
+        if (committed)
+            committed();
+        return {};
+    }
+    followCopy();
     if (m_copyAttached) {
         if (commitTogether({Main, Copy}, write, error)) {
             if (committed)
@@ -750,9 +883,12 @@ BookChange ProposalBook::save(Proposal& proposal) {
     return change(
         QStringLiteral("The proposal cannot be kept in the proposal book"),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
-            if (prefix == Main) {
+            if (prefix == m_bookPrefix) {
                 if (proposal.number == 0) {
-                    number = nextNumber();
+                    const std::optional<int> taken = takeNumber(db, error);
+                    if (!taken)
+                        return false;
+                    number = *taken;
                 } else {
                     number = proposal.number;
                     revision = valueOf(db,
@@ -769,8 +905,21 @@ BookChange ProposalBook::save(Proposal& proposal) {
                                 .arg(prefix));
             numbers.addBindValue(number);
             numbers.addBindValue(number);
-            return run(numbers, error) &&
-                   writeProposal(db, prefix, proposal, number, revision, error);
+            if (!run(numbers, error) ||
+                !writeProposal(db, prefix, proposal, number, revision, error))
+                return false;
+            if (!m_waitingForOffice || proposal.number != 0)
+                return true;
+            // Kept here only until the office book can be reached.
+            QSqlQuery mark(db);
+            mark.prepare(QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
+                                        "happened_on, detail) VALUES (?, 1, ?, ?, '')")
+                             .arg(prefix));
+            for (const QVariant& value :
+                 {QVariant(number), QVariant(eventKindName(ProposalEvent::Kind::WaitingForOffice)),
+                  BookSchema::dateValue(Today())})
+                mark.addBindValue(value);
+            return run(mark, error);
         },
         [&] { proposal.number = number; });
 }
@@ -812,25 +961,55 @@ BookChange ProposalBook::remove(int number) {
 
 // ---- Import ----
 
-BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals) {
+BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals,
+                                         const QList<SavedText>& texts) {
     QList<int> numbers;
+    auto isFree = [&](QSqlDatabase& db, int wanted) {
+        return valueOf(db,
+                       QStringLiteral("SELECT count(*) FROM %1proposals WHERE number = ?")
+                           .arg(m_bookPrefix),
+                       {wanted})
+                   .toInt() == 0;
+    };
     return change(
         QStringLiteral("The proposals cannot be imported into the proposal book"),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
-            if (prefix == Main) {
+            if (prefix == m_bookPrefix && m_server) {
+                // The numbers that are free first; then the server's next numbers, above them
+                // all, for the others.
+                numbers.clear();
+                QSet<int> taken;
+                int highestKept = 0;
+                for (const ImportedProposal& row : proposals) {
+                    const int wanted = row.proposal.number;
+                    const bool free = wanted > 0 && !taken.contains(wanted) && isFree(db, wanted);
+                    numbers << (free ? wanted : 0);
+                    if (free) {
+                        taken.insert(wanted);
+                        highestKept = std::max(highestKept, wanted);
+                    }
+                }
+                QSqlQuery raise(db);
+                raise.prepare(ServerBook::raiseNumbersStatement());
+                raise.addBindValue(highestKept);
+                if (!run(raise, error))
+                    return false;
+                for (int& number : numbers) {
+                    if (number != 0)
+                        continue;
+                    const std::optional<int> given = takeNumber(db, error);
+                    if (!given)
+                        return false;
+                    number = *given;
+                }
+            } else if (prefix == m_bookPrefix) {
                 // Numbers taken in the book or by an earlier row of this import go to the next.
                 numbers.clear();
                 QSet<int> taken;
                 int next = nextNumber();
                 for (const ImportedProposal& row : proposals) {
                     const int wanted = row.proposal.number;
-                    const bool free =
-                        wanted > 0 && !taken.contains(wanted) &&
-                        valueOf(db,
-                                QStringLiteral("SELECT count(*) FROM main.proposals WHERE "
-                                               "number = ?"),
-                                {wanted})
-                                .toInt() == 0;
+                    const bool free = wanted > 0 && !taken.contains(wanted) && isFree(db, wanted);
                     const int number = free ? wanted : next;
                     taken.insert(number);
                     numbers << number;
@@ -858,6 +1037,33 @@ BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals) {
                     if (!run(receipt, error))
                         return false;
                 }
+                QSqlQuery event(db);
+                event.prepare(QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
+                                             "happened_on, detail) VALUES (?, ?, ?, ?, ?)")
+                                  .arg(prefix));
+                int seq = 0;
+                for (const ProposalEvent& happened : proposals[i].events) {
+                    if (happened.kind == ProposalEvent::Kind::WaitingForOffice)
+                        continue;
+                    for (const QVariant& value :
+                         {QVariant(number), QVariant(++seq), QVariant(eventKindName(happened.kind)),
+                          BookSchema::dateValue(happened.date), QVariant(happened.detail)})
+                        event.addBindValue(value);
+                    if (!run(event, error))
+                        return false;
+                }
+            }
+            // Saved texts under names the book has not got; the book's own text stays.
+            QSqlQuery text(db);
+            text.prepare(QStringLiteral("INSERT INTO %1saved_texts (name, body, revision) SELECT "
+                                        "?, ?, 1 WHERE NOT EXISTS (SELECT 1 FROM %1saved_texts "
+                                        "WHERE name = ?)")
+                             .arg(prefix));
+            for (const SavedText& saved : texts) {
+                for (const QString& value : {saved.name, saved.body, saved.name})
+                    text.addBindValue(value);
+                if (!run(text, error))
+                    return false;
             }
             QSqlQuery last(db);
             last.prepare(QStringLiteral("UPDATE %1book_numbers SET last_given = ? WHERE "
@@ -892,10 +1098,10 @@ int ProposalBook::numberOfSame(const Proposal& proposal) const {
 namespace {
 
 // The next sequence number of a proposal's rows in `table`, from the book.
-int nextSeq(QSqlDatabase& db, const QString& table, int number) {
+int nextSeq(QSqlDatabase& db, const QString& prefix, const QString& table, int number) {
     return valueOf(db,
-                   QStringLiteral("SELECT coalesce(max(seq), 0) FROM main.%1 WHERE number = ?")
-                       .arg(table),
+                   QStringLiteral("SELECT coalesce(max(seq), 0) FROM %1%2 WHERE number = ?")
+                       .arg(prefix, table),
                    {number})
                .toInt() +
            1;
@@ -917,8 +1123,8 @@ BookChange ProposalBook::recordEvent(int number, const ProposalEvent& event) {
     return change(
         QStringLiteral("The proposal book cannot record what became of proposal %1").arg(number),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
-            if (prefix == Main)
-                seq = nextSeq(db, QStringLiteral("proposal_events"), number);
+            if (prefix == m_bookPrefix)
+                seq = nextSeq(db, prefix, QStringLiteral("proposal_events"), number);
             QSqlQuery query(db);
             query.prepare(QStringLiteral("INSERT INTO %1proposal_events (number, seq, "
                                          "kind, happened_on, detail) VALUES (?, ?, ?, "
@@ -930,6 +1136,21 @@ BookChange ProposalBook::recordEvent(int number, const ProposalEvent& event) {
                 query.addBindValue(value);
             return run(query, error) && raiseRevision(db, prefix, number, error);
         });
+}
+
+QList<int> ProposalBook::waitingForOffice() const {
+    QList<int> numbers;
+    if (!hasBook())
+        return numbers;
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("SELECT DISTINCT number FROM proposal_events WHERE kind = ? "
+                                 "ORDER BY number"));
+    query.addBindValue(eventKindName(ProposalEvent::Kind::WaitingForOffice));
+    if (!query.exec())
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    while (query.next())
+        numbers << query.value(0).toInt();
+    return numbers;
 }
 
 QList<ProposalEvent> ProposalBook::events(int number) const {
@@ -955,8 +1176,8 @@ BookChange ProposalBook::recordReceipt(int number, const Receipt& receipt) {
                                  "proposal book")
                       .arg(number),
                   [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
-                      if (prefix == Main)
-                          seq = nextSeq(db, QStringLiteral("receipts"), number);
+                      if (prefix == m_bookPrefix)
+                          seq = nextSeq(db, prefix, QStringLiteral("receipts"), number);
                       QSqlQuery query(db);
                       query.prepare(QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
                                                    "received_on, amount_cents) VALUES (?, ?, ?, "
@@ -1062,10 +1283,11 @@ BookChange ProposalBook::saveText(const SavedText& text) {
     return change(
         QStringLiteral("The text \"%1\" cannot be kept in the proposal book").arg(text.name),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
-            if (prefix == Main)
+            if (prefix == m_bookPrefix)
                 revision = valueOf(db,
                                    QStringLiteral("SELECT coalesce(max(revision), 0) "
-                                                  "FROM main.saved_texts WHERE name = ?"),
+                                                  "FROM %1saved_texts WHERE name = ?")
+                                       .arg(prefix),
                                    {text.name})
                                .toInt() +
                            1;
@@ -1174,22 +1396,189 @@ void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>&
 // ---- The book of the data folder ----
 
 namespace {
-std::unique_ptr<ProposalBook>& openBook() {
-    static std::unique_ptr<ProposalBook> book;
-    return book;
+
+// The book in use, and what TheBook() knows of the office server.
+struct BookInUse {
+    std::unique_ptr<ProposalBook> book;
+    // Larkspan.ini's [Book] Server as read for the data folder `settingsOf`.
+    QString settingsOf;
+    std::optional<ServerBook::ServerAddress> server;
+    QString settingProblem; // a Server setting that is no address, told once
+    // While the office server cannot be reached: when it was last tried, and whether the
+    // user has been told.
+    QElapsedTimer lastTry;
+    bool awayTold = false;
+    int retrySeconds = 60;
+};
+
+BookInUse& inUse() {
+    static BookInUse state;
+    return state;
 }
+
+const QString ServerKey = QStringLiteral("Book/Server");
+
+void readSettingsOnce() {
+    BookInUse& state = inUse();
+    const QString folder = ProposalBook::defaultPath();
+    if (state.settingsOf == folder)
+        return;
+    state.settingsOf = folder;
+    state.server.reset();
+    state.settingProblem.clear();
+    const QString uri = ProgramSettings().value(ServerKey).toString().trimmed();
+    if (uri.isEmpty())
+        return;
+    QString problem;
+    state.server = ServerBook::ServerAddress::fromUri(uri, &problem);
+    if (!state.server)
+        state.settingProblem = QStringLiteral("Larkspan.ini names an office server that Larkspan "
+                                              "cannot use: %1. The book on this computer is used "
+                                              "instead; choose the office server again in the "
+                                              "Proposals window (File / Book Location).")
+                                   .arg(problem);
+}
+
+std::unique_ptr<ProposalBook> localBook() {
+    return std::make_unique<ProposalBook>(ProposalBook::defaultPath(),
+                                          ProposalBook::defaultBackupPath());
+}
+
+QString numbersText(const QList<std::pair<int, int>>& moved) {
+    QStringList told;
+    for (const auto& [from, to] : moved)
+        told << QStringLiteral("proposal %1 is now proposal %2").arg(from).arg(to);
+    return told.join(QStringLiteral(", "));
+}
+
+// Moves the proposals kept on this computer while the office book was away into the
+// office book, under its numbers, and out of this computer's book; tells which numbers
+// they have now.
+void moveWaitingProposals(ProposalBook& office) {
+    if (!PathExists(ProposalBook::defaultPath()))
+        return;
+    std::unique_ptr<ProposalBook> here = localBook();
+    const QList<int> waiting = here->waitingForOffice();
+    if (waiting.isEmpty())
+        return;
+    QList<ImportedProposal> moving;
+    for (int number : waiting) {
+        std::optional<Proposal> proposal = here->load(number);
+        if (!proposal)
+            continue;
+        proposal->number = 0; // the office book's next number
+        moving.append({*proposal, here->receipts(number), here->events(number)});
+    }
+    const BookChange kept = office.importProposals(moving);
+    Q_UNUSED(kept); // the office book has no copy of Larkspan's
+    QList<std::pair<int, int>> moved;
+    QString leftHere;
+    for (qsizetype i = 0; i < moving.size(); ++i) {
+        moved.append({waiting[i], moving[i].proposal.number});
+        // In the office book now: this computer's keeps it no longer, so it is kept once.
+        const BookChange removed = here->remove(waiting[i]);
+        if (!removed.copyFollowed())
+            leftHere = removed.copyFailure;
+    }
+    QString notice = QStringLiteral("The office book can be reached again. The proposals kept on "
+                                    "this computer while it could not be reached are in it now, "
+                                    "under the office book's numbers: %1.")
+                         .arg(numbersText(moved));
+    if (!leftHere.isEmpty())
+        notice += QStringLiteral(" (%1)").arg(leftHere);
+    office.tellOnce(notice);
+}
+
 } // namespace
 
+void ProposalBook::tellOnce(const QString& notice) {
+    tell(notice);
+}
+
+std::optional<ServerBook::ServerAddress> ConfiguredServer() {
+    readSettingsOnce();
+    return inUse().server;
+}
+
+void SetConfiguredServer(const std::optional<ServerBook::ServerAddress>& server) {
+    ProgramSettings settings;
+    settings.setValue(ServerKey, server ? server->uri() : QString());
+    settings.save();
+    BookInUse& state = inUse();
+    state.book.reset();
+    state.settingsOf.clear();
+    state.awayTold = false;
+    state.lastTry.invalidate();
+}
+
+void SetOfficeRetrySeconds(int seconds) {
+    inUse().retrySeconds = seconds;
+}
+
 ProposalBook& TheBook() {
-    std::unique_ptr<ProposalBook>& book = openBook();
-    if (!book || book->path() != ProposalBook::defaultPath()) {
+    BookInUse& state = inUse();
+    readSettingsOnce();
+    std::unique_ptr<ProposalBook>& book = state.book;
+    if (!state.server) {
+        if (!book || book->isOnServer() || book->path() != ProposalBook::defaultPath()) {
+            book.reset();
+            book = localBook();
+            if (!state.settingProblem.isEmpty())
+                book->tellOnce(std::exchange(state.settingProblem, QString()));
+        }
+        return *book;
+    }
+    const QString uri = state.server->uri();
+    if (book && book->isOnServer() && book->path() == uri && !book->connectionLost())
+        return *book;
+    const bool away = book && !book->isOnServer();
+    if (away && state.lastTry.isValid() && !state.lastTry.hasExpired(state.retrySeconds * 1000LL))
+        return *book;
+    state.lastTry.start();
+    QString problem;
+    try {
+        auto office = std::make_unique<ProposalBook>(*state.server);
         book.reset();
-        book = std::make_unique<ProposalBook>(ProposalBook::defaultPath(),
-                                              ProposalBook::defaultBackupPath());
+        book = std::move(office);
+        state.awayTold = false;
+        moveWaitingProposals(*book);
+        return *book;
+    } catch (const RuntimeError& failure) {
+        // A server that answers but cannot keep the book is no outage: it is told as it is.
+        if (failure.number() != RuntimeError::DeviceIOError)
+            throw;
+        problem = failure.description();
+    }
+    if (!away) {
+        book.reset();
+        book = localBook();
+    }
+    book->setWaitingForOffice(true);
+    if (!state.awayTold) {
+        state.awayTold = true;
+        book->tellOnce(QStringLiteral("%1 (%2). Proposals are kept on this computer, waiting for "
+                                      "the office book, and move there under its next numbers "
+                                      "once it can be reached again.")
+                           .arg(problem, uri));
     }
     return *book;
 }
 
+ProposalBook& KeepInTheBook(Proposal& proposal, BookChange& change) {
+    ProposalBook& book = TheBook();
+    try {
+        change = book.save(proposal);
+        return book;
+    } catch (const RuntimeError&) {
+        if (!book.isOnServer() || !book.connectionLost())
+            throw;
+    }
+    // The office book went away in the middle: this computer's book keeps it, waiting.
+    ProposalBook& here = TheBook();
+    change = here.save(proposal);
+    return here;
+}
+
 void closeTheBook() {
-    openBook().reset();
+    inUse().book.reset();
 }

@@ -2,6 +2,7 @@
 
 #include "Proposal.h"
 #include "SearchText.h"
+#include "ServerBook.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QSqlDriver;
 class QTemporaryDir;
 namespace SqliteBook {
 class Connection;
@@ -82,6 +84,7 @@ struct BookChange {
 struct ImportedProposal {
     Proposal proposal; // its number kept where the book has none such, else a new one
     QList<Receipt> receipts;
+    QList<ProposalEvent> events;
 };
 
 // The proposal book: every proposal that went to the printer dialog, numbered 1, 2, 3 ...
@@ -106,6 +109,12 @@ public:
     enum class Access { ReadWrite, ReadOnly };
 
     ProposalBook(const QString& path, const QString& backupPath, Access access = Access::ReadWrite);
+    // The office book on a PostgreSQL server, shared by the estimators of one business: the
+    // same tables and queries, its numbers from the server. Its tables are made at the
+    // first connection (told by takeOpeningNotice()); a server that cannot be reached, or
+    // a database the book cannot use, is thrown with a message in plain words. Its backups
+    // are the server's, not the Backup folder's.
+    explicit ProposalBook(const ServerBook::ServerAddress& server);
     ~ProposalBook();
     ProposalBook(const ProposalBook&) = delete;
     ProposalBook& operator=(const ProposalBook&) = delete;
@@ -114,10 +123,28 @@ public:
     static QString defaultPath();
     static QString defaultBackupPath();
 
+    // The book's file; for the office book, its server's address.
     QString path() const { return m_path; }
+    bool isOnServer() const { return m_server != nullptr; }
+    // Where the book is kept, in plain words for the user.
+    QString place() const;
+    // For the office book: the object whose QSqlDriver::notification signal tells that
+    // another estimator has changed the book; nullptr for a book on this computer.
+    QSqlDriver* changeNotifier();
+    // True once the office book's connection has been found lost: the book is of no more
+    // use, and the next TheBook() connects again.
+    bool connectionLost() const { return m_connectionLost; }
+
+    // While the office book cannot be reached, this computer's book keeps new proposals
+    // marked "waiting for the office book".
+    void setWaitingForOffice(bool waiting) { m_waitingForOffice = waiting; }
+    // The proposals so marked, by number.
+    QList<int> waitingForOffice() const;
     // In plain words, what opening did to a damaged or missing file; empty when nothing.
     // Told once: taking it empties it.
     QString takeOpeningNotice();
+    // Adds to what takeOpeningNotice() tells.
+    void tellOnce(const QString& notice);
 
     // The number that the next new proposal gets. Numbers are never given twice, also
     // when the last proposal was deleted or the book was restored from its copy.
@@ -149,8 +176,11 @@ public:
 
     // Keeps every one of the proposals, all or none, in one change: each under its own
     // number where that is free in the book, otherwise under the next number. The numbers
-    // given are written into them.
-    [[nodiscard]] BookChange importProposals(QList<ImportedProposal>& proposals);
+    // given are written into them. Saved texts under names the book has not got come in the
+    // same change.
+    struct SavedText;
+    [[nodiscard]] BookChange importProposals(QList<ImportedProposal>& proposals,
+                                             const QList<SavedText>& texts = {});
     // The number of a kept proposal with the same date, customer, price and text; 0 for none.
     int numberOfSame(const Proposal& proposal) const;
 
@@ -176,6 +206,9 @@ private:
 
     void openReadWrite();
     void openReadOnly();
+    void setUpServerBook();
+    // A number of its own for a new proposal, inside the change's transaction.
+    std::optional<int> takeNumber(QSqlDatabase& db, QSqlError& error);
     void connect(const QString& path);
     // Restores the book from its copy, or starts a new one; `what` tells what became of
     // the book, `setAsideBook` where a damaged one went.
@@ -198,21 +231,44 @@ private:
     [[noreturn]] void failOn(const QString& what, const QSqlError& error) const;
 
     QSqlDatabase& db() const;
-    bool hasBook() const { return m_connection != nullptr; }
+    bool hasBook() const { return m_connection != nullptr || m_server != nullptr; }
 
     QString m_path;
     QString m_backupPath;
     Access m_access;
     std::unique_ptr<SqliteBook::Connection> m_connection;
+    std::unique_ptr<ServerBook::Connection> m_server;
+    // How the book's own tables are named in a change: "main." in the file, none on a server.
+    QString m_bookPrefix = QStringLiteral("main.");
+    bool m_connectionLost = false;
+    bool m_waitingForOffice = false;
     std::unique_ptr<QTemporaryDir> m_privateCopy; // read-only: where the book is read
     bool m_copyAttached = false;
     QString m_copyProblem; // why the copy does not follow the book, while it does not
     QString m_notice;
 };
 
-// The book of the data folder, opened on first use and again when the data folder
-// changes; a failure to open it is thrown, and the next call tries again.
+// The book of the data folder, opened on first use and again when the data folder or the
+// book's place changes; a failure to open it is thrown, and the next call tries again.
+//
+// Where Larkspan.ini names an office server, the book is the office book on that server.
+// While the server cannot be reached, the book is this computer's, and new proposals are
+// kept in it marked as waiting; the first call that reaches the server again moves them
+// there under the server's numbers. Either is told once, by the book's takeOpeningNotice().
 ProposalBook& TheBook();
+// Keeps the proposal in TheBook(); when the office book's connection is lost in the middle
+// of it, the proposal is kept in this computer's book as waiting instead. Returns the book
+// that kept it (and the copy's outcome through `change`).
+ProposalBook& KeepInTheBook(Proposal& proposal, BookChange& change);
+
+// The office server that Larkspan.ini names ([Book] Server), if any.
+std::optional<ServerBook::ServerAddress> ConfiguredServer();
+// Names the office server in Larkspan.ini, or none for this computer's book; the book is
+// opened anew at the next TheBook(). A failure to write the file is thrown.
+void SetConfiguredServer(const std::optional<ServerBook::ServerAddress>& server);
+// How long TheBook() waits before it tries an office server that could not be reached
+// again (by default a minute, so that every click does not wait for the server).
+void SetOfficeRetrySeconds(int seconds);
 // Closes the book of the data folder: before the program's end (Qt SQL's connections must
 // go before Qt SQL does), and in tests before their folder goes.
 void closeTheBook();

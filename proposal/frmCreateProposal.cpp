@@ -606,7 +606,12 @@ ProposalBook* FrmCreateProposal::keepInBook(Proposal& proposal) {
         const QString notice = book->takeOpeningNotice();
         if (!notice.isEmpty())
             MsgBox(notice, title);
-        const BookChange kept = book->save(proposal);
+        BookChange kept;
+        book = &KeepInTheBook(proposal, kept);
+        // What keeping told: the office book found away in the middle of it.
+        const QString after = book->takeOpeningNotice();
+        if (!after.isEmpty())
+            MsgBox(after, title);
         if (!kept.copyFollowed())
             MsgBox(
                 kept.copyFailureMessage(

@@ -79,3 +79,7 @@ bool leaveSaveHalfDone(const QString& folder, const QString& file) {
     }
     return false;
 }
+
+QString BookToolPath() {
+    return QStringLiteral(BOOK_TOOL);
+}

@@ -18,6 +18,9 @@ struct ToolRun {
 // not 0; under `prefix` (a program that runs another, such as setpriv) when one is given.
 ToolRun runBookTool(const QStringList& arguments, int killAt = 0, const QStringList& prefix = {});
 
+// The program itself, for a test that runs several at once.
+QString BookToolPath();
+
 // The highest number a run said it kept ("kept 3"), 0 for none.
 int highestKept(const QString& output);
 

@@ -3,6 +3,9 @@
 // another user.
 //   book_tool save FOLDER COUNT   keeps COUNT proposals, saying "kept N" after each
 //   book_tool open FOLDER         opens the book, says what opening told and the numbers
+//   book_tool save-office ADDRESS COUNT
+//                                 keeps COUNT proposals in the office book on a server
+//                                 (postgresql://...), saying "kept N" after each
 #include "ProposalBook.h"
 #include "RuntimeError.h"
 
@@ -38,6 +41,27 @@ int main(int argc, char* argv[]) {
     if (arguments.size() < 3) {
         std::fputs("usage: book_tool save FOLDER COUNT | open FOLDER\n", stderr);
         return 2;
+    }
+    if (arguments[1] == QLatin1String("save-office")) {
+        const std::optional<ServerBook::ServerAddress> server =
+            ServerBook::ServerAddress::fromUri(arguments[2]);
+        if (!server) {
+            std::fputs("book_tool: not a server's address\n", stderr);
+            return 2;
+        }
+        try {
+            ProposalBook book(*server);
+            const int count = arguments.value(3).toInt();
+            for (int i = 0; i < count; ++i) {
+                Proposal proposal = sample(i);
+                (void)book.save(proposal);
+                std::printf("kept %d\n", proposal.number);
+            }
+            return 0;
+        } catch (const RuntimeError& failure) {
+            std::fprintf(stderr, "%s\n", qPrintable(failure.message()));
+            return 1;
+        }
     }
     const QString folder = arguments[2];
     // The data folder is there before the program keeps anything in it.

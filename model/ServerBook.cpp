@@ -1,0 +1,192 @@
+#include "ServerBook.h"
+
+#include <QSqlDriver>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace ServerBook {
+
+namespace {
+
+// The book's numbers on the server: a sequence, so that estimators who keep a proposal at
+// the same moment get numbers of their own without waiting for each other.
+const char* const NumberSequence = "proposal_numbers";
+
+} // namespace
+
+std::optional<ServerAddress> ServerAddress::fromUri(const QString& uri, QString* problem) {
+    auto refuse = [&](const QString& why) -> std::optional<ServerAddress> {
+        if (problem)
+            *problem = why;
+        return std::nullopt;
+    };
+    const QString text = uri.trimmed();
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() ||
+        (url.scheme() != QLatin1String("postgresql") && url.scheme() != QLatin1String("postgres")))
+        return refuse(QStringLiteral("\"%1\" is not the address of a PostgreSQL server. Write it "
+                                     "as postgresql://user@host:port/database")
+                          .arg(text));
+    ServerAddress address;
+    address.host = url.host();
+    address.port = url.port(5432);
+    address.database = url.path().mid(1);
+    address.user = url.userName();
+    const QUrlQuery query(url);
+    if (query.hasQueryItem(QStringLiteral("host")))
+        address.host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+    if (!url.password().isEmpty())
+        return refuse(QStringLiteral("Larkspan keeps no passwords: leave the password out of the "
+                                     "address and put it in ~/.pgpass (or PGPASSWORD)"));
+    if (address.host.isEmpty())
+        return refuse(QStringLiteral("The server's address has no host. Write it as "
+                                     "postgresql://user@host:port/database"));
+    if (address.database.isEmpty() || address.database.contains(u'/'))
+        return refuse(QStringLiteral("The server's address names no database. Write it as "
+                                     "postgresql://user@host:port/database"));
+    if (address.port < 1 || address.port > 65535)
+        return refuse(QStringLiteral("The port of the server's address is not a port number."));
+    return address;
+}
+
+QString ServerAddress::uri() const {
+    QUrl url;
+    url.setScheme(QStringLiteral("postgresql"));
+    url.setUserName(user);
+    url.setPath(u'/' + database);
+    if (host.startsWith(u'/')) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("host"), host);
+        url.setQuery(query);
+        // An empty host keeps the "//" that tells a URI's parts apart.
+        QString text = url.toString();
+        if (!text.startsWith(QLatin1String("postgresql://")))
+            text.replace(0, QStringLiteral("postgresql:").size(), QStringLiteral("postgresql://"));
+        if (port != 5432)
+            text.replace(QStringLiteral("@/"), QStringLiteral("@:%1/").arg(port));
+        return text;
+    }
+    url.setHost(host);
+    if (port != 5432)
+        url.setPort(port);
+    return url.toString();
+}
+
+QString changeChannel() {
+    return QStringLiteral("larkspan_book");
+}
+
+Connection::Connection(const ServerAddress& address, int timeoutSeconds) : m_address(address) {
+    static int counter = 0;
+    m_name = QStringLiteral("larkspan-server-%1").arg(++counter);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    m_db.setHostName(address.host);
+    m_db.setPort(address.port);
+    m_db.setDatabaseName(address.database);
+    m_db.setUserName(address.user);
+    // The server's notices ("already exists, skipping") are no news for the user.
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=Larkspan;"
+                                          "options='-c client_min_messages=warning'")
+                               .arg(timeoutSeconds));
+}
+
+Connection::~Connection() {
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool driverAvailable() {
+    return QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"));
+}
+
+QString plainProblem(const QSqlError& error, const ServerAddress& address) {
+    const QString said =
+        (error.databaseText().isEmpty() ? error.text() : error.databaseText()).simplified();
+    const QString user =
+        address.user.isEmpty() ? QStringLiteral("(your own user name)") : address.user;
+    if (said.contains(QLatin1String("password authentication failed")))
+        return QStringLiteral("the server refused the password of user %1. Larkspan keeps no "
+                              "passwords: put the right one in ~/.pgpass (or PGPASSWORD), or "
+                              "ask the server's administrator")
+            .arg(user);
+    if (said.contains(QLatin1String("no password supplied")))
+        return QStringLiteral("the server asks for the password of user %1, and none was found. "
+                              "Larkspan keeps no passwords: put it in ~/.pgpass (or PGPASSWORD)")
+            .arg(user);
+    if (said.contains(QLatin1String("database \"")) &&
+        said.contains(QLatin1String("does not exist")))
+        return QStringLiteral("the server has no database named %1. Ask the server's "
+                              "administrator to create it (createdb), or correct the name")
+            .arg(address.database);
+    if (said.contains(QLatin1String("role \"")) && said.contains(QLatin1String("does not exist")))
+        return QStringLiteral("the server has no user named %1. Ask the server's administrator "
+                              "to create it (createuser), or correct the name")
+            .arg(user);
+    if (said.contains(QLatin1String("permission denied")))
+        return QStringLiteral("user %1 may not use the book's tables in %2 (%3). Ask the "
+                              "server's administrator to grant them")
+            .arg(user, address.database, said);
+    if (said.contains(QLatin1String("could not connect")) ||
+        said.contains(QLatin1String("Connection refused")) ||
+        said.contains(QLatin1String("No such file or directory")) ||
+        said.contains(QLatin1String("could not translate host name")) ||
+        said.contains(QLatin1String("timeout expired")) ||
+        said.contains(QLatin1String("server closed the connection")) ||
+        said.contains(QLatin1String("no connection to the server")) ||
+        said.contains(QLatin1String("terminating connection")))
+        return QStringLiteral("the server does not answer (%1). Check that it is running and "
+                              "that this computer can reach it, and check its host and port")
+            .arg(said);
+    return said.isEmpty() ? QStringLiteral("the server gave no reason") : said;
+}
+
+bool isConnectionLost(const QSqlError& error, const QSqlDatabase& db) {
+    if (!db.isOpen() || error.type() == QSqlError::ConnectionError)
+        return true;
+    const QString code = error.nativeErrorCode();
+    // Class 08 is a connection exception; 57P01-57P03, a server that shuts down or starts.
+    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P0")))
+        return true;
+    const QString said = error.text();
+    return code.isEmpty() && (said.contains(QLatin1String("server closed the connection")) ||
+                              said.contains(QLatin1String("no connection to the server")) ||
+                              said.contains(QLatin1String("terminating connection")) ||
+                              said.contains(QLatin1String("could not send data")) ||
+                              said.contains(QLatin1String("could not receive data")));
+}
+
+QStringList setUpStatements() {
+    return {QStringLiteral("CREATE SEQUENCE %1 AS integer START 1").arg(NumberSequence)};
+}
+
+QString schemaLockStatement() {
+    // Any number of the program's own, the same for every estimator.
+    return QStringLiteral("SELECT pg_advisory_xact_lock(7726381)");
+}
+
+QString hasBookStatement() {
+    return QStringLiteral("SELECT to_regclass('book_schema') IS NOT NULL");
+}
+
+QString peekNumberStatement() {
+    return QStringLiteral("SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END "
+                          "FROM %1")
+        .arg(NumberSequence);
+}
+
+QString takeNumberStatement() {
+    return QStringLiteral("SELECT nextval('%1')").arg(NumberSequence);
+}
+
+QString raiseNumbersStatement() {
+    return QStringLiteral("SELECT setval('%1', greatest((SELECT CASE WHEN is_called THEN "
+                          "last_value + 1 ELSE last_value END FROM %1), ?::integer + 1), false)")
+        .arg(NumberSequence);
+}
+
+QString announceChangeStatement() {
+    return QStringLiteral("SELECT pg_notify('%1', '')").arg(changeChannel());
+}
+
+} // namespace ServerBook

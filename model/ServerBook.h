@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the proposal book needs of a PostgreSQL server and of no other engine: where the
+// server is, a connection to it through Qt SQL's QPSQL driver, the meaning of its failures
+// in plain words, and the statements in which its SQL differs from SQLite's. Larkspan keeps
+// no password: libpq reads ~/.pgpass and PGPASSWORD itself.
+namespace ServerBook {
+
+// The office book's place, as Larkspan.ini keeps it:
+// postgresql://user@host:port/database. A host that is a folder (libpq's Unix socket) is
+// given as a query, postgresql://user@/database?host=/run/postgresql.
+struct ServerAddress {
+    QString host; // a name, an address, or a folder that holds the server's socket
+    int port = 5432;
+    QString database;
+    QString user;
+
+    // Reads a libpq connection URI ("postgresql://" or "postgres://"); nothing, with the
+    // reason in `problem`, for one that is not.
+    static std::optional<ServerAddress> fromUri(const QString& uri, QString* problem = nullptr);
+    QString uri() const;
+    bool operator==(const ServerAddress&) const = default;
+};
+
+// The name of the notification that every change of the office book sends, so that the
+// other estimators' windows read it again.
+QString changeChannel();
+
+// A connection of its own to the server's database, closed and removed when it goes.
+class Connection {
+public:
+    explicit Connection(const ServerAddress& address, int timeoutSeconds = 5);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    QSqlDatabase& db() { return m_db; }
+    const ServerAddress& address() const { return m_address; }
+
+private:
+    QString m_name;
+    ServerAddress m_address;
+    QSqlDatabase m_db;
+};
+
+// True when the driver for PostgreSQL (Debian's libqt6sql6-psql) is there.
+bool driverAvailable();
+
+// A failure of the server, said in plain words: what failed and what to do.
+QString plainProblem(const QSqlError& error, const ServerAddress& address);
+// True for a failure of the connection itself (the server went away), rather than of a
+// statement: the book can no longer be reached.
+bool isConnectionLost(const QSqlError& error, const QSqlDatabase& db);
+
+// The statements that set up an empty database for the book, after the tables that both
+// engines share.
+QStringList setUpStatements();
+// Taken first in every transaction that sets up or changes the schema, so that two
+// estimators who start at once do not both create the tables.
+QString schemaLockStatement();
+// One row, one value: true when the database holds the book's tables.
+QString hasBookStatement();
+// One row, one value: the number that the next proposal gets, without taking it.
+QString peekNumberStatement();
+// One row, one value: a number of its own for a new proposal, never given again.
+QString takeNumberStatement();
+// Raises the numbers so that the next one given is above the one bound.
+QString raiseNumbersStatement();
+// Tells the other connections that the book has changed, once the transaction commits.
+QString announceChangeStatement();
+
+} // namespace ServerBook

@@ -1,0 +1,198 @@
+#include "BookSamples.h"
+#include "BookTool.h"
+#include "ProposalBook.h"
+#include "ProposalSteps.h"
+#include "TestSupport.h"
+#include "ThrowawayServer.h"
+#include "WindowSteps.h"
+#include "book/BookLocationDialog.h"
+#include "book/ProposalsWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <memory>
+
+using namespace BookSamples;
+
+// The Proposals window on the office book: another estimator's proposal shows without a
+// restart, and the book's place is chosen, tested and filled from this computer's book in
+// the Book Location dialog, with the keys a user presses.
+class OfficeWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { server.reset(); }
+    void init();
+    void cleanup();
+
+    void anotherEstimatorsProposalShows();
+    void theOfficeServerIsChosenWithKeys();
+    void thisComputersBookIsCopiedToTheServer();
+
+private:
+    ServerBook::ServerAddress freshDatabase();
+    // File / Book Location... in the Proposals window, answered by `answer`.
+    bool chooseBookLocation(const std::function<void(BookLocationDialog*)>& answer);
+
+    std::unique_ptr<ThrowawayServer> server;
+    std::unique_ptr<ProgramFixture> fixture;
+    int databases = 0;
+};
+
+void OfficeWindowTest::initTestCase() {
+    server = std::make_unique<ThrowawayServer>();
+    if (!server->skipReason().isEmpty())
+        QSKIP(qPrintable(server->skipReason()));
+    QVERIFY2(server->isRunning(), "the throw-away PostgreSQL server did not start");
+}
+
+void OfficeWindowTest::init() {
+    fixture = std::make_unique<ProgramFixture>();
+    SetOfficeRetrySeconds(0);
+}
+
+void OfficeWindowTest::cleanup() {
+    stopAnsweringDialogs();
+    if (ProposalsWindow* window = ProposalsWindow::current())
+        delete window;
+    closeTheBook();
+    fixture.reset();
+}
+
+ServerBook::ServerAddress OfficeWindowTest::freshDatabase() {
+    const QString name = QStringLiteral("window%1").arg(++databases);
+    if (!server->createDatabase(name))
+        qFatal("the test's database cannot be made");
+    return server->address(name);
+}
+
+bool OfficeWindowTest::chooseBookLocation(const std::function<void(BookLocationDialog*)>& answer) {
+    bool answered = false;
+    whenDialogOpens([&](QDialog* dialog) {
+        auto* location = dynamic_cast<BookLocationDialog*>(dialog);
+        QVERIFY(location);
+        answer(location);
+        answered = true;
+    });
+    STEP(pressKey(Qt::Key_F, Qt::AltModifier));
+    auto* fileMenu = ProposalsWindow::current()->menuBar->findChild<QMenu*>("mnuFile");
+    STEP(fileMenu && QTest::qWaitFor([&] { return fileMenu->isVisible(); }));
+    QTest::keyClick(fileMenu, Qt::Key_L);
+    return QTest::qWaitFor([&] { return answered; });
+}
+
+void OfficeWindowTest::anotherEstimatorsProposalShows() {
+    const ServerBook::ServerAddress address = freshDatabase();
+    SetConfiguredServer(address);
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    QCOMPARE(window->lblCount->text(), QStringLiteral("No proposals yet"));
+    QProcess estimator;
+    estimator.start(BookToolPath(), {"save-office", address.uri(), "1"});
+    QVERIFY(estimator.waitForFinished(30000));
+    QCOMPARE(estimator.exitCode(), 0);
+    QTRY_COMPARE(window->lblCount->text(), QStringLiteral("1 proposal"));
+    QCOMPARE(cell(0, 0), QStringLiteral("1"));
+}
+
+void OfficeWindowTest::theOfficeServerIsChosenWithKeys() {
+    const ServerBook::ServerAddress address = freshDatabase();
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    QVERIFY(chooseBookLocation([&](BookLocationDialog* dialog) {
+        QVERIFY(dialog->lblNow->text().contains("this computer's book"));
+        QVERIFY(!dialog->txtHost->isEnabled());
+        QTest::keyClick(dialog, Qt::Key_S, Qt::AltModifier);
+        // A button's access key clicks it as a click looks: pressed, then released.
+        QTRY_VERIFY(dialog->optOfficeServer->isChecked());
+        QVERIFY(dialog->txtHost->isEnabled());
+        // The four fields make the address, and the address fills the four.
+        QTest::keyClick(dialog, Qt::Key_A, Qt::AltModifier);
+        QVERIFY(dialog->txtAddress->hasFocus());
+        QTest::keyClicks(dialog->txtAddress, address.uri());
+        QCOMPARE(dialog->txtDatabase->text(), address.database);
+        QCOMPARE(dialog->txtHost->text(), address.host);
+        QTest::keyClick(dialog, Qt::Key_D, Qt::AltModifier);
+        QTest::keyClick(dialog->txtDatabase, Qt::Key_End);
+        QTest::keyClick(dialog->txtDatabase, Qt::Key_Backspace);
+        QCOMPARE(ServerBook::ServerAddress::fromUri(dialog->txtAddress->text())->database,
+                 address.database.chopped(1));
+        QTest::keyClicks(dialog->txtDatabase, address.database.right(1));
+        QCOMPARE(dialog->txtAddress->text(), address.uri());
+        // Test Connection says what it found and chooses nothing.
+        QTest::keyClick(dialog, Qt::Key_T, Qt::AltModifier);
+        QTRY_VERIFY(!fixture->desktop.messages.isEmpty());
+        QVERIFY2(fixture->desktop.messages.last().text.contains("It holds 0 proposals"),
+                 qPrintable(fixture->desktop.messages.last().text));
+        QCOMPARE(ConfiguredServer(), std::nullopt);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    }));
+    QCOMPARE(ConfiguredServer(), std::optional(address));
+    QVERIFY(TheBook().isOnServer());
+    // Kept in Larkspan.ini, without a password.
+    QVERIFY(fixture->readFile("\\Larkspan.ini").contains(address.uri().toUtf8()));
+
+    // Back to this computer.
+    activate(window); // the offscreen platform gives it no activation back
+    QVERIFY(chooseBookLocation([&](BookLocationDialog* dialog) {
+        QVERIFY(dialog->lblNow->text().contains(address.uri()));
+        QTest::keyClick(dialog, Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(dialog->optThisComputer->isChecked());
+        QTest::keyClick(dialog, Qt::Key_Return);
+    }));
+    QCOMPARE(ConfiguredServer(), std::nullopt);
+    QVERIFY(!TheBook().isOnServer());
+}
+
+void OfficeWindowTest::thisComputersBookIsCopiedToTheServer() {
+    const ServerBook::ServerAddress address = freshDatabase();
+    {
+        ProposalBook office(address);
+        Proposal there = downAndFinal();
+        QVERIFY(office.save(there).copyFollowed()); // 1, taken on the server
+    }
+    Proposal another = inFull();
+    another.body = QStringLiteral("Paint the fence.");
+    for (Proposal proposal : {downAndFinal(), another}) // 1 and 2 here
+        QVERIFY(TheBook().save(proposal).copyFollowed());
+    QVERIFY(TheBook().saveText({"Terms", "Net 30."}).copyFollowed());
+    fixture->desktop.answerYes = true;
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    QVERIFY(chooseBookLocation([&](BookLocationDialog* dialog) {
+        QTest::keyClick(dialog, Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(dialog->cmdCopy->isEnabled());
+        dialog->txtAddress->setText(address.uri());
+        QTest::keyClick(dialog, Qt::Key_Y, Qt::AltModifier);
+        QTRY_COMPARE(fixture->desktop.messages.size(), 1);
+        QCOMPARE(fixture->desktop.questions.size(), 1);
+        const QString told = fixture->desktop.messages.last().text;
+        // Proposal 1 here is the same as the server's 1: not kept twice.
+        QVERIFY2(told.contains("1 proposal copied") && told.contains("1 proposal was already"),
+                 qPrintable(told));
+        // Copying twice copies nothing more.
+        QTest::keyClick(dialog, Qt::Key_Y, Qt::AltModifier);
+        QTRY_COMPARE(fixture->desktop.messages.size(), 2);
+        QVERIFY2(fixture->desktop.messages.last().text.contains("0 proposals copied"),
+                 qPrintable(fixture->desktop.messages.last().text));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    }));
+    ProposalBook office(address);
+    QCOMPARE(office.list().size(), 2);
+    QCOMPARE(office.load(2)->body, another.body);
+    QCOMPARE(office.savedTexts().size(), 1);
+    // Cancel chose nothing; this computer's book is as it was.
+    QCOMPARE(ConfiguredServer(), std::nullopt);
+    QCOMPARE(TheBook().list().size(), 2);
+}
+
+LARKSPAN_TEST_MAIN(OfficeWindowTest)
+#include "tst_office_window.moc"

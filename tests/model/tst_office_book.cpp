@@ -1,0 +1,368 @@
+#include "BookSamples.h"
+#include "BookTool.h"
+#include "ProposalBook.h"
+#include "RuntimeError.h"
+#include "TestSupport.h"
+#include "ThrowawayServer.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QSet>
+#include <QSignalSpy>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <memory>
+
+using namespace BookSamples;
+
+// The office book on a PostgreSQL server of the test's own: its tables set up at the first
+// connection, numbers that never meet when estimators keep proposals at once, the others'
+// changes heard, an outage that loses nothing, and failures said in plain words.
+class OfficeBookTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { server.reset(); }
+    void init();
+    void cleanup();
+
+    void theFirstConnectionSetsTheBookUp();
+    void aBookOfANewerLarkspanIsRefused();
+    void everyRecordRoundTrips();
+    void twoEstimatorsAtOnceGetDistinctNumbers();
+    void aDeletedNumberIsNotGivenAgain();
+    void importKeepsFreeNumbersAndRenumbersTakenOnes();
+    void anotherEstimatorsChangeIsHeard();
+    void anOutageKeepsProposalsHereUntilTheServerIsBack();
+    void connectionFailuresAreSaidPlainly_data();
+    void connectionFailuresAreSaidPlainly();
+    void addressesReadAndWritten_data();
+    void addressesReadAndWritten();
+
+private:
+    // A new database for the test, and its address.
+    ServerBook::ServerAddress freshDatabase();
+
+    std::unique_ptr<ThrowawayServer> server;
+    std::unique_ptr<ProgramFixture> fixture;
+    int databases = 0;
+};
+
+void OfficeBookTest::initTestCase() {
+    server = std::make_unique<ThrowawayServer>();
+    if (!server->skipReason().isEmpty())
+        QSKIP(qPrintable(server->skipReason()));
+    QVERIFY2(server->isRunning(), "the throw-away PostgreSQL server did not start");
+}
+
+void OfficeBookTest::init() {
+    fixture = std::make_unique<ProgramFixture>();
+    SetOfficeRetrySeconds(0);
+}
+
+void OfficeBookTest::cleanup() {
+    closeTheBook();
+    fixture.reset();
+    qunsetenv("PGPASSWORD");
+    if (!server->isRunning())
+        QVERIFY(server->start());
+}
+
+ServerBook::ServerAddress OfficeBookTest::freshDatabase() {
+    const QString name = QStringLiteral("book%1").arg(++databases);
+    if (!server->createDatabase(name))
+        qFatal("the test's database cannot be made");
+    return server->address(name);
+}
+
+void OfficeBookTest::theFirstConnectionSetsTheBookUp() {
+    const ServerBook::ServerAddress address = freshDatabase();
+    {
+        ProposalBook first(address);
+        QVERIFY(first.isOnServer());
+        QVERIFY2(first.takeOpeningNotice().contains("has been set up"), "setting up is told");
+        QCOMPARE(first.nextNumber(), 1);
+    }
+    // Up to date: nothing to do, nothing to tell.
+    ProposalBook again(address);
+    QCOMPARE(again.takeOpeningNotice(), QString());
+    QVERIFY(again.list().isEmpty());
+    // A book made before the later indexes gets them, and is told it was brought up to date.
+    QVERIFY(server->run("DROP INDEX proposals_customer", address.database));
+    QVERIFY(server->run("UPDATE book_schema SET version = 1", address.database));
+    ProposalBook older(address);
+    QVERIFY(older.takeOpeningNotice().contains("brought up to date"));
+    QVERIFY(server->run("SELECT 'proposals_customer'::regclass", address.database));
+}
+
+void OfficeBookTest::aBookOfANewerLarkspanIsRefused() {
+    const ServerBook::ServerAddress address = freshDatabase();
+    { ProposalBook made(address); }
+    QVERIFY(server->run("UPDATE book_schema SET version = 99", address.database));
+    try {
+        ProposalBook newer(address);
+        QFAIL("a book of a newer Larkspan was used");
+    } catch (const RuntimeError& failure) {
+        QVERIFY2(failure.description().contains("newer Larkspan"),
+                 qPrintable(failure.description()));
+    }
+}
+
+// What the book keeps on this computer it keeps on the server alike.
+void OfficeBookTest::everyRecordRoundTrips() {
+    ProposalBook book(freshDatabase());
+    QList<Proposal> kept;
+    for (Proposal proposal : {downAndFinal(), inFull(), eightPayments(), nonLatin(), emptySlot()}) {
+        QVERIFY(book.save(proposal).copyFollowed());
+        kept << proposal;
+    }
+    QCOMPARE(kept.first().number, 1);
+    QCOMPARE(kept.last().number, 5);
+    for (const Proposal& proposal : kept)
+        QCOMPARE(book.load(proposal.number), std::optional<Proposal>(proposal));
+    // Replacing keeps the number.
+    Proposal changed = kept[1];
+    changed.body = QStringLiteral("Changed text");
+    QVERIFY(book.save(changed).copyFollowed());
+    QCOMPARE(changed.number, kept[1].number);
+    QCOMPARE(book.load(changed.number)->body, QStringLiteral("Changed text"));
+
+    QVERIFY(book.setStatus(1, ProposalStatus::Accepted, QDate(2026, 12, 20)).copyFollowed());
+    QVERIFY(
+        book.recordReceipt(1, {0, QDate(2026, 12, 21), Currency::fromCents(1000)}).copyFollowed());
+    QVERIFY(
+        book.recordEvent(1, {ProposalEvent::Kind::Email, QDate(2026, 12, 22), {}}).copyFollowed());
+    QCOMPARE(book.load(1)->status, ProposalStatus::Accepted);
+    QCOMPARE(book.receipts(1).size(), 1);
+    QCOMPARE(book.events(1).size(), 1);
+    QVERIFY(!book.paymentsDue().isEmpty());
+    QVERIFY(!book.customers().isEmpty());
+    QCOMPARE(book.list(ProposalSearch(kept[3].customer.name.left(4))).size(), 1);
+
+    QVERIFY(book.saveText({"Warranty", "Ten years on labour."}).copyFollowed());
+    QVERIFY(book.saveText({"Warranty", "Twelve years."}).copyFollowed());
+    QCOMPARE(book.savedTexts(), (QList<ProposalBook::SavedText>{{"Warranty", "Twelve years."}}));
+    QVERIFY(book.renameText("Warranty", "Guarantee").has_value());
+    QVERIFY(book.removeText("Guarantee").copyFollowed());
+    QVERIFY(book.savedTexts().isEmpty());
+    QVERIFY(book.remove(2).copyFollowed());
+    QCOMPARE(book.load(2), std::nullopt);
+}
+
+// Two estimators keep 500 proposals each at the same moment, each in a process of its own.
+void OfficeBookTest::twoEstimatorsAtOnceGetDistinctNumbers() {
+    const ServerBook::ServerAddress address = freshDatabase();
+    { ProposalBook made(address); } // set up before the race, as the first start would
+    QProcess first, second;
+    for (QProcess* estimator : {&first, &second})
+        estimator->start(BookToolPath(), {"save-office", address.uri(), "500"});
+    QList<int> numbers;
+    for (QProcess* estimator : {&first, &second}) {
+        QVERIFY(estimator->waitForFinished(120000));
+        QCOMPARE(estimator->exitCode(), 0);
+        for (const QByteArray& line : estimator->readAllStandardOutput().split('\n'))
+            if (line.startsWith("kept "))
+                numbers << line.mid(5).toInt();
+        QCOMPARE(QString::fromUtf8(estimator->readAllStandardError()), QString());
+    }
+    QCOMPARE(numbers.size(), 1000);
+    const QSet<int> distinct(numbers.begin(), numbers.end());
+    QCOMPARE(distinct.size(), 1000);
+    ProposalBook book(address);
+    QCOMPARE(book.list().size(), 1000);
+}
+
+void OfficeBookTest::aDeletedNumberIsNotGivenAgain() {
+    ProposalBook book(freshDatabase());
+    Proposal first = downAndFinal(), second = inFull(), third = inFull();
+    QVERIFY(book.save(first).copyFollowed());
+    QVERIFY(book.save(second).copyFollowed());
+    QVERIFY(book.remove(second.number).copyFollowed());
+    QVERIFY(book.save(third).copyFollowed());
+    QCOMPARE(third.number, 3);
+}
+
+// Copying this computer's book to the server: numbers free on the server are kept, taken
+// ones get the server's next, and new proposals come after them all.
+void OfficeBookTest::importKeepsFreeNumbersAndRenumbersTakenOnes() {
+    ProposalBook book(freshDatabase());
+    Proposal there = downAndFinal();
+    QVERIFY(book.save(there).copyFollowed()); // 1
+    QList<ImportedProposal> rows;
+    for (int number : {1, 7, 3}) {
+        Proposal proposal = inFull();
+        proposal.number = number;
+        rows.append({proposal, {}, {{ProposalEvent::Kind::Reprint, QDate(2026, 12, 16), "Copy"}}});
+    }
+    QVERIFY(book.importProposals(rows, {{"Terms", "Net 30."}}).copyFollowed());
+    QCOMPARE(rows[0].proposal.number, 8);
+    QCOMPARE(rows[1].proposal.number, 7);
+    QCOMPARE(rows[2].proposal.number, 3);
+    QCOMPARE(book.events(7).size(), 1);
+    QCOMPARE(book.savedTexts().size(), 1);
+    Proposal next = downAndFinal();
+    QVERIFY(book.save(next).copyFollowed());
+    QCOMPARE(next.number, 9);
+}
+
+void OfficeBookTest::anotherEstimatorsChangeIsHeard() {
+    const ServerBook::ServerAddress address = freshDatabase();
+    ProposalBook mine(address), theirs(address);
+    QSqlDriver* notifier = mine.changeNotifier();
+    QVERIFY(notifier);
+    QSignalSpy heard(notifier, &QSqlDriver::notification);
+    Proposal proposal = downAndFinal();
+    QVERIFY(theirs.save(proposal).copyFollowed());
+    QTRY_VERIFY(!heard.isEmpty());
+    QCOMPARE(heard.first().at(1).value<QSqlDriver::NotificationSource>(), QSqlDriver::OtherSource);
+    QCOMPARE(mine.list().size(), 1);
+}
+
+// The server goes away in the middle of the day: what is printed then is kept on this
+// computer, marked waiting, and moves to the office book under its next number once the
+// server is back; it is in one book at a time, never lost.
+void OfficeBookTest::anOutageKeepsProposalsHereUntilTheServerIsBack() {
+    const ServerBook::ServerAddress address = freshDatabase();
+    SetConfiguredServer(address);
+    QCOMPARE(ConfiguredServer(), std::optional(address));
+    Proposal before = downAndFinal();
+    BookChange change;
+    QVERIFY(KeepInTheBook(before, change).isOnServer());
+    QCOMPARE(before.number, 1);
+
+    QVERIFY(server->stop());
+    Proposal during = inFull();
+    ProposalBook& here = KeepInTheBook(during, change);
+    QVERIFY(!here.isOnServer());
+    const QString told = here.takeOpeningNotice();
+    QVERIFY2(told.contains(address.uri()) && told.contains("waiting for the office book"),
+             qPrintable(told));
+    QCOMPARE(here.waitingForOffice(), QList<int>{during.number});
+    // Told once: the next proposal goes the same way without a word.
+    Proposal alsoDuring = eightPayments();
+    QVERIFY(!KeepInTheBook(alsoDuring, change).isOnServer());
+    QCOMPARE(TheBook().takeOpeningNotice(), QString());
+    QCOMPARE(TheBook().waitingForOffice().size(), 2);
+
+    QVERIFY(server->start());
+    ProposalBook& office = TheBook();
+    QVERIFY(office.isOnServer());
+    const QString moved = office.takeOpeningNotice();
+    QVERIFY2(moved.contains(QStringLiteral("proposal %1 is now proposal 2").arg(during.number)),
+             qPrintable(moved));
+    QCOMPARE(office.list().size(), 3);
+    QCOMPARE(office.load(2)->body, during.body);
+    QCOMPARE(office.load(3)->payments, alsoDuring.payments);
+    // Gone from this computer's book, so it is kept once.
+    ProposalBook local(ProposalBook::defaultPath(), ProposalBook::defaultBackupPath());
+    QVERIFY(local.list().isEmpty());
+    QVERIFY(local.waitingForOffice().isEmpty());
+}
+
+void OfficeBookTest::connectionFailuresAreSaidPlainly_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("wrong password") << "postgres"
+                                    << "estimator"
+                                    << "wrong"
+                                    << "refused the password of user estimator";
+    QTest::newRow("no password") << "postgres"
+                                 << "estimator"
+                                 << ""
+                                 << "asks for the password of user estimator";
+    QTest::newRow("missing database") << "nosuchbook"
+                                      << ""
+                                      << ""
+                                      << "no database named nosuchbook";
+    QTest::newRow("missing user") << "postgres"
+                                  << "nobodyhere"
+                                  << ""
+                                  << "no user named nobodyhere";
+}
+
+void OfficeBookTest::connectionFailuresAreSaidPlainly() {
+    QFETCH(QString, database);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, said);
+    if (!password.isEmpty())
+        qputenv("PGPASSWORD", password.toUtf8());
+    // No ~/.pgpass of the user running the tests may answer for the password.
+    qputenv("PGPASSFILE", "/nonexistent");
+    try {
+        ProposalBook book(server->address(database, user));
+        QFAIL("the connection was made");
+    } catch (const RuntimeError& failure) {
+        QVERIFY2(failure.description().contains(said), qPrintable(failure.description()));
+        QCOMPARE(failure.path(), server->address(database, user).uri());
+    }
+    // The right password is taken from the environment: Larkspan keeps none.
+    if (user == QLatin1String("estimator")) {
+        qputenv("PGPASSWORD", "secret");
+        ServerBook::Connection connection(server->address(database, user));
+        QVERIFY2(connection.db().open(), qPrintable(connection.db().lastError().text()));
+    }
+    qunsetenv("PGPASSFILE");
+}
+
+void OfficeBookTest::addressesReadAndWritten_data() {
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("whole") << "postgresql://pat@office.example:5433/proposals"
+                           << "office.example" << 5433 << "proposals"
+                           << "pat"
+                           << "postgresql://pat@office.example:5433/proposals";
+    QTest::newRow("default port, short scheme") << "postgres://pat@10.0.0.5/proposals"
+                                                << "10.0.0.5" << 5432 << "proposals"
+                                                << "pat"
+                                                << "postgresql://pat@10.0.0.5/proposals";
+    QTest::newRow("socket folder") << "postgresql://pat@/proposals?host=/run/postgresql"
+                                   << "/run/postgresql" << 5432 << "proposals"
+                                   << "pat"
+                                   << "postgresql://pat@/proposals?host=/run/postgresql";
+    QTest::newRow("no database") << "postgresql://pat@office.example/"
+                                 << "" << 0 << ""
+                                 << ""
+                                 << "";
+    QTest::newRow("a password") << "postgresql://pat:secret@office.example/proposals"
+                                << "" << 0 << ""
+                                << ""
+                                << "";
+    QTest::newRow("another scheme") << "mysql://pat@office.example/proposals"
+                                    << "" << 0 << ""
+                                    << ""
+                                    << "";
+}
+
+void OfficeBookTest::addressesReadAndWritten() {
+    QFETCH(QString, uri);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, database);
+    QFETCH(QString, user);
+    QFETCH(QString, written);
+    QString problem;
+    const std::optional<ServerBook::ServerAddress> address =
+        ServerBook::ServerAddress::fromUri(uri, &problem);
+    if (written.isEmpty()) {
+        QVERIFY(!address);
+        QVERIFY(!problem.isEmpty());
+        return;
+    }
+    QVERIFY2(address, qPrintable(problem));
+    QCOMPARE(address->host, host);
+    QCOMPARE(address->port, port);
+    QCOMPARE(address->database, database);
+    QCOMPARE(address->user, user);
+    QCOMPARE(address->uri(), written);
+    QCOMPARE(ServerBook::ServerAddress::fromUri(address->uri()), address);
+}
+
+LARKSPAN_TEST_MAIN(OfficeBookTest)
+#include "tst_office_book.moc"
