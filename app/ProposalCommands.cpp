@@ -121,7 +121,7 @@ int writeProposalPdf(int number, const QString& pdfPath) {
         if (!proposal) {
             sayError(QStringLiteral("there is no proposal %1 in the proposal book %2.")
                          .arg(number)
-                         .arg(ProposalBook::defaultPath()));
+                         .arg(book->path()));
             return 1;
         }
         const QString problem = PageCannotBeMade(*proposal);
@@ -166,7 +166,7 @@ int markProposal(int number, const QString& word) {
         if (!book->load(number)) {
             sayError(QStringLiteral("there is no proposal %1 in the proposal book %2.")
                          .arg(number)
-                         .arg(ProposalBook::defaultPath()));
+                         .arg(book->path()));
             return 1;
         }
         const ProposalStatus status = *wanted == FollowUp::Accepted   ? ProposalStatus::Accepted

@@ -165,7 +165,7 @@ void BookLocationDialog::testConnection() {
     try {
         ProposalBook office(*address);
         QString told = QStringLiteral("Larkspan reached the office book on %1. It holds %2.")
-                           .arg(address->uri(), proposalsText(office.list().size()));
+                           .arg(address->uri(), proposalsText(office.count()));
         const QString notice = office.takeOpeningNotice();
         if (!notice.isEmpty())
             told += QStringLiteral("\n\n") + notice;
@@ -196,7 +196,7 @@ void BookLocationDialog::copyBookToServer() {
             if (!proposal)
                 continue;
             // One that is in the office book already (copied before) is not kept twice.
-            if (office.numberOfSame(*proposal) != 0) {
+            if (office.numberOfCopy(*proposal) != 0) {
                 ++already;
                 continue;
             }

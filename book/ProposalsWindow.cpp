@@ -389,8 +389,11 @@ void ProposalsWindow::markCurrent(ProposalStatus status) {
         return;
     }
     const int number = m_model->proposalAt(row).number;
+    ProposalBook* book = listedBook();
+    if (!book)
+        return;
     const QDate today = Today();
-    const BookChange marked = TheBook().setStatus(number, status, today);
+    const BookChange marked = book->setStatus(number, status, today);
     const bool dated = status == ProposalStatus::Accepted || status == ProposalStatus::Declined;
     m_model->setStatusAt(row, status, dated ? today : QDate());
     showCount();
@@ -453,6 +456,23 @@ void ProposalsWindow::mnuBookLocation_Click() {
         return;
     SetConfiguredServer(dialog.chosen());
     reload();
+}
+
+ProposalBook* ProposalsWindow::listedBook() {
+    ProposalBook* book = nullptr;
+    if (!Dispatch::runShowingFailure([&] { book = &TheBook(); }))
+        return nullptr;
+    if (book->generation() == m_listedGeneration)
+        return book;
+    // The office book reached again, or found away: the numbers in the list may be the
+    // other book's.
+    const QString place = book->place();
+    reload();
+    MsgBox(QStringLiteral("The proposal book in use is now %1. The list has been read again: "
+                          "choose the proposal again.")
+               .arg(place),
+           BookTitle);
+    return nullptr;
 }
 
 void ProposalsWindow::listenToOthers(ProposalBook& book) {
@@ -528,6 +548,7 @@ void ProposalsWindow::reload() {
         if (!notice.isEmpty())
             MsgBox(notice, BookTitle);
         proposals = book.list();
+        m_listedGeneration = book.generation();
         listenToOthers(book);
     });
     m_model->setProposals(read ? std::move(proposals) : QList<ProposalSummary>());
@@ -596,7 +617,13 @@ void ProposalsWindow::showHistory() {
     }
     QList<ProposalEvent> events;
     try {
-        events = TheBook().events(m_model->proposalAt(row).number);
+        ProposalBook& book = TheBook();
+        // Not the book of the list: its numbers may be another proposal's.
+        if (book.generation() != m_listedGeneration) {
+            lblHistory->clear();
+            return;
+        }
+        events = book.events(m_model->proposalAt(row).number);
     } catch (const RuntimeError& failure) {
         lblHistory->setText(
             QStringLiteral("Its reprints could not be read: %1.").arg(failure.description()));
@@ -634,7 +661,10 @@ std::optional<Proposal> ProposalsWindow::currentProposal() {
         return std::nullopt;
     }
     const int number = m_model->proposalAt(row).number;
-    std::optional<Proposal> proposal = TheBook().load(number);
+    ProposalBook* book = listedBook();
+    if (!book)
+        return std::nullopt;
+    std::optional<Proposal> proposal = book->load(number);
     if (!proposal) {
         MsgBox(QStringLiteral("Proposal %1 is no longer in the book.").arg(number), BookTitle);
         reload();
@@ -726,9 +756,14 @@ void ProposalsWindow::cmdDelete_Click() {
                   .arg(customer);
     if (!AskYesNo(question, QStringLiteral("Delete Proposal"), DefaultAnswer::No))
         return;
-    const BookChange removed = TheBook().remove(number);
+    ProposalBook* book = listedBook();
+    if (!book)
+        return;
+    const BookChange removed = book->remove(number);
     const int filteredRow = table->currentIndex().row();
-    m_model->removeProposalAt(row);
+    // The list may have been read again while the question was up (a colleague's change).
+    if (const int rowNow = m_model->rowOfNumber(number); rowNow >= 0)
+        m_model->removeProposalAt(rowNow);
     // The focus stays in the table, on the row that took the deleted one's place.
     if (m_filter->rowCount() > 0) {
         const int next = qMin(filteredRow, m_filter->rowCount() - 1);

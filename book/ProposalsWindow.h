@@ -78,6 +78,10 @@ private:
     void mnuExport_Click();
     void mnuPaymentsDue_Click();
     void mnuBookLocation_Click();
+    // The book the list was read from, as TheBook(); nullptr, with the list read again and
+    // the user told, when the book in use has changed since (the office book reached again,
+    // or found away), as the list's numbers may be the other book's.
+    ProposalBook* listedBook();
     // Reads the book again soon after another estimator changed the office book.
     void listenToOthers(ProposalBook& book);
     void showContextMenu(const QPoint& at);
@@ -95,6 +99,7 @@ private:
 
     ProposalTableModel* m_model;
     ProposalFilter* m_filter;
+    int m_listedGeneration = 0;      // of the book the list was read from
     QPointer<QObject> m_listeningTo; // the office book's driver, while it tells of changes
     QTimer* m_othersChanged = nullptr;
 };

@@ -91,10 +91,14 @@ QVariant valueOf(QSqlDatabase& db, const QString& statement, const QVariantList&
 
 // The proposal under `number`, with the payments of its plan, into the database under
 // `prefix`; whatever that number held before is replaced.
+// `replace` false: the number is new, and a proposal already under it is a failure (two
+// estimators given one number), never overwritten.
 bool writeProposal(QSqlDatabase& db, const QString& prefix, const Proposal& proposal, int number,
-                   int revision, QSqlError& error) {
+                   int revision, QSqlError& error, bool replace = true) {
     QSqlQuery query(db);
     for (const QString& table : {QStringLiteral("payments"), QStringLiteral("proposals")}) {
+        if (!replace)
+            break;
         query.prepare(QStringLiteral("DELETE FROM %1%2 WHERE number = ?").arg(prefix, table));
         query.addBindValue(number);
         if (!run(query, error))
@@ -267,8 +271,15 @@ QString ProposalBook::defaultBackupPath() {
     return App::AppPath(QStringLiteral("\\Backup\\Proposals.db"));
 }
 
+namespace {
+int nextGeneration() {
+    static int generation = 0;
+    return ++generation;
+}
+} // namespace
+
 ProposalBook::ProposalBook(const QString& path, const QString& backupPath, Access access)
-    : m_path(path), m_backupPath(backupPath), m_access(access) {
+    : m_path(path), m_backupPath(backupPath), m_access(access), m_generation(nextGeneration()) {
     if (IsSymbolicLink(m_path))
         fail(QStringLiteral("The proposal book cannot be opened"),
              QStringLiteral("this name is a link to another place, and Larkspan does not read or "
@@ -282,7 +293,8 @@ ProposalBook::ProposalBook(const QString& path, const QString& backupPath, Acces
 }
 
 ProposalBook::ProposalBook(const ServerBook::ServerAddress& server)
-    : m_path(server.uri()), m_access(Access::ReadWrite), m_bookPrefix() {
+    : m_path(server.uri()), m_access(Access::ReadWrite), m_bookPrefix(),
+      m_generation(nextGeneration()) {
     if (!ServerBook::driverAvailable())
         fail(QStringLiteral("The office book cannot be opened"),
              QStringLiteral("Larkspan's driver for PostgreSQL servers is not installed. Install "
@@ -401,7 +413,7 @@ void ProposalBook::failOn(const QString& what, const QSqlError& error) const {
         const bool lost = ServerBook::isConnectionLost(error, m_server->db());
         if (lost)
             const_cast<ProposalBook*>(this)->m_connectionLost = true;
-        fail(what, ServerBook::plainProblem(error, m_server->address()),
+        fail(what, ServerBook::plainProblem(error, m_server->address(), lost),
              lost ? RuntimeError::DeviceIOError : RuntimeError::PathFileAccessError);
     }
     if (m_access == Access::ReadOnly && SqliteBook::isDamage(error))
@@ -712,7 +724,8 @@ std::optional<int> ProposalBook::takeNumber(QSqlDatabase& db, QSqlError& error) 
     if (!m_server)
         return nextNumber();
     QSqlQuery query(db);
-    if (!query.exec(ServerBook::takeNumberStatement()) || !query.next()) {
+    if (!query.exec(ServerBook::numbersSharedLockStatement()) ||
+        !query.exec(ServerBook::takeNumberStatement()) || !query.next()) {
         error = query.lastError();
         return std::nullopt;
     }
@@ -905,8 +918,10 @@ BookChange ProposalBook::save(Proposal& proposal) {
                                 .arg(prefix));
             numbers.addBindValue(number);
             numbers.addBindValue(number);
+            // On the server a new number is the sequence's own: never written over.
+            const bool replace = !m_server || proposal.number != 0;
             if (!run(numbers, error) ||
-                !writeProposal(db, prefix, proposal, number, revision, error))
+                !writeProposal(db, prefix, proposal, number, revision, error, replace))
                 return false;
             if (!m_waitingForOffice || proposal.number != 0)
                 return true;
@@ -978,6 +993,9 @@ BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals,
                 // The numbers that are free first; then the server's next numbers, above them
                 // all, for the others.
                 numbers.clear();
+                // No number is taken while the import reads and raises them.
+                if (!runStatement(db, ServerBook::numbersLockStatement(), error))
+                    return false;
                 QSet<int> taken;
                 int highestKept = 0;
                 for (const ImportedProposal& row : proposals) {
@@ -1022,7 +1040,7 @@ BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals,
             for (qsizetype i = 0; i < proposals.size(); ++i) {
                 const int number = numbers[i];
                 highest = std::max(highest, number);
-                if (!writeProposal(db, prefix, proposals[i].proposal, number, 1, error))
+                if (!writeProposal(db, prefix, proposals[i].proposal, number, 1, error, !m_server))
                     return false;
                 QSqlQuery receipt(db);
                 receipt.prepare(QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
@@ -1093,6 +1111,39 @@ int ProposalBook::numberOfSame(const Proposal& proposal) const {
     return valueOf(db(), sameSelect, values).toInt();
 }
 
+int ProposalBook::numberOfCopy(const Proposal& proposal) const {
+    if (!hasBook())
+        return 0;
+    const QString sameSelect =
+        QStringLiteral("SELECT number FROM proposals WHERE made_on = ? AND customer_name = ? "
+                       "AND body = ? AND price_cents %1 ORDER BY number")
+            .arg(proposal.price ? QStringLiteral("= ?") : QStringLiteral("IS NULL"));
+    QSqlQuery query(db());
+    query.prepare(sameSelect);
+    for (const QVariant& value : {BookSchema::dateValue(proposal.date),
+                                  QVariant(proposal.customer.name), QVariant(proposal.body)})
+        query.addBindValue(value);
+    if (proposal.price)
+        query.addBindValue(BookSchema::centsValue(proposal.price));
+    if (!query.exec())
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    QList<int> candidates;
+    while (query.next())
+        candidates << query.value(0).toInt();
+    // The page whole, whatever became of it since (its number and status are the book's).
+    auto page = [](Proposal whole) {
+        whole.number = 0;
+        whole.status = ProposalStatus::NotPrinted;
+        whole.statusDate = QDate();
+        return whole;
+    };
+    for (int number : candidates)
+        if (const std::optional<Proposal> there = load(number);
+            there && page(*there) == page(proposal))
+            return number;
+    return 0;
+}
+
 // ---- Events, receipts and saved texts ----
 
 namespace {
@@ -1136,6 +1187,15 @@ BookChange ProposalBook::recordEvent(int number, const ProposalEvent& event) {
                 query.addBindValue(value);
             return run(query, error) && raiseRevision(db, prefix, number, error);
         });
+}
+
+int ProposalBook::count() const {
+    if (!hasBook())
+        return 0;
+    QSqlQuery query(db());
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM proposals")) || !query.next())
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    return query.value(0).toInt();
 }
 
 QList<int> ProposalBook::waitingForOffice() const {
@@ -1453,7 +1513,9 @@ QString numbersText(const QList<std::pair<int, int>>& moved) {
 
 // Moves the proposals kept on this computer while the office book was away into the
 // office book, under its numbers, and out of this computer's book; tells which numbers
-// they have now.
+// they have now. One already in the office book (moved before an end that left this
+// computer's book holding it, or kept there by a save whose answer never came) is not kept
+// twice: it is only taken out of this computer's book.
 void moveWaitingProposals(ProposalBook& office) {
     if (!PathExists(ProposalBook::defaultPath()))
         return;
@@ -1462,30 +1524,42 @@ void moveWaitingProposals(ProposalBook& office) {
     if (waiting.isEmpty())
         return;
     QList<ImportedProposal> moving;
+    QList<int> movingFrom;
+    QList<std::pair<int, int>> moved; // this computer's number, the office book's
     for (int number : waiting) {
         std::optional<Proposal> proposal = here->load(number);
         if (!proposal)
             continue;
+        if (const int there = office.numberOfCopy(*proposal)) {
+            moved.append({number, there});
+            continue;
+        }
         proposal->number = 0; // the office book's next number
         moving.append({*proposal, here->receipts(number), here->events(number)});
+        movingFrom.append(number);
     }
-    const BookChange kept = office.importProposals(moving);
-    Q_UNUSED(kept); // the office book has no copy of Larkspan's
-    QList<std::pair<int, int>> moved;
-    QString leftHere;
-    for (qsizetype i = 0; i < moving.size(); ++i) {
-        moved.append({waiting[i], moving[i].proposal.number});
-        // In the office book now: this computer's keeps it no longer, so it is kept once.
-        const BookChange removed = here->remove(waiting[i]);
-        if (!removed.copyFollowed())
-            leftHere = removed.copyFailure;
+    if (!moving.isEmpty()) {
+        const BookChange kept = office.importProposals(moving);
+        Q_UNUSED(kept); // the office book has no copy of Larkspan's
+        for (qsizetype i = 0; i < moving.size(); ++i)
+            moved.append({movingFrom[i], moving[i].proposal.number});
     }
+    std::sort(moved.begin(), moved.end());
     QString notice = QStringLiteral("The office book can be reached again. The proposals kept on "
                                     "this computer while it could not be reached are in it now, "
                                     "under the office book's numbers: %1.")
                          .arg(numbersText(moved));
-    if (!leftHere.isEmpty())
-        notice += QStringLiteral(" (%1)").arg(leftHere);
+    try {
+        for (const auto& [from, to] : moved) {
+            const BookChange removed = here->remove(from);
+            if (!removed.copyFollowed())
+                notice += QStringLiteral(" (%1)").arg(removed.copyFailure);
+        }
+    } catch (const RuntimeError& failure) {
+        notice += QStringLiteral(" This computer's book still holds some of them, as it could "
+                                 "not be changed (%1); they are not moved again.")
+                      .arg(failure.description());
+    }
     office.tellOnce(notice);
 }
 
@@ -1541,12 +1615,20 @@ ProposalBook& TheBook() {
         book.reset();
         book = std::move(office);
         state.awayTold = false;
-        moveWaitingProposals(*book);
+        try {
+            moveWaitingProposals(*book);
+        } catch (const RuntimeError& failure) {
+            book->tellOnce(QStringLiteral("The proposals kept on this computer while the office "
+                                          "book could not be reached could not be moved into it "
+                                          "yet (%1). They stay on this computer, waiting, and "
+                                          "Larkspan tries again at its next start.")
+                               .arg(failure.description()));
+        }
         return *book;
     } catch (const RuntimeError& failure) {
-        // A server that answers but cannot keep the book is no outage: it is told as it is.
-        if (failure.number() != RuntimeError::DeviceIOError)
-            throw;
+        // Whatever keeps the office book from being used (no answer, a refused password, a
+        // database that is not there), nothing printed meanwhile is lost: this computer's
+        // book keeps it, and the user is told once what failed.
         problem = failure.description();
     }
     if (!away) {

@@ -126,6 +126,8 @@ public:
     // The book's file; for the office book, its server's address.
     QString path() const { return m_path; }
     bool isOnServer() const { return m_server != nullptr; }
+    // Tells books apart: every book opened gets a number of its own.
+    int generation() const { return m_generation; }
     // Where the book is kept, in plain words for the user.
     QString place() const;
     // For the office book: the object whose QSqlDriver::notification signal tells that
@@ -153,6 +155,8 @@ public:
     // it is kept; one with a number replaces the proposal of that number.
     [[nodiscard]] BookChange save(Proposal& proposal);
     std::optional<Proposal> load(int number) const;
+    // How many proposals the book holds.
+    int count() const;
     // Every proposal by number, or those that match the search.
     QList<ProposalSummary> list(const ProposalSearch& search = ProposalSearch()) const;
     // Every proposal by number, each handed on as it is read, none gathered: the book's list
@@ -183,6 +187,9 @@ public:
                                              const QList<SavedText>& texts = {});
     // The number of a kept proposal with the same date, customer, price and text; 0 for none.
     int numberOfSame(const Proposal& proposal) const;
+    // The number of a kept proposal that is the same page in every field and payment (its
+    // number and status aside): a copy of `proposal` kept before; 0 for none.
+    int numberOfCopy(const Proposal& proposal) const;
 
     // Every customer of the book, the most recent first, each once with the six fields of
     // their newest proposal (names compared without case or accents); no nameless ones.
@@ -241,6 +248,7 @@ private:
     // How the book's own tables are named in a change: "main." in the file, none on a server.
     QString m_bookPrefix = QStringLiteral("main.");
     bool m_connectionLost = false;
+    int m_generation = 0;
     bool m_waitingForOffice = false;
     std::unique_ptr<QTemporaryDir> m_privateCopy; // read-only: where the book is read
     bool m_copyAttached = false;
@@ -252,9 +260,12 @@ private:
 // book's place changes; a failure to open it is thrown, and the next call tries again.
 //
 // Where Larkspan.ini names an office server, the book is the office book on that server.
-// While the server cannot be reached, the book is this computer's, and new proposals are
-// kept in it marked as waiting; the first call that reaches the server again moves them
-// there under the server's numbers. Either is told once, by the book's takeOpeningNotice().
+// While the office book cannot be reached or used (no answer, a refused password, a missing
+// database), the book is this computer's, and new proposals are kept in it marked as
+// waiting; the first call that reaches the office book again (a minute later at the
+// soonest) moves them there under the server's numbers. Either is told once, by the book's
+// takeOpeningNotice(). The book in use can change from one call to the next: what holds a
+// proposal's number compares generation() first.
 ProposalBook& TheBook();
 // Keeps the proposal in TheBook(); when the office book's connection is lost in the middle
 // of it, the proposal is kept in this computer's book as waiting instead. Returns the book

@@ -33,8 +33,23 @@ std::optional<ServerAddress> ServerAddress::fromUri(const QString& uri, QString*
     address.database = url.path().mid(1);
     address.user = url.userName();
     const QUrlQuery query(url);
-    if (query.hasQueryItem(QStringLiteral("host")))
-        address.host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        if (key == QLatin1String("host")) {
+            address.host = value;
+        } else if (key == QLatin1String("port")) {
+            bool isNumber = false;
+            address.port = value.toInt(&isNumber);
+            if (!isNumber)
+                address.port = 0;
+        } else {
+            // Larkspan would drop it silently, and the server would be reached otherwise than
+            // the address says (sslmode=require, say).
+            return refuse(QStringLiteral("Larkspan does not take the setting \"%1\" in a "
+                                         "server's address. Give it in the environment "
+                                         "(PGSSLMODE and the like), which the driver reads")
+                              .arg(key));
+        }
+    }
     if (!url.password().isEmpty())
         return refuse(QStringLiteral("Larkspan keeps no passwords: leave the password out of the "
                                      "address and put it in ~/.pgpass (or PGPASSWORD)"));
@@ -55,15 +70,16 @@ QString ServerAddress::uri() const {
     url.setUserName(user);
     url.setPath(u'/' + database);
     if (host.startsWith(u'/')) {
+        // A socket folder is no host name: it and a port go in the query.
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("host"), host);
+        if (port != 5432)
+            query.addQueryItem(QStringLiteral("port"), QString::number(port));
         url.setQuery(query);
         // An empty host keeps the "//" that tells a URI's parts apart.
         QString text = url.toString();
         if (!text.startsWith(QLatin1String("postgresql://")))
             text.replace(0, QStringLiteral("postgresql:").size(), QStringLiteral("postgresql://"));
-        if (port != 5432)
-            text.replace(QStringLiteral("@/"), QStringLiteral("@:%1/").arg(port));
         return text;
     }
     url.setHost(host);
@@ -100,7 +116,7 @@ bool driverAvailable() {
     return QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"));
 }
 
-QString plainProblem(const QSqlError& error, const ServerAddress& address) {
+QString plainProblem(const QSqlError& error, const ServerAddress& address, bool lost) {
     const QString said =
         (error.databaseText().isEmpty() ? error.text() : error.databaseText()).simplified();
     const QString user =
@@ -138,6 +154,10 @@ QString plainProblem(const QSqlError& error, const ServerAddress& address) {
         return QStringLiteral("the server does not answer (%1). Check that it is running and "
                               "that this computer can reach it, and check its host and port")
             .arg(said);
+    if (lost)
+        return QStringLiteral("the connection to the server was lost%1. Check that the server is "
+                              "running and that this computer can reach it")
+            .arg(said.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(said));
     return said.isEmpty() ? QStringLiteral("the server gave no reason") : said;
 }
 
@@ -163,6 +183,14 @@ QStringList setUpStatements() {
 QString schemaLockStatement() {
     // Any number of the program's own, the same for every estimator.
     return QStringLiteral("SELECT pg_advisory_xact_lock(7726381)");
+}
+
+QString numbersLockStatement() {
+    return QStringLiteral("SELECT pg_advisory_xact_lock(7726382)");
+}
+
+QString numbersSharedLockStatement() {
+    return QStringLiteral("SELECT pg_advisory_xact_lock_shared(7726382)");
 }
 
 QString hasBookStatement() {

@@ -52,8 +52,9 @@ private:
 // True when the driver for PostgreSQL (Debian's libqt6sql6-psql) is there.
 bool driverAvailable();
 
-// A failure of the server, said in plain words: what failed and what to do.
-QString plainProblem(const QSqlError& error, const ServerAddress& address);
+// A failure of the server, said in plain words: what failed and what to do. `lost`: the
+// connection was found lost (isConnectionLost).
+QString plainProblem(const QSqlError& error, const ServerAddress& address, bool lost = false);
 // True for a failure of the connection itself (the server went away), rather than of a
 // statement: the book can no longer be reached.
 bool isConnectionLost(const QSqlError& error, const QSqlDatabase& db);
@@ -64,6 +65,11 @@ QStringList setUpStatements();
 // Taken first in every transaction that sets up or changes the schema, so that two
 // estimators who start at once do not both create the tables.
 QString schemaLockStatement();
+// Taken by a change that gives numbers of its choosing and raises the sequence (an import),
+// and, shared, by every change that takes the sequence's next number: an import never
+// meets a number being taken.
+QString numbersLockStatement();
+QString numbersSharedLockStatement();
 // One row, one value: true when the database holds the book's tables.
 QString hasBookStatement();
 // One row, one value: the number that the next proposal gets, without taking it.

@@ -36,6 +36,7 @@ private slots:
     void anotherEstimatorsProposalShows();
     void theOfficeServerIsChosenWithKeys();
     void thisComputersBookIsCopiedToTheServer();
+    void aListOfTheBookNoLongerInUseIsReadAgain();
 
 private:
     ServerBook::ServerAddress freshDatabase();
@@ -192,6 +193,42 @@ void OfficeWindowTest::thisComputersBookIsCopiedToTheServer() {
     // Cancel chose nothing; this computer's book is as it was.
     QCOMPARE(ConfiguredServer(), std::nullopt);
     QCOMPARE(TheBook().list().size(), 2);
+}
+
+// The server goes away under an open window: the first action fails and says so, and the
+// next finds this computer's book in use, reads the list again and acts on nothing, as
+// the number chosen was the office book's.
+void OfficeWindowTest::aListOfTheBookNoLongerInUseIsReadAgain() {
+    const ServerBook::ServerAddress address = freshDatabase();
+    SetConfiguredServer(address);
+    QVERIFY(server->stop());
+    Proposal local = downAndFinal(); // this computer's proposal 1, waiting
+    BookChange change;
+    QVERIFY(!KeepInTheBook(local, change).isOnServer());
+    closeTheBook();
+    QVERIFY(server->start());
+    {
+        ProposalBook office(address);
+        Proposal there = inFull();
+        QVERIFY(office.save(there).copyFollowed()); // the office book's 1
+    }
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    // Reached again: proposal 1 moved in as 2.
+    QCOMPARE(window->lblCount->text(), QStringLiteral("2 proposals"));
+    fixture->desktop.messages.clear();
+    QVERIFY(server->stop());
+    window->table->setFocus();
+    QVERIFY(pressKey(Qt::Key_A, Qt::AltModifier)); // Mark Accepted: the server is gone
+    QTRY_COMPARE(fixture->desktop.messages.size(), 1);
+    QVERIFY2(fixture->desktop.messages[0].text.contains("connection to the server was lost"),
+             qPrintable(fixture->desktop.messages[0].text));
+    QVERIFY(pressKey(Qt::Key_A, Qt::AltModifier)); // again: this computer's book now
+    QTRY_VERIFY(fixture->desktop.messages.size() >= 2);
+    QVERIFY2(fixture->desktop.messages.last().text.contains("The list has been read again"),
+             qPrintable(fixture->desktop.messages.last().text));
+    QVERIFY(!TheBook().isOnServer());
+    QCOMPARE(window->lblCount->text(), QStringLiteral("No proposals yet"));
 }
 
 LARKSPAN_TEST_MAIN(OfficeWindowTest)

@@ -34,6 +34,8 @@ private slots:
     void importKeepsFreeNumbersAndRenumbersTakenOnes();
     void anotherEstimatorsChangeIsHeard();
     void anOutageKeepsProposalsHereUntilTheServerIsBack();
+    void aProposalAlreadyMovedIsNotKeptTwice();
+    void aRefusedPasswordKeepsProposalsHereToo();
     void connectionFailuresAreSaidPlainly_data();
     void connectionFailuresAreSaidPlainly();
     void addressesReadAndWritten_data();
@@ -64,6 +66,7 @@ void OfficeBookTest::cleanup() {
     closeTheBook();
     fixture.reset();
     qunsetenv("PGPASSWORD");
+    qunsetenv("PGPASSFILE");
     if (!server->isRunning())
         QVERIFY(server->start());
 }
@@ -259,6 +262,57 @@ void OfficeBookTest::anOutageKeepsProposalsHereUntilTheServerIsBack() {
     QVERIFY(local.waitingForOffice().isEmpty());
 }
 
+// The end came after the office book took a waiting proposal and before this computer's
+// book let it go (or a save reached the server and its answer never came back): the next
+// move finds it there and keeps it once.
+void OfficeBookTest::aProposalAlreadyMovedIsNotKeptTwice() {
+    const ServerBook::ServerAddress address = freshDatabase();
+    SetConfiguredServer(address);
+    QVERIFY(server->stop());
+    Proposal waiting = inFull();
+    BookChange change;
+    QVERIFY(!KeepInTheBook(waiting, change).isOnServer());
+    closeTheBook();
+    QVERIFY(server->start());
+    {
+        ProposalBook office(address);
+        Proposal alreadyThere = waiting;
+        alreadyThere.number = 0;
+        QVERIFY(office.save(alreadyThere).copyFollowed());
+        QCOMPARE(alreadyThere.number, 1);
+    }
+    ProposalBook& office = TheBook();
+    QVERIFY(office.isOnServer());
+    QVERIFY2(office.takeOpeningNotice().contains(
+                 QStringLiteral("proposal %1 is now proposal 1").arg(waiting.number)),
+             "the number it has in the office book is told");
+    QCOMPARE(office.count(), 1);
+    ProposalBook local(ProposalBook::defaultPath(), ProposalBook::defaultBackupPath());
+    QCOMPARE(local.count(), 0);
+}
+
+// A server that answers but refuses the password is told as it is, and what is printed
+// meanwhile waits on this computer as it would for a server that does not answer.
+void OfficeBookTest::aRefusedPasswordKeepsProposalsHereToo() {
+    const QString database = freshDatabase().database;
+    QVERIFY(server->run(QStringLiteral("ALTER DATABASE %1 OWNER TO estimator").arg(database)));
+    const ServerBook::ServerAddress address = server->address(database, "estimator");
+    qputenv("PGPASSFILE", "/nonexistent");
+    qputenv("PGPASSWORD", "wrong");
+    SetConfiguredServer(address);
+    Proposal proposal = downAndFinal();
+    BookChange change;
+    ProposalBook& here = KeepInTheBook(proposal, change);
+    QVERIFY(!here.isOnServer());
+    const QString told = here.takeOpeningNotice();
+    QVERIFY2(told.contains("refused the password of user estimator"), qPrintable(told));
+    QCOMPARE(here.waitingForOffice(), QList<int>{proposal.number});
+    // The right password: the proposal moves, under the estimator's own user.
+    qputenv("PGPASSWORD", "secret");
+    QVERIFY(TheBook().isOnServer());
+    QCOMPARE(TheBook().count(), 1);
+}
+
 void OfficeBookTest::connectionFailuresAreSaidPlainly_data() {
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("user");
@@ -326,6 +380,16 @@ void OfficeBookTest::addressesReadAndWritten_data() {
                                    << "/run/postgresql" << 5432 << "proposals"
                                    << "pat"
                                    << "postgresql://pat@/proposals?host=/run/postgresql";
+    QTest::newRow("socket folder, another port, no user")
+        << "postgresql:///proposals?host=/run/postgresql&port=5433"
+        << "/run/postgresql" << 5433 << "proposals"
+        << ""
+        << "postgresql:///proposals?host=/run/postgresql&port=5433";
+    QTest::newRow("a setting Larkspan would drop")
+        << "postgresql://pat@office.example/proposals?sslmode=require"
+        << "" << 0 << ""
+        << ""
+        << "";
     QTest::newRow("no database") << "postgresql://pat@office.example/"
                                  << "" << 0 << ""
                                  << ""
