@@ -9,7 +9,7 @@
 //
 // runs: saves per estimator, 200 by default; ADDRESS: a server's database
 // (postgresql://user@host:port/database) whose book may be filled; without one a throw-away
-// server is started on a Unix socket, as the tests do.
+// server is started on a Unix socket, as the tests do, but writing through to the disk.
 
 #include "BookGenerator.h"
 #include "ProposalBook.h"
@@ -150,7 +150,8 @@ int main(int argc, char* argv[]) {
             return 2;
         }
     } else {
-        server = std::make_unique<ThrowawayServer>();
+        // Durable, as an office's server is: every commit waits for the disk.
+        server = std::make_unique<ThrowawayServer>(true);
         if (!server->isRunning()) {
             std::fprintf(stderr, "bench_server: no server: %s\n", qPrintable(server->skipReason()));
             return 1;

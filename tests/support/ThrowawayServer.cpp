@@ -28,7 +28,7 @@ QString serverPrograms() {
 
 } // namespace
 
-ThrowawayServer::ThrowawayServer() {
+ThrowawayServer::ThrowawayServer(bool durable) : m_durable(durable) {
     m_bin = serverPrograms();
     if (m_bin.isEmpty()) {
         m_skipReason = QStringLiteral("no PostgreSQL server programs (initdb, pg_ctl) in "
@@ -103,12 +103,12 @@ bool ThrowawayServer::runTool(const QString& tool, const QStringList& arguments)
 
 bool ThrowawayServer::start() {
     const QString data = m_folder.filePath(QStringLiteral("data"));
-    m_running =
-        runTool(QStringLiteral("pg_ctl"),
-                {QStringLiteral("-D"), data, QStringLiteral("-l"),
-                 m_folder.filePath(QStringLiteral("log")), QStringLiteral("-o"),
-                 QStringLiteral("-k %1 -c listen_addresses= -F -p 5432").arg(m_folder.path()),
-                 QStringLiteral("-w"), QStringLiteral("start")});
+    m_running = runTool(QStringLiteral("pg_ctl"),
+                        {QStringLiteral("-D"), data, QStringLiteral("-l"),
+                         m_folder.filePath(QStringLiteral("log")), QStringLiteral("-o"),
+                         QStringLiteral("-k %1 -c listen_addresses= %2 -p 5432")
+                             .arg(m_folder.path(), m_durable ? QString() : QStringLiteral("-F")),
+                         QStringLiteral("-w"), QStringLiteral("start")});
     return m_running;
 }
 

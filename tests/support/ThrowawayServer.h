@@ -11,7 +11,9 @@
 // server, and skipReason() says why.
 class ThrowawayServer {
 public:
-    ThrowawayServer();
+    // `durable`: the server writes through to the disk (fsync) as a real one does; the tests
+    // leave it off, for speed.
+    explicit ThrowawayServer(bool durable = false);
     ~ThrowawayServer();
     ThrowawayServer(const ThrowawayServer&) = delete;
     ThrowawayServer& operator=(const ThrowawayServer&) = delete;
@@ -39,6 +41,7 @@ private:
     QString m_bin;
     QString m_superuser;
     bool m_asPostgres = false;
+    bool m_durable = false;
     bool m_running = false;
     QString m_skipReason;
 };
