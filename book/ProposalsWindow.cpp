@@ -38,6 +38,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <malloc.h>
 
 namespace {
 QPointer<ProposalsWindow> openWindow;
@@ -73,6 +74,10 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     setObjectName(QStringLiteral("ProposalsWindow"));
     setWindowTitle(QStringLiteral("Proposals"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // What the list held goes back to the system once the window and its table are gone:
+    // the C library keeps freed memory for reuse otherwise, and a big book's texts are tens
+    // of megabytes.
+    connect(this, &QObject::destroyed, [] { QTimer::singleShot(0, [] { malloc_trim(0); }); });
     // The main menu waits while the book is open: one road at a time to the forms. The
     // help window, of no form, stays free to use beside it.
     setWindowModality(Qt::WindowModal);

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -36,6 +38,17 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The process's resident memory, in MB, as the system counts it.
+double residentMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
 }
 
 double elapsedMs(const QElapsedTimer& timer) {
@@ -88,6 +101,12 @@ int main(int argc, char* argv[]) {
     TheBook();
     const double bookOpenMs = elapsedMs(opened);
     std::printf("book opened and examined                 %7.2f ms\n", bookOpenMs);
+    // The main menu's memory: what making the book left behind given back first, as the
+    // program at its main menu never made one.
+    malloc_trim(0);
+    QCoreApplication::processEvents();
+    const double menuMb = residentMb();
+    double openMb = 0;
     Timing opening;
     for (int run = 0; run <= runs; ++run) {
         QElapsedTimer timer;
@@ -96,9 +115,10 @@ int main(int argc, char* argv[]) {
         QCoreApplication::processEvents();
         window.repaint(); // painted, rows and all
         const double ms = elapsedMs(timer);
-        if (run == 0)
+        if (run == 0) {
             opening.first = ms; // opens the book file too
-        else
+            openMb = residentMb();
+        } else
             opening.times.push_back(ms);
         if (run < runs)
             delete &window;
@@ -137,6 +157,12 @@ int main(int argc, char* argv[]) {
     std::printf("  \"%s\" shows %d of %d proposals; %zu keystrokes timed\n", qPrintable(search),
                 shownAtEnd, count, keys.times.size());
     delete &window;
+    QCoreApplication::processEvents();
+    const double closedMb = residentMb();
+    std::printf("memory at the main menu %.1f MB; window open (first time) %+.1f MB, goal +30 MB: "
+                "%s; window closed %+.1f MB, goal within 5 MB: %s\n",
+                menuMb, openMb - menuMb, openMb - menuMb < 30 ? "MET" : "NOT MET",
+                closedMb - menuMb, closedMb - menuMb < 5 ? "MET" : "NOT MET");
     closeTheBook();
     return 0;
 }
