@@ -2,6 +2,7 @@
 #include "CommonDialog.h"
 #include "ProposalBook.h"
 #include "TestSupport.h"
+#include "ThrowawayServer.h"
 #include "printing/PrintRoutines.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ private slots:
     void commandsLeaveEveryFileAsItWas();
     void refusalsGoToStandardErrorWithExitOne_data();
     void refusalsGoToStandardErrorWithExitOne();
+    void theOfficeBookIsReadAndNamed();
 
 private:
     std::unique_ptr<ProgramFixture> fixture;
@@ -302,6 +304,44 @@ void ProposalCommandsTest::refusalsGoToStandardErrorWithExitOne() {
     const QString expected = err.contains(QStringLiteral("%1")) ? err.arg(folder->path()) : err;
     QVERIFY2(result.err.startsWith(expected), qPrintable(result.err));
     QVERIFY(!QFileInfo::exists(folder->filePath("out.pdf")));
+}
+
+// Where Larkspan.ini names an office server, the commands read the office book and say so
+// on standard error, stdout staying as a script reads it; a server that cannot be reached
+// is said, with status 1.
+void ProposalCommandsTest::theOfficeBookIsReadAndNamed() {
+    ThrowawayServer server;
+    if (!server.skipReason().isEmpty())
+        QSKIP(qPrintable(server.skipReason()));
+    QVERIFY(server.isRunning());
+    QVERIFY(server.createDatabase("office"));
+    const ServerBook::ServerAddress address = server.address("office");
+    {
+        ProposalBook office(address);
+        Proposal proposal = patDoe();
+        proposal.customer.name = "Office Customer";
+        QVERIFY(office.save(proposal).copyFollowed());
+    }
+    writeTestFile(folder->filePath("Larkspan.ini"),
+                  QStringLiteral("[Book]\nServer=%1\n").arg(address.uri()).toUtf8());
+
+    const Run list = run(program, {"--list"});
+    QCOMPARE(list.exitCode, 0);
+    QVERIFY2(list.out.startsWith("1\t2026-12-15\tOffice Customer\t1500.00\t"),
+             qPrintable(list.out));
+    QCOMPARE(list.out.count('\n'), 1);
+    QCOMPARE(list.err, QStringLiteral("larkspan: the proposal book is the office book on %1.\n")
+                           .arg(address.uri()));
+    const Run where = run(program, {"--data-folder"});
+    QCOMPARE(where.exitCode, 0);
+    QVERIFY(where.err.contains(address.uri()));
+
+    QVERIFY(server.stop());
+    const Run away = run(program, {"--list"});
+    QCOMPARE(away.exitCode, 1);
+    QVERIFY2(away.err.contains("The office book cannot be reached: the server does not answer"),
+             qPrintable(away.err));
+    QCOMPARE(away.out, QString());
 }
 
 LARKSPAN_TEST_MAIN(ProposalCommandsTest)
