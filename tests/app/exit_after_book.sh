@@ -33,12 +33,20 @@ unset WAYLAND_DISPLAY
 
 "$work/Larkspan/larkspan" >"$work/output" 2>&1 &
 larkspan=$!
-# Waits for a window whose title matches, and gives it the keyboard.
+# Waits for a window whose title matches, and gives it the keyboard. A window that goes
+# while xdotool looks at the windows (the splash closing) makes xdotool stop with an X
+# error: it looks again.
 focus() {
-    local window
-    window=$(timeout 20 xdotool search --sync --name "$1" | head -n 1)
+    local window=""
+    for _ in $(seq 200); do
+        window=$(xdotool search --name "$1" 2>/dev/null | head -n 1)
+        if [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null; then
+            break
+        fi
+        window=""
+        sleep 0.1
+    done
     [ -n "$window" ] || fail "no window '$1' appeared"
-    xdotool windowfocus --sync "$window"
     sleep 0.3
 }
 focus 'Larkspan by Quorvane Co'
