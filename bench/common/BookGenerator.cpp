@@ -172,3 +172,32 @@ GeneratedBook generateBook(const QString& path, const QString& backupPath, int p
     made.bytes = QFileInfo(path).size();
     return made;
 }
+
+Proposal typicalProposal() {
+    Proposal proposal;
+    proposal.date = QDate(2026, 12, 15);
+    proposal.business = {"Ace Roofing Co.", "1 Main St",      "", "Springfield", "IL",
+                         "62701",           "(217) 555-0199", ""};
+    proposal.customer = {"Jane Customer", "12 Elm Street", "Springfield", "IL",
+                         "62704",         "(217) 555-0100"};
+    proposal.body =
+        QStringLiteral("We hereby propose to furnish the materials and \r\nperform the labor "
+                       "necessary for the completion of \r\n"
+                       "a new roof on the detached garage: tear-off of the existing shingles down "
+                       "to the deck, replacement "
+                       "of damaged decking at the going rate per sheet, ice and water shield along "
+                       "the eaves and valleys, "
+                       "synthetic underlayment, drip edge, architectural shingles in the colour "
+                       "chosen by the owner, ridge "
+                       "vent, new pipe boots and flashing, and removal of all debris.\r\n\r\n"
+                       "All material is gauranteed to be as specified, and the work to be "
+                       "performed in accordance with the "
+                       "drawings and specifications submitted for above work and completed in "
+                       "substantial workmanlike manner");
+    proposal.locale = "en_US";
+    proposal.price = Currency::fromCents(1200000);
+    proposal.validityDays = "30";
+    proposal.payments = {{QDate(2026, 12, 20), Currency::fromCents(400000)},
+                         {QDate(2027, 1, 15), Currency::fromCents(800000)}};
+    return proposal;
+}

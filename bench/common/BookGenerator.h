@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Proposal.h"
+
 #include <QString>
 
 // Makes a realistic proposal book for the benchmarks: customers who come back (one in four
@@ -16,3 +18,6 @@ struct GeneratedBook {
 };
 GeneratedBook generateBook(const QString& path, const QString& backupPath, int proposals,
                            int years = 10);
+
+// A proposal of the usual size: a body of some 900 characters and two payments.
+Proposal typicalProposal();

@@ -40,37 +40,14 @@ double percentile(std::vector<double> values, double share) {
     return values[at];
 }
 
-Proposal typicalProposal(int index) {
-    Proposal proposal;
-    proposal.date = QDate(2026, 12, 15);
-    proposal.business = {"Ace Roofing Co.", "1 Main St",      "", "Springfield", "IL",
-                         "62701",           "(217) 555-0199", ""};
-    proposal.customer = {QStringLiteral("Customer %1").arg(index),
-                         "12 Elm Street",
-                         "Springfield",
-                         "IL",
-                         "62704",
-                         "(217) 555-0100"};
-    proposal.body = QStringLiteral("Tear off the existing shingles down to the deck, replace "
-                                   "damaged decking, ice and water shield along the eaves, "
-                                   "synthetic underlayment, architectural shingles, ridge vent "
-                                   "and new flashing; all debris removed. ")
-                        .repeated(6);
-    proposal.locale = "en_US";
-    proposal.price = Currency::fromCents(1200000);
-    proposal.validityDays = "30";
-    proposal.payments = {{QDate(2026, 12, 20), Currency::fromCents(400000)},
-                         {QDate(2027, 1, 15), Currency::fromCents(800000)}};
-    return proposal;
-}
-
 // One estimator: `runs` saves, each timed; prints "ms N" per save and "failed ..." per
 // failure.
 int writer(const ServerBook::ServerAddress& address, int runs) {
     try {
         ProposalBook book(address);
         for (int i = 0; i < runs; ++i) {
-            Proposal proposal = typicalProposal(i);
+            Proposal proposal = typicalProposal();
+            proposal.customer.name = QStringLiteral("Customer %1").arg(i);
             QElapsedTimer timer;
             timer.start();
             try {

@@ -39,13 +39,11 @@ private slots:
     void aListOfTheBookNoLongerInUseIsReadAgain();
 
 private:
-    ServerBook::ServerAddress freshDatabase();
     // File / Book Location... in the Proposals window, answered by `answer`.
     bool chooseBookLocation(const std::function<void(BookLocationDialog*)>& answer);
 
     std::unique_ptr<ThrowawayServer> server;
     std::unique_ptr<ProgramFixture> fixture;
-    int databases = 0;
 };
 
 void OfficeWindowTest::initTestCase() {
@@ -68,13 +66,6 @@ void OfficeWindowTest::cleanup() {
     fixture.reset();
 }
 
-ServerBook::ServerAddress OfficeWindowTest::freshDatabase() {
-    const QString name = QStringLiteral("window%1").arg(++databases);
-    if (!server->createDatabase(name))
-        qFatal("the test's database cannot be made");
-    return server->address(name);
-}
-
 bool OfficeWindowTest::chooseBookLocation(const std::function<void(BookLocationDialog*)>& answer) {
     bool answered = false;
     whenDialogOpens([&](QDialog* dialog) {
@@ -91,7 +82,7 @@ bool OfficeWindowTest::chooseBookLocation(const std::function<void(BookLocationD
 }
 
 void OfficeWindowTest::anotherEstimatorsProposalShows() {
-    const ServerBook::ServerAddress address = freshDatabase();
+    const ServerBook::ServerAddress address = server->newDatabase();
     SetConfiguredServer(address);
     ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
@@ -105,7 +96,7 @@ void OfficeWindowTest::anotherEstimatorsProposalShows() {
 }
 
 void OfficeWindowTest::theOfficeServerIsChosenWithKeys() {
-    const ServerBook::ServerAddress address = freshDatabase();
+    const ServerBook::ServerAddress address = server->newDatabase();
     ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QVERIFY(chooseBookLocation([&](BookLocationDialog* dialog) {
@@ -154,7 +145,7 @@ void OfficeWindowTest::theOfficeServerIsChosenWithKeys() {
 }
 
 void OfficeWindowTest::thisComputersBookIsCopiedToTheServer() {
-    const ServerBook::ServerAddress address = freshDatabase();
+    const ServerBook::ServerAddress address = server->newDatabase();
     {
         ProposalBook office(address);
         Proposal there = downAndFinal();
@@ -199,7 +190,7 @@ void OfficeWindowTest::thisComputersBookIsCopiedToTheServer() {
 // next finds this computer's book in use, reads the list again and acts on nothing, as
 // the number chosen was the office book's.
 void OfficeWindowTest::aListOfTheBookNoLongerInUseIsReadAgain() {
-    const ServerBook::ServerAddress address = freshDatabase();
+    const ServerBook::ServerAddress address = server->newDatabase();
     SetConfiguredServer(address);
     QVERIFY(server->stop());
     Proposal local = downAndFinal(); // this computer's proposal 1, waiting

@@ -42,12 +42,8 @@ private slots:
     void addressesReadAndWritten();
 
 private:
-    // A new database for the test, and its address.
-    ServerBook::ServerAddress freshDatabase();
-
     std::unique_ptr<ThrowawayServer> server;
     std::unique_ptr<ProgramFixture> fixture;
-    int databases = 0;
 };
 
 void OfficeBookTest::initTestCase() {
@@ -71,15 +67,8 @@ void OfficeBookTest::cleanup() {
         QVERIFY(server->start());
 }
 
-ServerBook::ServerAddress OfficeBookTest::freshDatabase() {
-    const QString name = QStringLiteral("book%1").arg(++databases);
-    if (!server->createDatabase(name))
-        qFatal("the test's database cannot be made");
-    return server->address(name);
-}
-
 void OfficeBookTest::theFirstConnectionSetsTheBookUp() {
-    const ServerBook::ServerAddress address = freshDatabase();
+    const ServerBook::ServerAddress address = server->newDatabase();
     {
         ProposalBook first(address);
         QVERIFY(first.isOnServer());
@@ -99,7 +88,7 @@ void OfficeBookTest::theFirstConnectionSetsTheBookUp() {
 }
 
 void OfficeBookTest::aBookOfANewerLarkspanIsRefused() {
-    const ServerBook::ServerAddress address = freshDatabase();
+    const ServerBook::ServerAddress address = server->newDatabase();
     { ProposalBook made(address); }
     QVERIFY(server->run("UPDATE book_schema SET version = 99", address.database));
     try {
@@ -113,7 +102,7 @@ void OfficeBookTest::aBookOfANewerLarkspanIsRefused() {
 
 // What the book keeps on this computer it keeps on the server alike.
 void OfficeBookTest::everyRecordRoundTrips() {
-    ProposalBook book(freshDatabase());
+    ProposalBook book(server->newDatabase());
     QList<Proposal> kept;
     for (Proposal proposal : {downAndFinal(), inFull(), eightPayments(), nonLatin(), emptySlot()}) {
         QVERIFY(book.save(proposal).copyFollowed());
@@ -154,7 +143,7 @@ void OfficeBookTest::everyRecordRoundTrips() {
 
 // Two estimators keep 500 proposals each at the same moment, each in a process of its own.
 void OfficeBookTest::twoEstimatorsAtOnceGetDistinctNumbers() {
-    const ServerBook::ServerAddress address = freshDatabase();
+    const ServerBook::ServerAddress address = server->newDatabase();
     { ProposalBook made(address); } // set up before the race, as the first start would
     QProcess first, second;
     for (QProcess* estimator : {&first, &second})
@@ -176,7 +165,7 @@ void OfficeBookTest::twoEstimatorsAtOnceGetDistinctNumbers() {
 }
 
 void OfficeBookTest::aDeletedNumberIsNotGivenAgain() {
-    ProposalBook book(freshDatabase());
+    ProposalBook book(server->newDatabase());
     Proposal first = downAndFinal(), second = inFull(), third = inFull();
     QVERIFY(book.save(first).copyFollowed());
     QVERIFY(book.save(second).copyFollowed());
@@ -188,7 +177,7 @@ void OfficeBookTest::aDeletedNumberIsNotGivenAgain() {
 // Copying this computer's book to the server: numbers free on the server are kept, taken
 // ones get the server's next, and new proposals come after them all.
 void OfficeBookTest::importKeepsFreeNumbersAndRenumbersTakenOnes() {
-    ProposalBook book(freshDatabase());
+    ProposalBook book(server->newDatabase());
     Proposal there = downAndFinal();
     QVERIFY(book.save(there).copyFollowed()); // 1
     QList<ImportedProposal> rows;
@@ -209,7 +198,7 @@ void OfficeBookTest::importKeepsFreeNumbersAndRenumbersTakenOnes() {
 }
 
 void OfficeBookTest::anotherEstimatorsChangeIsHeard() {
-    const ServerBook::ServerAddress address = freshDatabase();
+    const ServerBook::ServerAddress address = server->newDatabase();
     ProposalBook mine(address), theirs(address);
     QSqlDriver* notifier = mine.changeNotifier();
     QVERIFY(notifier);
@@ -225,7 +214,7 @@ void OfficeBookTest::anotherEstimatorsChangeIsHeard() {
 // computer, marked waiting, and moves to the office book under its next number once the
 // server is back; it is in one book at a time, never lost.
 void OfficeBookTest::anOutageKeepsProposalsHereUntilTheServerIsBack() {
-    const ServerBook::ServerAddress address = freshDatabase();
+    const ServerBook::ServerAddress address = server->newDatabase();
     SetConfiguredServer(address);
     QCOMPARE(ConfiguredServer(), std::optional(address));
     Proposal before = downAndFinal();
@@ -266,7 +255,7 @@ void OfficeBookTest::anOutageKeepsProposalsHereUntilTheServerIsBack() {
 // book let it go (or a save reached the server and its answer never came back): the next
 // move finds it there and keeps it once.
 void OfficeBookTest::aProposalAlreadyMovedIsNotKeptTwice() {
-    const ServerBook::ServerAddress address = freshDatabase();
+    const ServerBook::ServerAddress address = server->newDatabase();
     SetConfiguredServer(address);
     QVERIFY(server->stop());
     Proposal waiting = inFull();
@@ -294,7 +283,7 @@ void OfficeBookTest::aProposalAlreadyMovedIsNotKeptTwice() {
 // A server that answers but refuses the password is told as it is, and what is printed
 // meanwhile waits on this computer as it would for a server that does not answer.
 void OfficeBookTest::aRefusedPasswordKeepsProposalsHereToo() {
-    const QString database = freshDatabase().database;
+    const QString database = server->newDatabase().database;
     QVERIFY(server->run(QStringLiteral("ALTER DATABASE %1 OWNER TO estimator").arg(database)));
     const ServerBook::ServerAddress address = server->address(database, "estimator");
     qputenv("PGPASSFILE", "/nonexistent");

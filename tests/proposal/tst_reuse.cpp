@@ -47,14 +47,15 @@ bool chooseFromFileMenu(Qt::Key entry) {
 }
 
 // A stand-in for xdg-email in a folder put first on PATH: it writes its arguments, one a
-// line, and the first bytes of the file it was given, then ends.
+// line, and the first bytes of the file it was given (whole, under its name at once, so the
+// test never reads it half written), then ends.
 class FakeMailer {
 public:
     FakeMailer() : m_path(qgetenv("PATH")) {
         writeTestFile(m_folder.filePath("xdg-email"),
                       "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n"
                       "while [ \"$1\" != --attach ]; do shift; done\n"
-                      "head -c 5 \"$2\" > \"$0.pdf\"\n");
+                      "head -c 5 \"$2\" > \"$0.part\" && mv \"$0.part\" \"$0.pdf\"\n");
         QFile::setPermissions(m_folder.filePath("xdg-email"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", m_folder.path().toLocal8Bit() + ':' + m_path);

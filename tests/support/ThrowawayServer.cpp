@@ -151,3 +151,10 @@ bool ThrowawayServer::run(const QString& sql, const QString& database) const {
 bool ThrowawayServer::createDatabase(const QString& name) const {
     return run(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
 }
+
+ServerBook::ServerAddress ThrowawayServer::newDatabase() {
+    const QString name = QStringLiteral("book%1").arg(++m_databases);
+    if (!createDatabase(name))
+        qFatal("the test's database cannot be made");
+    return address(name);
+}

@@ -29,6 +29,9 @@ public:
     bool run(const QString& sql, const QString& database = QStringLiteral("postgres")) const;
     // A new, empty database of the given name.
     bool createDatabase(const QString& name) const;
+    // A new, empty database of a name of its own ("book1", "book2" ...), and its address;
+    // a failure to make it ends the test run.
+    ServerBook::ServerAddress newDatabase();
 
     // Stops and starts the server again, keeping its databases.
     bool stop();
@@ -42,6 +45,7 @@ private:
     QString m_superuser;
     bool m_asPostgres = false;
     bool m_durable = false;
+    int m_databases = 0;
     bool m_running = false;
     QString m_skipReason;
 };
