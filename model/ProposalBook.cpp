@@ -1097,23 +1097,10 @@ BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals,
         });
 }
 
-int ProposalBook::numberOfSame(const Proposal& proposal) const {
+QList<int> ProposalBook::numbersOfSame(const Proposal& proposal) const {
+    QList<int> numbers;
     if (!hasBook())
-        return 0;
-    const QString sameSelect =
-        QStringLiteral("SELECT min(number) FROM proposals WHERE made_on = ? AND customer_name = ? "
-                       "AND body = ? AND price_cents %1")
-            .arg(proposal.price ? QStringLiteral("= ?") : QStringLiteral("IS NULL"));
-    QVariantList values{BookSchema::dateValue(proposal.date), proposal.customer.name,
-                        proposal.body};
-    if (proposal.price)
-        values << BookSchema::centsValue(proposal.price);
-    return valueOf(db(), sameSelect, values).toInt();
-}
-
-int ProposalBook::numberOfCopy(const Proposal& proposal) const {
-    if (!hasBook())
-        return 0;
+        return numbers;
     const QString sameSelect =
         QStringLiteral("SELECT number FROM proposals WHERE made_on = ? AND customer_name = ? "
                        "AND body = ? AND price_cents %1 ORDER BY number")
@@ -1127,9 +1114,18 @@ int ProposalBook::numberOfCopy(const Proposal& proposal) const {
         query.addBindValue(BookSchema::centsValue(proposal.price));
     if (!query.exec())
         failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
-    QList<int> candidates;
     while (query.next())
-        candidates << query.value(0).toInt();
+        numbers << query.value(0).toInt();
+    return numbers;
+}
+
+int ProposalBook::numberOfSame(const Proposal& proposal) const {
+    const QList<int> same = numbersOfSame(proposal);
+    return same.isEmpty() ? 0 : same.first();
+}
+
+int ProposalBook::numberOfCopy(const Proposal& proposal) const {
+    const QList<int> candidates = numbersOfSame(proposal);
     // The page whole, whatever became of it since (its number and status are the book's).
     auto page = [](Proposal whole) {
         whole.number = 0;

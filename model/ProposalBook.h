@@ -227,6 +227,8 @@ private:
     int highestNumberSeen() const;
     void followCopy();
     void addLaterIndexes();
+    // The numbers of the kept proposals with the proposal's date, customer, price and text.
+    QList<int> numbersOfSame(const Proposal& proposal) const;
     void writeCopyWhole();
     QString setAside(const QString& path, const QString& kind);
     void tell(const QString& notice);
