@@ -3,8 +3,11 @@
 #include "DateText.h"
 #include "Desktop.h"
 #include "FollowUpColours.h"
+#include "RuntimeError.h"
+#include "SearchText.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <limits>
 
 namespace {
@@ -12,11 +15,7 @@ namespace {
 QString shownName(const QString& name) {
     return name.isEmpty() ? name : name.at(0).toUpper() + name.mid(1);
 }
-} // namespace
 
-ProposalTableModel::ProposalTableModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-namespace {
 QString oneLine(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     text.replace(u'\n', u' ');
@@ -26,60 +25,170 @@ QString oneLine(QString text) {
 QString dateText(const QDate& date) {
     return date.isValid() ? shortDateText(date) : QString();
 }
+
 // As much of the body as a row can show: enough to tell forty proposals for one customer
 // apart. The opening lines that every proposal begins with tell nothing apart, and are left
 // out where the text still begins with them.
+constexpr qsizetype ShownText = 160;
+qsizetype textReadForShowing() {
+    return InitialBodyText().size() + ShownText + 20;
+}
 QString startOfText(const QString& body) {
-    constexpr qsizetype Shown = 160;
     const QString& opening = InitialBodyText();
     const qsizetype from = body.startsWith(opening) ? opening.size() : 0;
-    return oneLine(body.mid(from, Shown + 20)).simplified().left(Shown);
+    return oneLine(body.mid(from, ShownText + 20)).simplified().left(ShownText);
 }
+// How many texts the table keeps read: many screens' worth.
+constexpr qsizetype TextsKept = 2000;
+// How many proposals the index takes in at a time while the window waits.
+constexpr int IndexedAtATime = 400;
 } // namespace
 
-const ProposalTableModel::SortKeys& ProposalTableModel::sortKeysOf(int row) const {
-    if (m_sortKeys.isEmpty() && !m_proposals.isEmpty()) {
-        m_sortKeys.reserve(m_proposals.size());
-        for (const ProposalSummary& proposal : m_proposals) {
-            // A proposal without a price sorts before every amount.
-            m_sortKeys.append(
-                {oneLine(proposal.customer.name), startOfText(proposal.body),
-                 proposal.price ? proposal.price->raw() : std::numeric_limits<qint64>::min()});
-        }
-    }
-    return m_sortKeys.at(row);
+ProposalRow ProposalRow::of(const ProposalSummary& proposal, quint16 locale) {
+    ProposalRow row;
+    row.number = proposal.number;
+    row.plan = proposal.plan;
+    row.status = proposal.status;
+    row.locale = locale;
+    row.m_date = dayNumber(proposal.date);
+    row.m_validThrough = dayNumber(proposal.validThrough);
+    row.m_statusDate = dayNumber(proposal.statusDate);
+    row.m_hasPrice = proposal.price.has_value();
+    row.m_price = proposal.price ? proposal.price->raw() : 0;
+    const QString name =
+        oneLine(proposal.customer.name).left(std::numeric_limits<quint16>::max() - 1);
+    row.m_nameLength = quint16(name.size());
+    row.m_nameAndTelephone = name + proposal.customer.telephone;
+    row.m_nameAndTelephone.squeeze();
+    return row;
 }
 
-void ProposalTableModel::setProposals(QList<ProposalSummary> proposals) {
+void ProposalRow::setStatus(ProposalStatus to, const QDate& on) {
+    status = to;
+    m_statusDate = dayNumber(on);
+}
+
+std::optional<Currency> ProposalRow::price() const {
+    if (!m_hasPrice)
+        return std::nullopt;
+    return Currency::fromTenThousandths(m_price);
+}
+
+ProposalTableModel::ProposalTableModel(std::function<ProposalBook*()> book, QObject* parent)
+    : QAbstractTableModel(parent), m_book(std::move(book)) {}
+
+quint16 ProposalTableModel::localeIndex(const QString& locale) {
+    qsizetype at = m_locales.indexOf(locale);
+    if (at < 0) {
+        // A book holds a handful of locales; past the many the last one stands for the rest.
+        if (m_locales.size() >= std::numeric_limits<quint16>::max())
+            return quint16(m_locales.size() - 1);
+        at = m_locales.size();
+        m_locales.append(locale);
+    }
+    return quint16(at);
+}
+
+void ProposalTableModel::read(const ProposalBook& book) {
     beginResetModel();
-    m_proposals = std::move(proposals);
-    m_sortKeys.clear();
+    m_rows.clear();
+    m_texts.clear();
+    m_textSortKeys.clear();
+    try {
+        m_rows.reserve(size_t(book.count()));
+        book.eachListed([this](const ProposalSummary& proposal) {
+            m_rows.push_back(ProposalRow::of(proposal, localeIndex(proposal.locale)));
+        });
+    } catch (...) {
+        m_rows.clear();
+        endResetModel();
+        throw;
+    }
+    m_rows.shrink_to_fit();
+    endResetModel();
+}
+
+void ProposalTableModel::setProposals(const QList<ProposalSummary>& proposals) {
+    beginResetModel();
+    m_rows.clear();
+    m_texts.clear();
+    m_textSortKeys.clear();
+    for (const ProposalSummary& proposal : proposals) {
+        m_rows.push_back(ProposalRow::of(proposal, localeIndex(proposal.locale)));
+        m_texts.insert(proposal.number, startOfText(proposal.body));
+    }
     endResetModel();
 }
 
 void ProposalTableModel::removeProposalAt(int row) {
     beginRemoveRows({}, row, row);
-    m_proposals.removeAt(row);
-    if (!m_sortKeys.isEmpty())
-        m_sortKeys.removeAt(row);
+    m_rows.erase(m_rows.begin() + row);
+    if (!m_textSortKeys.empty())
+        m_textSortKeys.erase(m_textSortKeys.begin() + row);
     endRemoveRows();
 }
 
 void ProposalTableModel::setStatusAt(int row, ProposalStatus status, const QDate& on) {
-    m_proposals[row].status = status;
-    m_proposals[row].statusDate = on;
+    m_rows[size_t(row)].setStatus(status, on);
     emit dataChanged(index(row, Status), index(row, Status));
 }
 
 int ProposalTableModel::rowOfNumber(int number) const {
-    for (int row = 0; row < m_proposals.size(); ++row)
-        if (m_proposals[row].number == number)
-            return row;
+    // The rows are read by number.
+    const auto at =
+        std::lower_bound(m_rows.begin(), m_rows.end(), number,
+                         [](const ProposalRow& row, int wanted) { return row.number < wanted; });
+    if (at != m_rows.end() && at->number == number)
+        return int(at - m_rows.begin());
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        if (m_rows[row].number == number)
+            return int(row);
     return -1;
 }
 
+QString ProposalTableModel::priceText(const ProposalRow& row) const {
+    Proposal page;
+    page.locale = m_locales.value(row.locale);
+    return page.moneyText(row.price());
+}
+
+QString ProposalTableModel::textOf(const ProposalRow& row) const {
+    if (const auto known = m_texts.constFind(row.number); known != m_texts.cend())
+        return *known;
+    QString text;
+    try {
+        if (const ProposalBook* book = m_book())
+            text = startOfText(book->textStart(row.number, int(textReadForShowing())));
+    } catch (const RuntimeError&) {
+        // Shown empty; the window tells of the book's failure at the next thing it does.
+    }
+    if (m_texts.size() >= TextsKept)
+        m_texts.clear();
+    m_texts.insert(row.number, text);
+    return text;
+}
+
+const QString& ProposalTableModel::textSortKey(int row) const {
+    if (m_textSortKeys.size() != m_rows.size()) {
+        m_textSortKeys.assign(m_rows.size(), QString());
+        try {
+            if (const ProposalBook* book = m_book())
+                book->eachTextStart(int(textReadForShowing()),
+                                    [&](int number, const QString& start) {
+                                        if (const int at = rowOfNumber(number); at >= 0) {
+                                            m_textSortKeys[size_t(at)] = startOfText(start);
+                                            m_textSortKeys[size_t(at)].squeeze();
+                                        }
+                                    });
+        } catch (const RuntimeError&) {
+            // Sorted as far as the texts could be read.
+        }
+    }
+    return m_textSortKeys[size_t(row)];
+}
+
 int ProposalTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_proposals.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int ProposalTableModel::columnCount(const QModelIndex& parent) const {
@@ -87,46 +196,49 @@ int ProposalTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ProposalTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_proposals.size())
+    if (!index.isValid() || size_t(index.row()) >= m_rows.size())
         return {};
-    const ProposalSummary& proposal = m_proposals[index.row()];
+    const ProposalRow& proposal = m_rows[size_t(index.row())];
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case Number:
             return proposal.number;
         case Date:
-            return dateText(proposal.date);
+            return dateText(proposal.date());
         case Customer:
-            return oneLine(proposal.customer.name);
+            return proposal.customerName().toString();
         case Price:
-            return proposal.priceText();
+            return priceText(proposal);
         case ValidThrough:
-            return dateText(proposal.validThrough);
+            return dateText(proposal.validThrough());
         case Plan:
             return shownName(planName(proposal.plan));
         case Status:
             return shownName(followUpName(proposal.followUp(Today())));
         case Text:
-            return startOfText(proposal.body);
+            return textOf(proposal);
         }
     } else if (role == SortRole) {
         switch (index.column()) {
         case Number:
             return proposal.number;
         case Date:
-            return proposal.date;
+            return proposal.date();
         case Customer:
-            return sortKeysOf(index.row()).customer;
-        case Price:
-            return sortKeysOf(index.row()).price;
+            return proposal.customerName().toString();
+        case Price: {
+            // A proposal without a price sorts before every amount.
+            const std::optional<Currency> price = proposal.price();
+            return price ? price->raw() : std::numeric_limits<qint64>::min();
+        }
         case ValidThrough:
-            return proposal.validThrough;
+            return proposal.validThrough();
         case Plan:
             return int(proposal.plan);
         case Status:
             return int(proposal.followUp(Today()));
         case Text:
-            return sortKeysOf(index.row()).text;
+            return textSortKey(index.row());
         }
     } else if (role == Qt::ForegroundRole) {
         // The whole row in its status's colour.
@@ -150,37 +262,103 @@ QVariant ProposalTableModel::headerData(int section, Qt::Orientation orientation
 }
 
 ProposalFilter::ProposalFilter(ProposalTableModel* source, QObject* parent)
-    : QSortFilterProxyModel(parent), m_source(source) {
+    : QSortFilterProxyModel(parent), m_source(source), m_indexLater(new QTimer(this)) {
     setSourceModel(source);
     setSortRole(ProposalTableModel::SortRole);
     setSortCaseSensitivity(Qt::CaseInsensitive);
     setSortLocaleAware(true);
-    const auto forget = [this] { m_foundByText.clear(); };
-    connect(source, &QAbstractItemModel::modelReset, this, forget);
-    connect(source, &QAbstractItemModel::rowsRemoved, this, forget);
-    connect(source, &QAbstractItemModel::rowsInserted, this, forget);
+    m_indexLater->setInterval(0);
+    connect(m_indexLater, &QTimer::timeout, this, [this] { indexSome(); });
+}
+
+void ProposalFilter::rowsReadAgain() {
+    m_index = ProposalTextIndex();
+    m_indexedUpTo = 0;
+    m_indexComplete = false;
+    m_indexLater->start();
+    if (!m_search.isEmpty()) {
+        m_foundByText = findByText(m_search, ProposalSearch());
+        invalidateRowsFilter();
+    }
+}
+
+void ProposalFilter::indexPart(const ProposalBook& book) {
+    int added = 0;
+    book.eachListed(
+        [&](const ProposalSummary& proposal) {
+            const CustomerBlock& customer = proposal.customer;
+            m_index.add(proposal.number,
+                        {customer.name, customer.street, customer.city, customer.state,
+                         customer.zip, customer.telephone, proposal.body});
+            m_indexedUpTo = proposal.number;
+            ++added;
+        },
+        true, m_indexedUpTo, IndexedAtATime);
+    if (added < IndexedAtATime) {
+        m_index.finish();
+        m_indexComplete = true;
+    }
+}
+
+void ProposalFilter::indexSome() {
+    const ProposalBook* book = m_source->book();
+    try {
+        if (book && !m_indexComplete)
+            indexPart(*book);
+    } catch (const RuntimeError&) {
+        // Left to the search, which tells of the failure when it needs the index.
+        m_indexLater->stop();
+    }
+    if (!book || m_indexComplete)
+        m_indexLater->stop();
+}
+
+const ProposalTextIndex& ProposalFilter::textIndex() {
+    while (!m_indexComplete) {
+        const ProposalBook* book = m_source->book();
+        if (!book)
+            throw RuntimeError(RuntimeError::PathFileAccessError,
+                               QStringLiteral("The proposal book in use has changed since the "
+                                              "list was read: close the Proposals window and "
+                                              "open it again"),
+                               QString());
+        indexPart(*book);
+    }
+    m_indexLater->stop();
+    return m_index;
+}
+
+NumberSet ProposalFilter::findByText(const ProposalSearch& search, const ProposalSearch& earlier) {
+    const QString folded = foldedForSearch(search.text());
+    NumberSet found = textIndex().find(search.text());
+    if (isOneWord(folded))
+        return found;
+    // Several words, or signs between them: the index found the proposals that hold each
+    // word; which of them hold the text as typed, their texts tell. Typing on, only what
+    // the earlier text found can hold it.
+    if (search.narrows(earlier))
+        found.intersect(m_foundByText);
+    NumberSet holding;
+    ProposalBook* book = m_source->book();
+    if (!book)
+        return holding;
+    book->eachListedOf(found.numbers(), [&](const ProposalSummary& proposal) {
+        if (search.matchesByText(proposal))
+            holding.insert(proposal.number);
+    });
+    return holding;
 }
 
 void ProposalFilter::setSearchText(const QString& text) {
     if (text == m_search.text())
         return;
-    const ProposalSearch earlier = std::exchange(m_search, ProposalSearch(text));
-    findByText(earlier);
+    ProposalSearch search(text);
+    NumberSet found;
+    if (!search.isEmpty())
+        found = findByText(search, m_search);
+    m_search = std::move(search);
+    m_foundByText = std::move(found);
     invalidateRowsFilter();
-}
-
-void ProposalFilter::findByText(const ProposalSearch& earlier) {
-    const int rows = m_source->rowCount();
-    if (m_search.isEmpty()) {
-        m_foundByText.clear();
-        return;
-    }
-    const bool narrowing = m_search.narrows(earlier) && m_foundByText.size() == size_t(rows);
-    if (!narrowing)
-        m_foundByText.assign(size_t(rows), 1);
-    for (int row = 0; row < rows; ++row)
-        if (m_foundByText[size_t(row)])
-            m_foundByText[size_t(row)] = m_search.matchesByText(m_source->proposalAt(row));
 }
 
 void ProposalFilter::setShowFilter(ShowFilter filter) {
@@ -191,18 +369,42 @@ void ProposalFilter::setShowFilter(ShowFilter filter) {
 }
 
 bool ProposalFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
-    const ProposalSummary& proposal = m_source->proposalAt(sourceRow);
+    const ProposalRow& proposal = m_source->proposalAt(sourceRow);
     if (!shows(m_show, proposal, Today()))
         return false;
     if (m_search.isEmpty())
         return true;
-    // Rows changed since the text was tested: the rule itself answers.
-    if (m_foundByText.size() != size_t(m_source->rowCount()))
-        return m_search.matches(proposal);
-    return m_foundByText[size_t(sourceRow)] || m_search.matchesByValue(proposal);
+    return m_foundByText.contains(proposal.number) ||
+           m_search.matchesByValue(proposal.number, proposal.price(), proposal.telephone());
 }
 
-bool shows(ShowFilter filter, const ProposalSummary& proposal, const QDate& today) {
+bool ProposalFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    // The columns of numbers and dates compared as they are kept, without a QVariant.
+    const ProposalRow& a = m_source->proposalAt(left.row());
+    const ProposalRow& b = m_source->proposalAt(right.row());
+    switch (left.column()) {
+    case ProposalTableModel::Number:
+        return a.number < b.number;
+    case ProposalTableModel::Date:
+        return a.date() < b.date();
+    case ProposalTableModel::ValidThrough:
+        return a.validThrough() < b.validThrough();
+    case ProposalTableModel::Plan:
+        return int(a.plan) < int(b.plan);
+    case ProposalTableModel::Price: {
+        // A proposal without a price sorts before every amount.
+        const std::optional<Currency> first = a.price();
+        const std::optional<Currency> second = b.price();
+        return second && (!first || first->raw() < second->raw());
+    }
+    case ProposalTableModel::Status:
+        return int(a.followUp(Today())) < int(b.followUp(Today()));
+    default:
+        return QSortFilterProxyModel::lessThan(left, right);
+    }
+}
+
+bool shows(ShowFilter filter, const ProposalRow& proposal, const QDate& today) {
     const FollowUp followUp = proposal.followUp(today);
     switch (filter) {
     case ShowFilter::All:
@@ -210,8 +412,8 @@ bool shows(ShowFilter filter, const ProposalSummary& proposal, const QDate& toda
     case ShowFilter::Open:
         return followUp == FollowUp::Open;
     case ShowFilter::ExpiringSoon:
-        return followUp == FollowUp::Open && proposal.validThrough.isValid() &&
-               proposal.validThrough <= today.addDays(7);
+        return followUp == FollowUp::Open && proposal.validThrough().isValid() &&
+               proposal.validThrough() <= today.addDays(7);
     case ShowFilter::Accepted:
         return followUp == FollowUp::Accepted;
     case ShowFilter::Declined:

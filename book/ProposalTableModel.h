@@ -1,11 +1,55 @@
 #pragma once
 
 #include "ProposalBook.h"
+#include "ProposalTextIndex.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QSortFilterProxyModel>
+#include <QTimer>
+#include <functional>
 #include <vector>
+
+// One proposal as the table keeps it: what its columns show and sort by, small, so that a
+// book of a hundred thousand proposals fits. The customer's address and the proposal's
+// text stay in the book: the text is read for the rows on screen, and the search has an
+// index of its own.
+class ProposalRow {
+public:
+    static ProposalRow of(const ProposalSummary& proposal, quint16 locale);
+
+    int number = 0;
+    PaymentPlan plan = PaymentPlan::DownAndFinal;
+    ProposalStatus status = ProposalStatus::NotPrinted;
+    quint16 locale = 0; // the model's list of locales
+
+    QDate date() const { return dayOf(m_date); }
+    QDate validThrough() const { return dayOf(m_validThrough); }
+    QDate statusDate() const { return dayOf(m_statusDate); }
+    void setStatus(ProposalStatus to, const QDate& on);
+    std::optional<Currency> price() const;
+    QStringView customerName() const { return QStringView(m_nameAndTelephone).left(m_nameLength); }
+    QStringView telephone() const { return QStringView(m_nameAndTelephone).mid(m_nameLength); }
+    FollowUp followUp(const QDate& today) const {
+        return followUpOf(status, validThrough(), today);
+    }
+
+private:
+    static constexpr qint32 NoDay = std::numeric_limits<qint32>::min();
+    static qint32 dayNumber(const QDate& date) {
+        return date.isValid() ? qint32(date.toJulianDay()) : NoDay;
+    }
+    static QDate dayOf(qint32 day) { return day == NoDay ? QDate() : QDate::fromJulianDay(day); }
+
+    qint32 m_date = NoDay;
+    qint32 m_validThrough = NoDay;
+    qint32 m_statusDate = NoDay;
+    bool m_hasPrice = false;
+    qint64 m_price = 0; // ten-thousandths
+    quint16 m_nameLength = 0;
+    QString m_nameAndTelephone;
+};
 
 // The book's proposals as table rows: number, date, customer, price, valid through, plan,
 // status and the start of the proposal's text. SortRole gives each column's value as it
@@ -15,13 +59,22 @@ public:
     enum Column { Number, Date, Customer, Price, ValidThrough, Plan, Status, Text, ColumnCount };
     static constexpr int SortRole = Qt::UserRole + 1;
 
-    explicit ProposalTableModel(QObject* parent = nullptr);
+    // `book` is the book the rows were read from, or nullptr when it is no longer in use:
+    // the texts are read from it.
+    explicit ProposalTableModel(std::function<ProposalBook*()> book, QObject* parent = nullptr);
 
-    void setProposals(QList<ProposalSummary> proposals);
-    const ProposalSummary& proposalAt(int row) const { return m_proposals.at(row); }
+    // Reads the book's proposals, their texts left in the book; a failure is thrown and
+    // leaves the table empty.
+    void read(const ProposalBook& book);
+    // For the tests' own rows.
+    void setProposals(const QList<ProposalSummary>& proposals);
+    const ProposalRow& proposalAt(int row) const { return m_rows.at(size_t(row)); }
     void removeProposalAt(int row);
     void setStatusAt(int row, ProposalStatus status, const QDate& on = {});
     int rowOfNumber(int number) const;
+    // The price as the proposal's page shows it, "$1,500.00" or "1.500,00 €".
+    QString priceText(const ProposalRow& row) const;
+    ProposalBook* book() const { return m_book(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -30,46 +83,66 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    // The keys of the columns that sort by something else than what the book holds, made
-    // for every row the first time the table sorts by one of them: filling the table
-    // costs nothing per row beyond the book's own list.
-    struct SortKeys {
-        QString customer; // the name on one line
-        QString text;     // the start of the body on one line
-        qint64 price = 0; // ten-thousandths; the lowest value when the text is not an amount
-    };
-    const SortKeys& sortKeysOf(int row) const;
+    quint16 localeIndex(const QString& locale);
+    // The start of the row's text as the Text column shows it, read from the book when it
+    // comes on screen and kept for a while.
+    QString textOf(const ProposalRow& row) const;
+    // The Text column's sort keys, read for every row the first time the table sorts by it.
+    const QString& textSortKey(int row) const;
 
-    QList<ProposalSummary> m_proposals;
-    mutable QList<SortKeys> m_sortKeys;
+    std::function<ProposalBook*()> m_book;
+    std::vector<ProposalRow> m_rows;
+    QStringList m_locales;
+    mutable QHash<int, QString> m_texts; // by number
+    mutable std::vector<QString> m_textSortKeys;
 };
 
 // Which proposals the table shows, by where they stand.
 enum class ShowFilter { All, Open, ExpiringSoon, Accepted, Declined, Expired };
 // True when the proposal belongs to the filter on `today`; expiring soon is open with its
 // Valid Through within the coming seven days.
-bool shows(ShowFilter filter, const ProposalSummary& proposal, const QDate& today);
+bool shows(ShowFilter filter, const ProposalRow& proposal, const QDate& today);
 
 // The table as the user sorts it, as the search text filters it, by the book's one search
-// rule (ProposalSearch, prepared once per keystroke), and as the Show filter chooses.
+// rule (ProposalSearch), and as the Show filter chooses.
+//
+// The search by text asks an index of the book's words (ProposalTextIndex), made while the
+// window waits for the user: a few hundred proposals at a time between events, finished at
+// once when a search comes first. A text of several words is looked for in the texts of
+// the proposals that hold each of its words.
 class ProposalFilter : public QSortFilterProxyModel {
 public:
     explicit ProposalFilter(ProposalTableModel* source, QObject* parent = nullptr);
+    // Searches the rows for the text; a failure to read the book is thrown, and the search
+    // stays as it was.
     void setSearchText(const QString& text);
+    // After the rows were read again: the index made anew, and the search done again.
+    void rowsReadAgain();
     void setShowFilter(ShowFilter filter);
     ShowFilter showFilter() const { return m_show; }
     QString searchText() const { return m_search.text(); }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
-    // Which rows the search finds by their text, one flag a row of the source; typing on
-    // tests again only the rows found before. Emptied when the source's rows change.
-    void findByText(const ProposalSearch& earlier);
+    // The proposals whose text holds the search.
+    NumberSet findByText(const ProposalSearch& search, const ProposalSearch& earlier);
+    // The text index made whole now.
+    const ProposalTextIndex& textIndex();
+    // The next proposals taken into the index; a failure is thrown.
+    void indexPart(const ProposalBook& book);
+    // A part of the index made while the window waits.
+    void indexSome();
 
     ProposalTableModel* m_source;
     ProposalSearch m_search;
-    std::vector<char> m_foundByText;
+    NumberSet m_foundByText;
     ShowFilter m_show = ShowFilter::All;
+
+    ProposalTextIndex m_index;
+    int m_indexedUpTo = 0; // the highest number in the index so far
+    bool m_indexComplete = false;
+    QTimer* m_indexLater;
 };

@@ -69,7 +69,13 @@ ProposalsWindow* ProposalsWindow::current() {
 }
 
 ProposalsWindow::ProposalsWindow(QWidget* owner)
-    : QDialog(owner), m_model(new ProposalTableModel(this)),
+    : QDialog(owner),
+      m_model(new ProposalTableModel(
+          [this]() -> ProposalBook* {
+              ProposalBook* book = TheBookAsItIs();
+              return book && book->generation() == m_listedGeneration ? book : nullptr;
+          },
+          this)),
       m_filter(new ProposalFilter(m_model, this)) {
     setObjectName(QStringLiteral("ProposalsWindow"));
     setWindowTitle(QStringLiteral("Proposals"));
@@ -381,6 +387,7 @@ void ProposalsWindow::buildFollowUp() {
 }
 
 void ProposalsWindow::cboShow_Change() {
+    table->selectionModel()->clearCurrentIndex();
     m_filter->setShowFilter(ShowFilter(cboShow->currentData().toInt()));
     selectFirstMatch();
     showCount();
@@ -546,24 +553,36 @@ void ProposalsWindow::showContextMenu(const QPoint& at) {
 }
 
 void ProposalsWindow::reload() {
-    QList<ProposalSummary> proposals;
+    m_listedGeneration = 0;
     const bool read = Dispatch::runShowingFailure([&] {
         ProposalBook& book = TheBook();
         const QString notice = book.takeOpeningNotice();
         if (!notice.isEmpty())
             MsgBox(notice, BookTitle);
-        proposals = book.list();
         m_listedGeneration = book.generation();
+        m_model->read(book);
         listenToOthers(book);
     });
-    m_model->setProposals(read ? std::move(proposals) : QList<ProposalSummary>());
+    if (!read)
+        m_model->setProposals({});
+    // The search done again on what was read; its index made while the window waits.
+    Dispatch::runShowingFailure([&] { m_filter->rowsReadAgain(); });
     selectFirstRowIfNone();
     showCount();
     enableButtons();
 }
 
 void ProposalsWindow::txtSearch_Change() {
-    m_filter->setSearchText(txtSearch->text());
+    // The first match becomes the current row; without one meanwhile, the table does not
+    // look for the next current row at every row the search takes away.
+    table->selectionModel()->clearCurrentIndex();
+    try {
+        m_filter->setSearchText(txtSearch->text());
+    } catch (...) {
+        selectFirstRowIfNone();
+        enableButtons();
+        throw;
+    }
     selectFirstMatch();
     showCount();
     enableButtons();
@@ -747,9 +766,9 @@ void ProposalsWindow::cmdDelete_Click() {
         Beep();
         return;
     }
-    const ProposalSummary& proposal = m_model->proposalAt(row);
+    const ProposalRow& proposal = m_model->proposalAt(row);
     const int number = proposal.number;
-    QString customer = proposal.customer.name.simplified();
+    QString customer = proposal.customerName().toString().simplified();
     const QString question =
         customer.isEmpty()
             ? QStringLiteral(

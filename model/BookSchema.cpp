@@ -134,6 +134,10 @@ QStringList laterIndexStatements() {
         // without reading the proposals' texts.
         QStringLiteral("CREATE INDEX IF NOT EXISTS proposals_customer ON proposals "
                        "(customer_name, number)"),
+        // The list of proposals without their texts: a proposal's columns after its text
+        // are otherwise reached only through the whole text, page by page.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS proposals_listing ON proposals (%1)")
+            .arg(proposalColumnList(Listing::ListedWithoutText)),
     };
 }
 

@@ -235,12 +235,13 @@ ProposalSearch::ProposalSearch(const QString& text) : m_text(text), m_matcher(te
     }
 }
 
-bool ProposalSearch::matchesByValue(const ProposalSummary& proposal) const {
-    if (m_number != 0 && proposal.number == m_number)
+bool ProposalSearch::matchesByValue(int number, const std::optional<Currency>& price,
+                                    QStringView telephone) const {
+    if (m_number != 0 && number == m_number)
         return true;
-    if (m_amountCents && proposal.price && proposal.price->cents() == *m_amountCents)
+    if (m_amountCents && price && price->cents() == *m_amountCents)
         return true;
-    return !m_digits.isEmpty() && digitsOf(proposal.customer.telephone).contains(m_digits);
+    return !m_digits.isEmpty() && digitsOf(telephone).contains(m_digits);
 }
 
 bool ProposalSearch::matchesByText(const ProposalSummary& proposal) const {
@@ -1432,19 +1433,76 @@ QList<ProposalSummary> ProposalBook::list(const ProposalSearch& search) const {
 }
 
 void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>& visit,
-                              bool withText) const {
+                              bool withText, int after, int limit) const {
     if (!hasBook())
         return;
     const BookSchema::Listing listing =
         withText ? BookSchema::Listing::Listed : BookSchema::Listing::ListedWithoutText;
     QSqlQuery query(db());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM proposals ORDER BY number")
-                      .arg(BookSchema::proposalColumnList(listing)));
+    query.prepare(QStringLiteral("SELECT %1 FROM proposals WHERE number > ? ORDER BY number%2")
+                      .arg(BookSchema::proposalColumnList(listing),
+                           limit > 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString()));
+    query.addBindValue(after);
     if (!query.exec())
         failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
     while (query.next())
         visit(ProposalSummary::of(BookSchema::proposalFrom(query, 0, listing)));
+    if (query.lastError().isValid())
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+}
+
+void ProposalBook::eachListedOf(const QList<int>& numbers,
+                                const std::function<void(const ProposalSummary&)>& visit) const {
+    if (!hasBook())
+        return;
+    constexpr qsizetype Batch = 500;
+    const BookSchema::Listing listing = BookSchema::Listing::Listed;
+    for (qsizetype from = 0; from < numbers.size(); from += Batch) {
+        const QList<int> batch = numbers.mid(from, Batch);
+        QSqlQuery query(db());
+        query.setForwardOnly(true);
+        query.prepare(
+            QStringLiteral("SELECT %1 FROM proposals WHERE number IN (%2) ORDER BY number")
+                .arg(BookSchema::proposalColumnList(listing),
+                     BookSchema::placeholders(int(batch.size()))));
+        for (const int number : batch)
+            query.addBindValue(number);
+        if (!query.exec())
+            failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        while (query.next())
+            visit(ProposalSummary::of(BookSchema::proposalFrom(query, 0, listing)));
+        if (query.lastError().isValid())
+            failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    }
+}
+
+QString ProposalBook::textStart(int number, int length) const {
+    if (!hasBook())
+        return {};
+    QSqlQuery query(db());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT substr(body, 1, ?) FROM proposals WHERE number = ?"));
+    query.addBindValue(length);
+    query.addBindValue(number);
+    if (!query.exec())
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+void ProposalBook::eachTextStart(
+    int length, const std::function<void(int number, const QString& start)>& visit) const {
+    if (!hasBook())
+        return;
+    QSqlQuery query(db());
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT number, substr(body, 1, ?) FROM proposals ORDER BY number"));
+    query.addBindValue(length);
+    if (!query.exec())
+        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    while (query.next())
+        visit(query.value(0).toInt(), query.value(1).toString());
     if (query.lastError().isValid())
         failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
 }
@@ -1655,6 +1713,11 @@ ProposalBook& KeepInTheBook(Proposal& proposal, BookChange& change) {
     ProposalBook& here = TheBook();
     change = here.save(proposal);
     return here;
+}
+
+ProposalBook* TheBookAsItIs() {
+    ProposalBook* book = inUse().book.get();
+    return book && !book->connectionLost() ? book : nullptr;
 }
 
 void closeTheBook() {

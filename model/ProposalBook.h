@@ -53,7 +53,11 @@ public:
     }
     // The two halves of the rule: the number, the price and the telephone's digits, cheap to
     // test; and the text in the customer's fields or the body.
-    bool matchesByValue(const ProposalSummary& proposal) const;
+    bool matchesByValue(const ProposalSummary& proposal) const {
+        return matchesByValue(proposal.number, proposal.price, proposal.customer.telephone);
+    }
+    bool matchesByValue(int number, const std::optional<Currency>& price,
+                        QStringView telephone) const;
     bool matchesByText(const ProposalSummary& proposal) const;
     // True when every proposal whose text this search finds, `earlier` found too: the text
     // typed on from the earlier one. Then only what the earlier search found by text needs
@@ -161,8 +165,19 @@ public:
     QList<ProposalSummary> list(const ProposalSearch& search = ProposalSearch()) const;
     // Every proposal by number, each handed on as it is read, none gathered: the book's list
     // for a reader that goes through it once. Without the text unless `withText`.
-    void eachListed(const std::function<void(const ProposalSummary&)>& visit,
-                    bool withText = false) const;
+    // From the number after `after` on, and at most `limit` of them unless that is 0.
+    void eachListed(const std::function<void(const ProposalSummary&)>& visit, bool withText = false,
+                    int after = 0, int limit = 0) const;
+    // The proposals of these numbers, with their text, by number; those not in the book are
+    // left out.
+    void eachListedOf(const QList<int>& numbers,
+                      const std::function<void(const ProposalSummary&)>& visit) const;
+    // The first `length` characters of a proposal's text; empty when there is no such
+    // proposal.
+    QString textStart(int number, int length) const;
+    // The same of every proposal, by number.
+    void eachTextStart(int length,
+                       const std::function<void(int number, const QString& start)>& visit) const;
     // The status, with the day it came to be for Accepted and Declined (and none for the
     // others). A proposal that is not in the book is no failure: nothing changes.
     [[nodiscard]] BookChange setStatus(int number, ProposalStatus status, const QDate& on = {});
@@ -269,6 +284,9 @@ private:
 // takeOpeningNotice(). The book in use can change from one call to the next: what holds a
 // proposal's number compares generation() first.
 ProposalBook& TheBook();
+// The book TheBook() gave last, as it is: nothing opened or connected, nullptr when there is
+// none or its connection was found lost.
+ProposalBook* TheBookAsItIs();
 // Keeps the proposal in TheBook(); when the office book's connection is lost in the middle
 // of it, the proposal is kept in this computer's book as waiting instead. Returns the book
 // that kept it (and the copy's outcome through `change`).

@@ -1,5 +1,6 @@
 #include "SearchText.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -52,6 +53,13 @@ bool isAccent(char16_t unit) {
     return QChar(unit).category() == QChar::Mark_NonSpacing;
 }
 
+// Whether a folded character belongs to a word: letters and digits, and the halves of the
+// characters beyond the basic plane (which are letters in the scripts that have them).
+bool isWordUnit(char16_t unit) {
+    const QChar c(unit);
+    return c.isSurrogate() || c.isLetterOrNumber();
+}
+
 } // namespace
 
 QString foldedForSearch(QStringView text) {
@@ -64,6 +72,43 @@ QString foldedForSearch(QStringView text) {
             folded += QChar(fold(table, c.unicode()));
     }
     return folded;
+}
+
+void forEachFoldedWord(QStringView text, const std::function<void(QStringView word)>& visit) {
+    const auto& table = foldTable();
+    // Which folded characters below the table's end are word characters, found once.
+    static const std::unique_ptr<std::array<bool, TableEnd>> inWords = [] {
+        auto made = std::make_unique<std::array<bool, TableEnd>>();
+        for (char16_t unit = 0; unit < TableEnd; ++unit)
+            (*made)[unit] = isWordUnit(unit);
+        return made;
+    }();
+    char16_t word[256];
+    qsizetype length = 0;
+    const auto wordEnds = [&] {
+        if (length > 0)
+            visit(QStringView(word, length));
+        length = 0;
+    };
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x0300 && isAccent(unit))
+            continue;
+        const char16_t folded = fold(table, unit);
+        if (folded < TableEnd ? (*inWords)[folded] : isWordUnit(folded)) {
+            // A word longer than this is handed on in pieces: no one searches for more.
+            if (length == qsizetype(std::size(word)))
+                wordEnds();
+            word[length++] = folded;
+        } else
+            wordEnds();
+    }
+    wordEnds();
+}
+
+bool isOneWord(QStringView folded) {
+    return !folded.isEmpty() && std::all_of(folded.begin(), folded.end(),
+                                            [](QChar c) { return isWordUnit(c.unicode()); });
 }
 
 FoldedMatcher::FoldedMatcher(QStringView needle) : m_needle(foldedForSearch(needle)) {

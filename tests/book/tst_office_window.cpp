@@ -211,10 +211,14 @@ void OfficeWindowTest::aListOfTheBookNoLongerInUseIsReadAgain() {
     QVERIFY(server->stop());
     window->table->setFocus();
     QVERIFY(pressKey(Qt::Key_A, Qt::AltModifier)); // Mark Accepted: the server is gone
-    QTRY_COMPARE(fixture->desktop.messages.size(), 1);
-    QVERIFY2(fixture->desktop.messages[0].text.contains("connection to the server was lost"),
+    QTRY_VERIFY(!fixture->desktop.messages.isEmpty());
+    // Either the mark finds the connection lost, or the table's texts read on screen found it
+    // first and the mark finds the office book away.
+    QVERIFY2(fixture->desktop.messages[0].text.contains("connection to the server was lost") ||
+                 fixture->desktop.messages[0].text.contains("office book cannot be reached"),
              qPrintable(fixture->desktop.messages[0].text));
-    QVERIFY(pressKey(Qt::Key_A, Qt::AltModifier)); // again: this computer's book now
+    if (!fixture->desktop.messages.last().text.contains("The list has been read again"))
+        QVERIFY(pressKey(Qt::Key_A, Qt::AltModifier)); // again: this computer's book now
     QTRY_VERIFY(fixture->desktop.messages.size() >= 2);
     QVERIFY2(fixture->desktop.messages.last().text.contains("The list has been read again"),
              qPrintable(fixture->desktop.messages.last().text));

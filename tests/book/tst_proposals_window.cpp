@@ -84,6 +84,7 @@ private slots:
     void searchFiltersAsYouType_data();
     void searchFiltersAsYouType();
     void searchBoxKeysMoveTheTable();
+    void searchFindsEveryProposalOfALargeBook();
     void textColumnShowsWhatTellsProposalsApart();
     void keyboardReachesEveryControlAndEscCloses();
     void f1OpensTheHelpPageOfTheBook_data();
@@ -286,6 +287,47 @@ void ProposalsWindowTest::searchFiltersAsYouType() {
     if (!customers.isEmpty())
         QCOMPARE(window->table->currentIndex().row(), 0);
     QCOMPARE(window->cmdOpen->isEnabled(), !customers.isEmpty());
+}
+
+// More proposals than the search's index takes in at a time while the window waits: a search
+// typed at once finds the last of them, a proposal kept since is found once the list is read
+// again, and several words are looked for as typed, not each anywhere.
+void ProposalsWindowTest::searchFindsEveryProposalOfALargeBook() {
+    QList<ImportedProposal> many;
+    for (int number = 1; number <= 1000; ++number) {
+        Proposal made = proposal(QStringLiteral("Customer %1").arg(number), "$100.00",
+                                 QDate(2026, 11, 1 + number % 28), "30",
+                                 QStringLiteral("Job %1: paint the fence.").arg(number));
+        made.number = number;
+        if (number == 977)
+            made.body = QStringLiteral("Zebrawood decking, oiled.");
+        many << ImportedProposal{made, {}, {}};
+    }
+    QVERIFY(TheBook().importProposals(many).copyFollowed());
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    const auto type = [window](const QString& text) {
+        window->txtSearch->selectAll();
+        QTest::keyClick(window->txtSearch, Qt::Key_Backspace);
+        QTest::keyClicks(window->txtSearch, text);
+    };
+    type(QStringLiteral("zebra"));
+    QCOMPARE(columnTexts(ProposalTableModel::Customer), QStringList{"Customer 977"});
+
+    Proposal fence =
+        proposal("Late Customer", "$100.00", QDate(2026, 12, 1), "30", "A zebrawood fence.");
+    keep({fence});
+    window->reload();
+    QCOMPARE(columnTexts(ProposalTableModel::Customer).size(), 2);
+    QCOMPARE(window->lblCount->text(), QStringLiteral("2 of 1001"));
+
+    type(QStringLiteral("wood d"));
+    QCOMPARE(columnTexts(ProposalTableModel::Customer), QStringList{"Customer 977"});
+    QTest::keyClick(window->txtSearch, Qt::Key_Backspace);
+    QTest::keyClick(window->txtSearch, Qt::Key_Backspace);
+    QCOMPARE(columnTexts(ProposalTableModel::Customer).size(), 2);
+    type(QStringLiteral("job 1000:"));
+    QCOMPARE(columnTexts(ProposalTableModel::Customer), QStringList{"Customer 1000"});
 }
 
 void ProposalsWindowTest::searchBoxKeysMoveTheTable() {

@@ -1,5 +1,6 @@
 #include "BookSamples.h"
 #include "ProposalBook.h"
+#include "ProposalTextIndex.h"
 #include "RuntimeError.h"
 #include "SmallDisk.h"
 #include "SqliteBook.h"
@@ -89,6 +90,8 @@ private slots:
     void numbersFollowOnAndAreNeverGivenTwice();
     void theCopyTakesEveryChangeWithTheBook();
     void listGivesTheWindowItsColumnsAndFilters();
+    void theWordIndexFindsWhatTheSearchRuleFinds_data();
+    void theWordIndexFindsWhatTheSearchRuleFinds();
     void damagedOrMissingFile_data();
     void damagedOrMissingFile();
     void aJournalLeftBesideADamagedFileGoesWithIt();
@@ -242,6 +245,93 @@ void ProposalBookTest::listGivesTheWindowItsColumnsAndFilters() {
     QCOMPARE(numbersFor("$1,500.00"), (QList<int>{1, 2}));
     QCOMPARE(numbersFor("3"), (QList<int>{3})); // the number
     QCOMPARE(numbersFor(""), (QList<int>{1, 2, 3}));
+}
+
+void ProposalBookTest::theWordIndexFindsWhatTheSearchRuleFinds_data() {
+    QTest::addColumn<QString>("search");
+    for (const char* search : {"pat",
+                               "at d",
+                               "DOE",
+                               "ller",
+                               "Müller",
+                               "muller",
+                               "ångström",
+                               "angst",
+                               "москва",
+                               "ОСКВ",
+                               "zoe angstrom",
+                               "zoë\r\n",
+                               "o'brien",
+                               "O\u2019Brien",
+                               "brien's porch",
+                               "2x4",
+                               "x4 fram",
+                               "roof; 2x4",
+                               "🏠",
+                               "屋根",
+                               "drop table",
+                               "217-555",
+                               "2175550100",
+                               "elm",
+                               "pat doe elm",
+                               "nothing like it",
+                               " ",
+                               "-",
+                               "e"})
+        QTest::newRow(search) << QString::fromUtf8(search);
+}
+
+// The index answers as the search rule itself, read from every proposal's text, answers: a
+// word exactly, several words or signs as the proposals that hold each word, among which the
+// rule is asked. The book is read into it a few proposals at a time, as the window does.
+void ProposalBookTest::theWordIndexFindsWhatTheSearchRuleFinds() {
+    QFETCH(QString, search);
+    auto book = openBook();
+    Proposal first = downAndFinal(), second = nonLatin(), third = emptySlot(),
+             fourth = downAndFinal(), fifth = downAndFinal();
+    fourth.customer = {"Seán O'Brien", "1 Müllerstraße", "Cork", "", "T12", "+353 21 555 0100"};
+    fourth.body = "Replace the roof; 2x4 framing and O'Brien's porch.";
+    fifth.customer.name = "Ellen Müller";
+    fifth.body = QString(300, u'w') + " tail";
+    for (Proposal* proposal : {&first, &second, &third, &fourth, &fifth})
+        QVERIFY(book->save(*proposal).copyFollowed());
+    QVERIFY(book->remove(3).copyFollowed()); // numbers with a gap
+
+    ProposalTextIndex index;
+    QList<ProposalSummary> all;
+    for (int after = 0, read = -1; read != 0;) {
+        read = 0;
+        book->eachListed(
+            [&](const ProposalSummary& proposal) {
+                const CustomerBlock& customer = proposal.customer;
+                index.add(proposal.number,
+                          {customer.name, customer.street, customer.city, customer.state,
+                           customer.zip, customer.telephone, proposal.body});
+                all << proposal;
+                after = proposal.number;
+                ++read;
+            },
+            true, after, 2);
+    }
+    index.finish();
+    QCOMPARE(all.size(), 4);
+
+    const ProposalSearch rule(search);
+    QList<int> expected;
+    for (const ProposalSummary& proposal : all)
+        if (rule.matchesByText(proposal))
+            expected << proposal.number;
+    const NumberSet found = index.find(search);
+    if (isOneWord(foldedForSearch(search))) {
+        QCOMPARE(found.numbers(), expected);
+        return;
+    }
+    QList<int> held;
+    book->eachListedOf(found.numbers(), [&](const ProposalSummary& proposal) {
+        if (rule.matchesByText(proposal))
+            held << proposal.number;
+    });
+    QCOMPARE(held, expected);
 }
 
 void ProposalBookTest::damagedOrMissingFile_data() {

@@ -1,0 +1,155 @@
+#include "ProposalTextIndex.h"
+
+#include "SearchText.h"
+
+#include <algorithm>
+#include <bit>
+
+void NumberSet::insert(int number) {
+    if (number < 0)
+        return;
+    const size_t word = size_t(number) / 64;
+    if (word >= m_bits.size())
+        m_bits.resize(word + 1);
+    m_bits[word] |= uint64_t(1) << (number % 64);
+}
+
+void NumberSet::unite(const NumberSet& other) {
+    if (other.m_bits.size() > m_bits.size())
+        m_bits.resize(other.m_bits.size());
+    for (size_t i = 0; i < other.m_bits.size(); ++i)
+        m_bits[i] |= other.m_bits[i];
+}
+
+void NumberSet::intersect(const NumberSet& other) {
+    if (m_bits.size() > other.m_bits.size())
+        m_bits.resize(other.m_bits.size());
+    for (size_t i = 0; i < m_bits.size(); ++i)
+        m_bits[i] &= other.m_bits[i];
+}
+
+bool NumberSet::isEmpty() const {
+    return std::all_of(m_bits.begin(), m_bits.end(), [](uint64_t bits) { return bits == 0; });
+}
+
+int NumberSet::count() const {
+    int counted = 0;
+    for (const uint64_t bits : m_bits)
+        counted += std::popcount(bits);
+    return counted;
+}
+
+QList<int> NumberSet::numbers() const {
+    QList<int> found;
+    for (size_t i = 0; i < m_bits.size(); ++i)
+        for (uint64_t bits = m_bits[i]; bits != 0; bits &= bits - 1)
+            found.append(int(i * 64 + size_t(std::countr_zero(bits))));
+    return found;
+}
+
+namespace {
+uint32_t hashOf(QStringView word) {
+    // FNV-1a over the UTF-16 units.
+    uint32_t hash = 2166136261u;
+    for (const QChar c : word) {
+        hash ^= c.unicode();
+        hash *= 16777619u;
+    }
+    return hash;
+}
+} // namespace
+
+void ProposalTextIndex::growSlots() {
+    std::vector<uint32_t> grown(std::max<size_t>(1024, m_slots.size() * 2), 0);
+    const size_t mask = grown.size() - 1;
+    for (uint32_t id = 0; id < m_words.size(); ++id) {
+        size_t at = m_wordHashes[id] & mask;
+        while (grown[at] != 0)
+            at = (at + 1) & mask;
+        grown[at] = id + 1;
+    }
+    m_slots = std::move(grown);
+}
+
+uint32_t ProposalTextIndex::idOf(QStringView word) {
+    if ((m_words.size() + 1) * 2 > m_slots.size())
+        growSlots();
+    const uint32_t hash = hashOf(word);
+    const size_t mask = m_slots.size() - 1;
+    size_t at = hash & mask;
+    for (; m_slots[at] != 0; at = (at + 1) & mask) {
+        const uint32_t id = m_slots[at] - 1;
+        if (m_wordHashes[id] == hash && QStringView(m_words[id]) == word)
+            return id;
+    }
+    const auto id = uint32_t(m_words.size());
+    m_words.push_back(word.toString());
+    m_wordHashes.push_back(hash);
+    m_holders.emplace_back();
+    m_lastHolder.push_back(-1);
+    m_slots[at] = id + 1;
+    return id;
+}
+
+void ProposalTextIndex::add(int number, const QList<QStringView>& fields) {
+    for (const QStringView field : fields)
+        forEachFoldedWord(field, [&](QStringView word) {
+            const uint32_t id = idOf(word);
+            // Each word once a proposal.
+            if (m_lastHolder[id] != number) {
+                m_lastHolder[id] = number;
+                m_holders[id].numbers.push_back(number);
+            }
+        });
+    m_highestNumber = std::max(m_highestNumber, number);
+}
+
+void ProposalTextIndex::finish() {
+    m_slots = {};
+    m_wordHashes = {};
+    m_lastHolder = {};
+    // A word that one proposal in 32 holds takes less room as a bit a number.
+    const size_t bitWords = size_t(m_highestNumber) / 64 + 1;
+    for (Holders& holders : m_holders) {
+        if (holders.numbers.size() * 32 > size_t(m_highestNumber)) {
+            holders.bits.assign(bitWords, 0);
+            for (const int32_t number : holders.numbers)
+                holders.bits[size_t(number) / 64] |= uint64_t(1) << (number % 64);
+            holders.numbers = {};
+        } else
+            holders.numbers.shrink_to_fit();
+    }
+}
+
+void ProposalTextIndex::findPart(QStringView part, NumberSet& found) const {
+    if (found.m_bits.size() < size_t(m_highestNumber) / 64 + 1)
+        found.m_bits.resize(size_t(m_highestNumber) / 64 + 1);
+    for (size_t id = 0; id < m_words.size(); ++id) {
+        if (!QStringView(m_words[id]).contains(part))
+            continue;
+        const Holders& holders = m_holders[id];
+        for (size_t i = 0; i < holders.bits.size(); ++i)
+            found.m_bits[i] |= holders.bits[i];
+        for (const int32_t number : holders.numbers)
+            found.m_bits[size_t(number) / 64] |= uint64_t(1) << (number % 64);
+    }
+}
+
+NumberSet ProposalTextIndex::find(QStringView folded) const {
+    NumberSet found;
+    bool first = true;
+    forEachFoldedWord(folded, [&](QStringView part) {
+        NumberSet holding;
+        findPart(part, holding);
+        if (first)
+            found = std::move(holding);
+        else
+            found.intersect(holding);
+        first = false;
+    });
+    if (first) {
+        // No word in it at all (a space, a dash): every proposal is worth looking at.
+        found.m_bits.assign(size_t(m_highestNumber) / 64 + 1, ~uint64_t(0));
+    }
+    return found;
+}
