@@ -6,9 +6,14 @@
 #include "RuntimeError.h"
 #include "SearchText.h"
 
+#include <QCollator>
 #include <QGuiApplication>
 #include <QTimer>
 #include <limits>
+#include <numeric>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 // Plans and statuses as the table shows them: the book's names with a capital.
@@ -93,10 +98,9 @@ void ProposalTableModel::read(const ProposalBook& book) {
     beginResetModel();
     m_rows.clear();
     m_texts.clear();
-    m_textSortKeys.clear();
     try {
         m_rows.reserve(size_t(book.count()));
-        book.eachListed([this](const ProposalSummary& proposal) {
+        book.eachForTable([this](const ProposalSummary& proposal) {
             m_rows.push_back(ProposalRow::of(proposal, localeIndex(proposal.locale)));
         });
     } catch (...) {
@@ -105,6 +109,8 @@ void ProposalTableModel::read(const ProposalBook& book) {
         throw;
     }
     m_rows.shrink_to_fit();
+    m_sortDay = Today();
+    sortRows();
     endResetModel();
 }
 
@@ -112,19 +118,18 @@ void ProposalTableModel::setProposals(const QList<ProposalSummary>& proposals) {
     beginResetModel();
     m_rows.clear();
     m_texts.clear();
-    m_textSortKeys.clear();
     for (const ProposalSummary& proposal : proposals) {
         m_rows.push_back(ProposalRow::of(proposal, localeIndex(proposal.locale)));
         m_texts.insert(proposal.number, startOfText(proposal.body));
     }
+    m_sortDay = Today();
+    sortRows();
     endResetModel();
 }
 
 void ProposalTableModel::removeProposalAt(int row) {
     beginRemoveRows({}, row, row);
     m_rows.erase(m_rows.begin() + row);
-    if (!m_textSortKeys.empty())
-        m_textSortKeys.erase(m_textSortKeys.begin() + row);
     endRemoveRows();
 }
 
@@ -134,12 +139,6 @@ void ProposalTableModel::setStatusAt(int row, ProposalStatus status, const QDate
 }
 
 int ProposalTableModel::rowOfNumber(int number) const {
-    // The rows are read by number.
-    const auto at =
-        std::lower_bound(m_rows.begin(), m_rows.end(), number,
-                         [](const ProposalRow& row, int wanted) { return row.number < wanted; });
-    if (at != m_rows.end() && at->number == number)
-        return int(at - m_rows.begin());
     for (size_t row = 0; row < m_rows.size(); ++row)
         if (m_rows[row].number == number)
             return int(row);
@@ -168,23 +167,100 @@ QString ProposalTableModel::textOf(const ProposalRow& row) const {
     return text;
 }
 
-const QString& ProposalTableModel::textSortKey(int row) const {
-    if (m_textSortKeys.size() != m_rows.size()) {
-        m_textSortKeys.assign(m_rows.size(), QString());
+void ProposalTableModel::sortRows() {
+    std::vector<int> order(m_rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    const auto sortWith = [&](auto less) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return descending ? less(b, a) : less(a, b); });
+    };
+    const auto row = [this](int at) -> const ProposalRow& { return m_rows[size_t(at)]; };
+    // Names and texts in the user's language's order, without case, through keys made once.
+    const auto sortByText = [&](const std::function<QString(int)>& textOf) {
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(m_rows.size());
+        for (size_t at = 0; at < m_rows.size(); ++at)
+            keys.push_back(collator.sortKey(textOf(int(at))));
+        sortWith([&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    };
+    switch (m_sortColumn) {
+    case Number:
+        sortWith([&](int a, int b) { return row(a).number < row(b).number; });
+        break;
+    case Date:
+        sortWith([&](int a, int b) { return row(a).date() < row(b).date(); });
+        break;
+    case Customer:
+        sortByText([&](int at) { return row(at).customerName().toString(); });
+        break;
+    case Price:
+        // A proposal without a price sorts before every amount.
+        sortWith([&](int a, int b) {
+            const std::optional<Currency> first = row(a).price(), second = row(b).price();
+            return second && (!first || first->raw() < second->raw());
+        });
+        break;
+    case ValidThrough:
+        sortWith([&](int a, int b) { return row(a).validThrough() < row(b).validThrough(); });
+        break;
+    case Plan:
+        sortWith([&](int a, int b) { return int(row(a).plan) < int(row(b).plan); });
+        break;
+    case Status:
+        sortWith([&](int a, int b) {
+            return int(row(a).followUp(m_sortDay)) < int(row(b).followUp(m_sortDay));
+        });
+        break;
+    case Text: {
+        // The start of each text, read from the book for the sort and let go after it: the
+        // first sixty characters order them.
+        QHash<int, QString> starts;
         try {
             if (const ProposalBook* book = m_book())
                 book->eachTextStart(int(textReadForShowing()),
                                     [&](int number, const QString& start) {
-                                        if (const int at = rowOfNumber(number); at >= 0) {
-                                            m_textSortKeys[size_t(at)] = startOfText(start);
-                                            m_textSortKeys[size_t(at)].squeeze();
-                                        }
+                                        starts.insert(number, startOfText(start).left(60));
                                     });
         } catch (const RuntimeError&) {
             // Sorted as far as the texts could be read.
         }
+        sortByText([&](int at) { return starts.value(row(at).number); });
+        break;
     }
-    return m_textSortKeys[size_t(row)];
+    default:
+        return;
+    }
+    std::vector<ProposalRow> sorted;
+    sorted.reserve(m_rows.size());
+    for (const int at : order)
+        sorted.push_back(std::move(m_rows[size_t(at)]));
+    m_rows = std::move(sorted);
+}
+
+void ProposalTableModel::sortBy(int column, Qt::SortOrder order, const QDate& today) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<int> numbers;
+    for (const QModelIndex& index : before)
+        numbers << m_rows[size_t(index.row())].number;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    m_sortDay = today;
+    // Back to the order of the numbers first, so that rows alike keep it.
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const ProposalRow& a, const ProposalRow& b) {
+        return a.number < b.number;
+    });
+    sortRows();
+    QHash<int, int> rowOf;
+    for (size_t at = 0; at < m_rows.size() && rowOf.size() < numbers.size(); ++at)
+        if (numbers.contains(m_rows[at].number))
+            rowOf.insert(m_rows[at].number, int(at));
+    for (qsizetype i = 0; i < before.size(); ++i)
+        changePersistentIndex(before[i], index(rowOf.value(numbers[i]), before[i].column()));
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int ProposalTableModel::rowCount(const QModelIndex& parent) const {
@@ -218,28 +294,6 @@ QVariant ProposalTableModel::data(const QModelIndex& index, int role) const {
         case Text:
             return textOf(proposal);
         }
-    } else if (role == SortRole) {
-        switch (index.column()) {
-        case Number:
-            return proposal.number;
-        case Date:
-            return proposal.date();
-        case Customer:
-            return proposal.customerName().toString();
-        case Price: {
-            // A proposal without a price sorts before every amount.
-            const std::optional<Currency> price = proposal.price();
-            return price ? price->raw() : std::numeric_limits<qint64>::min();
-        }
-        case ValidThrough:
-            return proposal.validThrough();
-        case Plan:
-            return int(proposal.plan);
-        case Status:
-            return int(proposal.followUp(Today()));
-        case Text:
-            return textSortKey(index.row());
-        }
     } else if (role == Qt::ForegroundRole) {
         // The whole row in its status's colour.
         if (const std::optional<QColor> colour =
@@ -262,23 +316,26 @@ QVariant ProposalTableModel::headerData(int section, Qt::Orientation orientation
 }
 
 ProposalFilter::ProposalFilter(ProposalTableModel* source, QObject* parent)
-    : QSortFilterProxyModel(parent), m_source(source), m_indexLater(new QTimer(this)) {
+    : QSortFilterProxyModel(parent), m_source(source), m_today(Today()),
+      m_indexLater(new QTimer(this)) {
     setSourceModel(source);
-    setSortRole(ProposalTableModel::SortRole);
-    setSortCaseSensitivity(Qt::CaseInsensitive);
-    setSortLocaleAware(true);
     m_indexLater->setInterval(0);
     connect(m_indexLater, &QTimer::timeout, this, [this] { indexSome(); });
 }
 
+void ProposalFilter::sort(int column, Qt::SortOrder order) {
+    m_source->sortBy(column, order, Today());
+}
+
 void ProposalFilter::rowsReadAgain() {
+    m_today = Today();
     m_index = ProposalTextIndex();
     m_indexedUpTo = 0;
     m_indexComplete = false;
     m_indexLater->start();
     if (!m_search.isEmpty()) {
         m_foundByText = findByText(m_search, ProposalSearch());
-        invalidateRowsFilter();
+        filterAgain();
     }
 }
 
@@ -297,6 +354,10 @@ void ProposalFilter::indexPart(const ProposalBook& book) {
     if (added < IndexedAtATime) {
         m_index.finish();
         m_indexComplete = true;
+#ifdef __GLIBC__
+        // What the index's making took and left is given back to the system.
+        malloc_trim(0);
+#endif
     }
 }
 
@@ -358,50 +419,32 @@ void ProposalFilter::setSearchText(const QString& text) {
         found = findByText(search, m_search);
     m_search = std::move(search);
     m_foundByText = std::move(found);
-    invalidateRowsFilter();
+    filterAgain();
+}
+
+void ProposalFilter::filterAgain() {
+    m_today = Today();
+    // The rows found anew and announced as one change of the table's layout: taking rows
+    // away range by range costs the table's header a pass over every row at each range,
+    // which a search that keeps a few scattered rows of a hundred thousand makes minutes.
+    invalidate();
 }
 
 void ProposalFilter::setShowFilter(ShowFilter filter) {
     if (filter == m_show)
         return;
     m_show = filter;
-    invalidateRowsFilter();
+    filterAgain();
 }
 
 bool ProposalFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     const ProposalRow& proposal = m_source->proposalAt(sourceRow);
-    if (!shows(m_show, proposal, Today()))
+    if (m_show != ShowFilter::All && !shows(m_show, proposal, m_today))
         return false;
     if (m_search.isEmpty())
         return true;
     return m_foundByText.contains(proposal.number) ||
            m_search.matchesByValue(proposal.number, proposal.price(), proposal.telephone());
-}
-
-bool ProposalFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    // The columns of numbers and dates compared as they are kept, without a QVariant.
-    const ProposalRow& a = m_source->proposalAt(left.row());
-    const ProposalRow& b = m_source->proposalAt(right.row());
-    switch (left.column()) {
-    case ProposalTableModel::Number:
-        return a.number < b.number;
-    case ProposalTableModel::Date:
-        return a.date() < b.date();
-    case ProposalTableModel::ValidThrough:
-        return a.validThrough() < b.validThrough();
-    case ProposalTableModel::Plan:
-        return int(a.plan) < int(b.plan);
-    case ProposalTableModel::Price: {
-        // A proposal without a price sorts before every amount.
-        const std::optional<Currency> first = a.price();
-        const std::optional<Currency> second = b.price();
-        return second && (!first || first->raw() < second->raw());
-    }
-    case ProposalTableModel::Status:
-        return int(a.followUp(Today())) < int(b.followUp(Today()));
-    default:
-        return QSortFilterProxyModel::lessThan(left, right);
-    }
 }
 
 bool shows(ShowFilter filter, const ProposalRow& proposal, const QDate& today) {

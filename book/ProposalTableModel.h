@@ -52,12 +52,13 @@ private:
 };
 
 // The book's proposals as table rows: number, date, customer, price, valid through, plan,
-// status and the start of the proposal's text. SortRole gives each column's value as it
-// sorts: numbers and dates as such, the price as money. Expired proposals are grey.
+// status and the start of the proposal's text, in the order the table shows them. The rows
+// sort themselves, by their own values: numbers and dates as such, the price as money,
+// names and texts as the user's language orders them, without case; rows alike keep the
+// order of their numbers. Expired proposals are grey.
 class ProposalTableModel : public QAbstractTableModel {
 public:
     enum Column { Number, Date, Customer, Price, ValidThrough, Plan, Status, Text, ColumnCount };
-    static constexpr int SortRole = Qt::UserRole + 1;
 
     // `book` is the book the rows were read from, or nullptr when it is no longer in use:
     // the texts are read from it.
@@ -75,6 +76,8 @@ public:
     // The price as the proposal's page shows it, "$1,500.00" or "1.500,00 €".
     QString priceText(const ProposalRow& row) const;
     ProposalBook* book() const { return m_book(); }
+    // Puts the rows in the column's order (the statuses as they stand on `today`).
+    void sortBy(int column, Qt::SortOrder order, const QDate& today);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -87,14 +90,16 @@ private:
     // The start of the row's text as the Text column shows it, read from the book when it
     // comes on screen and kept for a while.
     QString textOf(const ProposalRow& row) const;
-    // The Text column's sort keys, read for every row the first time the table sorts by it.
-    const QString& textSortKey(int row) const;
+    // The rows, read by number, put in the order of the sort column.
+    void sortRows();
 
     std::function<ProposalBook*()> m_book;
     std::vector<ProposalRow> m_rows;
     QStringList m_locales;
     mutable QHash<int, QString> m_texts; // by number
-    mutable std::vector<QString> m_textSortKeys;
+    int m_sortColumn = Number;
+    Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
+    QDate m_sortDay;
 };
 
 // Which proposals the table shows, by where they stand.
@@ -121,16 +126,23 @@ public:
     void setShowFilter(ShowFilter filter);
     ShowFilter showFilter() const { return m_show; }
     QString searchText() const { return m_search.text(); }
+    // True once the search's index holds every proposal of the table.
+    bool searchIndexComplete() const { return m_indexComplete; }
+
+    // Sorts as the header asks: the rows sort themselves (ProposalTableModel::sortBy), and
+    // the filter keeps their order, so that a search never sorts again.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     // The proposals whose text holds the search.
     NumberSet findByText(const ProposalSearch& search, const ProposalSearch& earlier);
     // The text index made whole now.
     const ProposalTextIndex& textIndex();
+    // The table filtered again after the search or the Show filter changed.
+    void filterAgain();
     // The next proposals taken into the index; a failure is thrown.
     void indexPart(const ProposalBook& book);
     // A part of the index made while the window waits.
@@ -140,6 +152,8 @@ private:
     ProposalSearch m_search;
     NumberSet m_foundByText;
     ShowFilter m_show = ShowFilter::All;
+    // Today, read once for each filtering of the whole table rather than for every row.
+    QDate m_today;
 
     ProposalTextIndex m_index;
     int m_indexedUpTo = 0; // the highest number in the index so far

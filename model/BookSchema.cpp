@@ -157,6 +157,12 @@ bool isIn(const ProposalColumn& column, Listing listing) {
         return column.listed;
     case Listing::ListedWithoutText:
         return column.listed && column.name != QLatin1String("body");
+    case Listing::Table:
+        return column.listed && column.name != QLatin1String("body") &&
+               column.name != QLatin1String("customer_street") &&
+               column.name != QLatin1String("customer_city") &&
+               column.name != QLatin1String("customer_state") &&
+               column.name != QLatin1String("customer_zip");
     }
     return true;
 }
@@ -184,6 +190,14 @@ Proposal proposalFrom(const QSqlQuery& row, int first, Listing listing) {
         if (isIn(column, listing))
             column.read(proposal, row.value(at++));
     return proposal;
+}
+
+void readProposal(Proposal& proposal, const std::function<QVariant(int column)>& value,
+                  Listing listing) {
+    int at = 0;
+    for (const ProposalColumn& column : proposalColumns())
+        if (isIn(column, listing))
+            column.read(proposal, value(at++));
 }
 
 QVariant dateValue(const QDate& date) {

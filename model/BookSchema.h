@@ -37,8 +37,10 @@ QStringList laterIndexStatements();
 QStringList tableNames();
 
 // Which columns: all of them, those the book's list shows (without the business, which
-// every proposal repeats), or those without the proposal's text as well.
-enum class Listing { All, Listed, ListedWithoutText };
+// every proposal repeats), those without the proposal's text as well, or (Table) without
+// the customer's address too.
+// Table: what a table of proposals shows, without the customer's address either.
+enum class Listing { All, Listed, ListedWithoutText, Table };
 // "number, made_on, status, ...": the proposal columns of a listing, and as many "?" as
 // there are columns.
 QString proposalColumnList(Listing listing = Listing::All);
@@ -47,6 +49,10 @@ QString placeholders(int count);
 // A proposal from a row that holds the columns of proposalColumnList(listing) from `first`
 // on.
 Proposal proposalFrom(const QSqlQuery& row, int first, Listing listing = Listing::All);
+// The same from the columns' values in the order of proposalColumnList(listing), into a
+// proposal that is reused from row to row.
+void readProposal(Proposal& proposal, const std::function<QVariant(int column)>& value,
+                  Listing listing);
 
 // Values as the book holds them: ISO dates, whole cents; none as NULL.
 QVariant dateValue(const QDate& date);

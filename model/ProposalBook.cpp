@@ -1452,6 +1452,26 @@ void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>&
         failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
 }
 
+void ProposalBook::eachForTable(const std::function<void(const ProposalSummary&)>& visit) const {
+    if (!m_connection) {
+        // The office book's texts are kept apart from its rows: its list costs them nothing.
+        eachListed(visit);
+        return;
+    }
+    const BookSchema::Listing listing = BookSchema::Listing::Table;
+    SqliteBook::RowReader rows(db(), QStringLiteral("SELECT %1 FROM main.proposals ORDER BY number")
+                                         .arg(BookSchema::proposalColumnList(listing)));
+    Proposal proposal;
+    while (rows.next()) {
+        BookSchema::readProposal(
+            proposal, [&rows](int column) { return rows.value(column); }, listing);
+        visit(ProposalSummary::of(proposal));
+    }
+    if (!rows.error().isEmpty())
+        fail(QStringLiteral("The proposal book cannot be read"), rows.error(),
+             RuntimeError::DeviceIOError);
+}
+
 void ProposalBook::eachListedOf(const QList<int>& numbers,
                                 const std::function<void(const ProposalSummary&)>& visit) const {
     if (!hasBook())

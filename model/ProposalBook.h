@@ -168,6 +168,9 @@ public:
     // From the number after `after` on, and at most `limit` of them unless that is 0.
     void eachListed(const std::function<void(const ProposalSummary&)>& visit, bool withText = false,
                     int after = 0, int limit = 0) const;
+    // Every proposal by number with what a table of them shows: the customer's name and
+    // telephone, but not the address, and not the text.
+    void eachForTable(const std::function<void(const ProposalSummary&)>& visit) const;
     // The proposals of these numbers, with their text, by number; those not in the book are
     // left out.
     void eachListedOf(const QList<int>& numbers,

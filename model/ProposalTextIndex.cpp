@@ -91,6 +91,25 @@ uint32_t ProposalTextIndex::idOf(QStringView word) {
     return id;
 }
 
+void ProposalTextIndex::hold(Holders& holders, int number) {
+    if (!holders.bits.empty()) {
+        const size_t word = size_t(number) / 64;
+        if (word >= holders.bits.size())
+            holders.bits.resize(std::max(word + 1, holders.bits.size() * 2));
+        holders.bits[word] |= uint64_t(1) << (number % 64);
+        return;
+    }
+    holders.numbers.push_back(number);
+    // A word that one proposal in 32 holds takes less room as a bit a number, also while
+    // the index is made.
+    if (holders.numbers.size() >= 64 && holders.numbers.size() * 32 > size_t(number)) {
+        holders.bits.assign(size_t(number) / 64 + 1, 0);
+        for (const int32_t held : holders.numbers)
+            holders.bits[size_t(held) / 64] |= uint64_t(1) << (held % 64);
+        holders.numbers = {};
+    }
+}
+
 void ProposalTextIndex::add(int number, const QList<QStringView>& fields) {
     for (const QStringView field : fields)
         forEachFoldedWord(field, [&](QStringView word) {
@@ -98,7 +117,7 @@ void ProposalTextIndex::add(int number, const QList<QStringView>& fields) {
             // Each word once a proposal.
             if (m_lastHolder[id] != number) {
                 m_lastHolder[id] = number;
-                m_holders[id].numbers.push_back(number);
+                hold(m_holders[id], number);
             }
         });
     m_highestNumber = std::max(m_highestNumber, number);
@@ -111,7 +130,10 @@ void ProposalTextIndex::finish() {
     // A word that one proposal in 32 holds takes less room as a bit a number.
     const size_t bitWords = size_t(m_highestNumber) / 64 + 1;
     for (Holders& holders : m_holders) {
-        if (holders.numbers.size() * 32 > size_t(m_highestNumber)) {
+        if (!holders.bits.empty()) {
+            holders.bits.resize(bitWords);
+            holders.bits.shrink_to_fit();
+        } else if (holders.numbers.size() * 32 > size_t(m_highestNumber)) {
             holders.bits.assign(bitWords, 0);
             for (const int32_t number : holders.numbers)
                 holders.bits[size_t(number) / 64] |= uint64_t(1) << (number % 64);

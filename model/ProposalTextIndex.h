@@ -54,6 +54,8 @@ private:
         std::vector<int32_t> numbers;
         std::vector<uint64_t> bits;
     };
+    static void hold(Holders& holders, int number);
+
     std::vector<QString> m_words;
     std::vector<Holders> m_holders;
     // While adding: the words by a hash of their text, open addressing, a word's place in

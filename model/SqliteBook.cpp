@@ -3,12 +3,14 @@
 #include "BookSchema.h"
 
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +245,56 @@ int proposalCountIn(const QString& path) {
             count = query.value(0).toInt();
     });
     return count;
+}
+
+RowReader::RowReader(QSqlDatabase& db, const QString& sql) {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        m_error = QStringLiteral("the book's connection is not SQLite's");
+        return;
+    }
+    auto* connection = *static_cast<sqlite3* const*>(handle.data());
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &statement, nullptr) !=
+        SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(connection));
+        sqlite3_finalize(statement);
+        return;
+    }
+    m_connection = connection;
+    m_statement = statement;
+}
+
+RowReader::~RowReader() {
+    sqlite3_finalize(static_cast<sqlite3_stmt*>(m_statement));
+}
+
+bool RowReader::next() {
+    if (!m_statement)
+        return false;
+    const int result = sqlite3_step(static_cast<sqlite3_stmt*>(m_statement));
+    if (result == SQLITE_ROW)
+        return true;
+    if (result != SQLITE_DONE)
+        m_error = QString::fromUtf8(sqlite3_errmsg(static_cast<sqlite3*>(m_connection)));
+    return false;
+}
+
+QVariant RowReader::value(int column) const {
+    auto* statement = static_cast<sqlite3_stmt*>(m_statement);
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
+    }
+    }
 }
 
 } // namespace SqliteBook

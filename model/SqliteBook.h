@@ -66,6 +66,28 @@ void detach(QSqlDatabase& db, const QString& name);
 // Writes the database `schema` of the connection whole into `path`, an empty file.
 bool writeWholeInto(QSqlDatabase& db, const QString& schema, const QString& path, QSqlError& error);
 
+// A query read straight through SQLite's own interface, on the connection's own handle: for
+// a list of many thousand rows, where Qt SQL's conversions of every value would cost more
+// than reading the rows. Texts come as UTF-8, without a copy, valid until the next row.
+class RowReader {
+public:
+    // Prepares `sql` on the connection; a failure is in error().
+    RowReader(QSqlDatabase& db, const QString& sql);
+    ~RowReader();
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    // The next row; false at the end or on a failure (then error() says which).
+    bool next();
+    QVariant value(int column) const;
+    const QString& error() const { return m_error; }
+
+private:
+    void* m_connection = nullptr; // sqlite3
+    void* m_statement = nullptr;  // sqlite3_stmt
+    QString m_error;
+};
+
 // The files that SQLite keeps beside a database and that belong to it: they travel with
 // it on every rename and never outlive it.
 QStringList companionSuffixes();

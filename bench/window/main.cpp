@@ -1,11 +1,11 @@
-// Proposal book window benchmark: a realistic book of 10,000 proposals (BookGenerator), the
-// Proposals window opened (the book read, the table filled, the window shown and painted) and a
-// search typed into it key by key (each key's filter and the table painted again), timed run by
-// run.
+// Proposal book window benchmark: a realistic book of 100,000 proposals (BookGenerator), the
+// Proposals window opened (the book read, the table filled, the window shown and painted), its
+// search's index made, and searches typed into it key by key and erased again (each key's
+// filter and the table painted again), timed run by run, with the memory each step takes.
 //
 //   bench_window [proposals] [runs]
 //
-// proposals: the size of the book, 10,000 by default; runs: timed openings, 15 by default.
+// proposals: the size of the book, 100,000 by default; runs: timed openings, 9 by default.
 // Without a DISPLAY it runs on the offscreen platform.
 
 #include "AppInfo.h"
@@ -17,6 +17,7 @@
 #include "ProposalBook.h"
 #include "RecordingDesktop.h"
 #include "app/frmStartup.h"
+#include "book/ProposalTableModel.h"
 #include "book/ProposalsWindow.h"
 
 #include <QApplication>
@@ -25,8 +26,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSysInfo>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
@@ -49,6 +52,28 @@ double residentMb() {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
+}
+
+QString cpuName() {
+    QFile info(QStringLiteral("/proc/cpuinfo"));
+    if (info.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("model name"))
+                return QString::fromUtf8(line.mid(line.indexOf(':') + 1).trimmed());
+    return QStringLiteral("unknown processor");
+}
+
+double percentile(std::vector<double> values, int percent) {
+    std::sort(values.begin(), values.end());
+    const size_t at = std::min(values.size() - 1, (values.size() * size_t(percent) + 99) / 100 - 1);
+    return values[at];
+}
+
+QString percentiles(const std::vector<double>& values) {
+    return QStringLiteral("median %1 ms, 95th percentile %2 ms, worst %3 ms")
+        .arg(median(values), 0, 'f', 1)
+        .arg(percentile(values, 95), 0, 'f', 1)
+        .arg(*std::max_element(values.begin(), values.end()), 0, 'f', 1);
 }
 
 double elapsedMs(const QElapsedTimer& timer) {
@@ -79,8 +104,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     InstallProgramNavigation();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
 
     QTemporaryDir folder;
     App::setAppFolder(folder.path());
@@ -94,15 +119,31 @@ int main(int argc, char* argv[]) {
                 count, book.customers, book.averageBodyLength, double(book.bytes) / 1e6,
                 qPrintable(QGuiApplication::platformName()), elapsedMs(fill));
 
+    std::printf("machine: %s, %d cores, %s\n", qPrintable(cpuName()), QThread::idealThreadCount(),
+                qPrintable(QSysInfo::prettyProductName()));
     QWidget& owner = frmStartup.window();
     // The book file opened and examined, as the window's first opening in a run does it.
-    QElapsedTimer opened;
-    opened.start();
+    QElapsedTimer bookOpening;
+    bookOpening.start();
     TheBook();
-    const double bookOpenMs = elapsedMs(opened);
+    const double bookOpenMs = elapsedMs(bookOpening);
     std::printf("book opened and examined                 %7.2f ms\n", bookOpenMs);
     // The main menu's memory: what making the book left behind given back first, as the
     // program at its main menu never made one.
+    {
+        // What the window's opening asks of the book: every proposal without its text.
+        Timing listing;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            int listed = 0;
+            TheBook().eachForTable([&listed](const ProposalSummary&) { ++listed; });
+            listing.times.push_back(elapsedMs(timer));
+        }
+        listing.first = listing.times.front();
+        std::printf("  the book's list without texts (no window): median %.1f ms\n",
+                    median(listing.times));
+    }
     malloc_trim(0);
     QCoreApplication::processEvents();
     const double menuMb = residentMb();
@@ -125,41 +166,90 @@ int main(int argc, char* argv[]) {
     }
     report("window shown (book read, table painted)", opening, 150);
 
-    ProposalsWindow& window = *ProposalsWindow::current();
-    const QString search = QStringLiteral("smith");
-    Timing keys;
-    Timing filtering; // the filter alone, without the table's repaint
-    int shownAtEnd = 0;
-    for (int round = 0; round < 4; ++round) {
-        // Typed key by key, then erased key by key.
-        QStringList steps;
-        for (int length = 1; length <= search.size(); ++length)
-            steps << search.left(length);
-        for (int length = search.size() - 1; length >= 0; --length)
-            steps << search.left(length);
-        for (const QString& text : steps) {
-            QElapsedTimer timer;
-            timer.start();
-            window.txtSearch->setText(text);
-            filtering.times.push_back(elapsedMs(timer));
-            window.table->viewport()->repaint();
-            const double ms = elapsedMs(timer);
-            if (round == 0 && keys.first == 0)
-                keys.first = ms;
-            keys.times.push_back(ms);
-            if (text == search)
-                shownAtEnd = window.table->model()->rowCount();
-        }
+    ProposalsWindow& opened = *ProposalsWindow::current();
+    auto* filter = static_cast<ProposalFilter*>(opened.table->model());
+    // A key typed at once after the opening: the search's index is finished then and there.
+    {
+        QElapsedTimer timer;
+        timer.start();
+        opened.txtSearch->setText(QStringLiteral("s"));
+        opened.table->viewport()->repaint();
+        std::printf("the first key at once after the opening (the search's index finished for "
+                    "it) %.1f ms\n",
+                    elapsedMs(timer));
+        opened.txtSearch->clear();
     }
-    report("each keystroke's filter (and repaint)", keys, 16);
-    filtering.first = keys.first;
-    report("  of which the filter alone", filtering, 16);
-    std::printf("  \"%s\" shows %d of %d proposals; %zu keystrokes timed\n", qPrintable(search),
-                shownAtEnd, count, keys.times.size());
+    // As a user opens the window and reads it before typing: the index made between events.
+    {
+        delete &opened;
+        ProposalsWindow& again = ProposalsWindow::showOver(&owner);
+        QElapsedTimer timer;
+        timer.start();
+        auto* made = static_cast<ProposalFilter*>(again.table->model());
+        QElapsedTimer longest;
+        double longestMs = 0;
+        while (!made->searchIndexComplete()) {
+            longest.start();
+            QCoreApplication::processEvents();
+            longestMs = std::max(longestMs, elapsedMs(longest));
+        }
+        std::printf("the search's index made while the window waits: %.0f ms, in parts of at "
+                    "most %.1f ms (a key typed meanwhile waits at most that)\n",
+                    elapsedMs(timer), longestMs);
+        filter = made;
+    }
+    ProposalsWindow& typing = *ProposalsWindow::current();
+    const double indexedMb = residentMb();
+    // Typed key by key, then erased key by key: a word that many proposals hold, one that
+    // none holds, and the backspaces that erase them.
+    struct Word {
+        const char* what;
+        QString text;
+    };
+    const Word words[] = {{"a word in most proposals", QStringLiteral("shingles")},
+                          {"a customer's name", QStringLiteral("smith")},
+                          {"a word in none", QStringLiteral("zyzzyva")}};
+    Timing typed, erased, all;
+    std::printf("keys typed in Search, each to the table painted again (goal: median 16 ms, "
+                "95th percentile 50 ms), 3 rounds:\n");
+    for (const Word& word : words) {
+        Timing wordTyped, wordErased;
+        int shown = 0;
+        for (int round = 0; round < 3; ++round) {
+            for (int length = 1; length <= word.text.size(); ++length) {
+                QElapsedTimer timer;
+                timer.start();
+                typing.txtSearch->setText(word.text.left(length));
+                typing.table->viewport()->repaint();
+                wordTyped.times.push_back(elapsedMs(timer));
+            }
+            shown = filter->rowCount();
+            for (int length = int(word.text.size()) - 1; length >= 0; --length) {
+                QElapsedTimer timer;
+                timer.start();
+                typing.txtSearch->setText(word.text.left(length));
+                typing.table->viewport()->repaint();
+                wordErased.times.push_back(elapsedMs(timer));
+            }
+        }
+        std::printf("  %-26s \"%s\" (%d shown): typed %s; erased %s\n", word.what,
+                    qPrintable(word.text), shown, qPrintable(percentiles(wordTyped.times)),
+                    qPrintable(percentiles(wordErased.times)));
+        for (const Timing* part : {&wordTyped, &wordErased})
+            all.times.insert(all.times.end(), part->times.begin(), part->times.end());
+    }
+    const double allMedian = median(all.times), all95 = percentile(all.times, 95);
+    std::printf("  every key: %s: %s\n", qPrintable(percentiles(all.times)),
+                allMedian < 16 && all95 < 50 ? "MET" : "NOT MET");
+    std::printf("memory with the window open and its search's index made: %+.1f MB above the "
+                "main menu, goal +30 MB: %s\n",
+                indexedMb - menuMb, indexedMb - menuMb < 30 ? "MET" : "NOT MET");
+    ProposalsWindow& window = typing;
     delete &window;
     QCoreApplication::processEvents();
     const double closedMb = residentMb();
-    std::printf("memory at the main menu %.1f MB; window open (first time) %+.1f MB, goal +30 MB: "
+    std::printf("memory at the main menu %.1f MB; window open (first time, before its search's "
+                "index) %+.1f MB, goal +30 MB: "
                 "%s; window closed %+.1f MB, goal within 5 MB: %s\n",
                 menuMb, openMb - menuMb, openMb - menuMb < 30 ? "MET" : "NOT MET",
                 closedMb - menuMb, closedMb - menuMb < 5 ? "MET" : "NOT MET");
