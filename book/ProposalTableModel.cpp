@@ -2,6 +2,7 @@
 
 #include "DateText.h"
 #include "Desktop.h"
+#include "Dispatch.h"
 #include "FollowUpColours.h"
 #include "RuntimeError.h"
 #include "SearchText.h"
@@ -45,26 +46,33 @@ QString startOfText(const QString& body) {
 }
 // How many texts the table keeps read: many screens' worth.
 constexpr qsizetype TextsKept = 2000;
+// How many rows a reading of the book shows at once, before the rest is read while the window
+// waits, a part at a time.
+constexpr int ReadFirst = 1500;
+constexpr int ReadAtATime = 5000;
 // How many proposals the index takes in at a time while the window waits.
 constexpr int IndexedAtATime = 400;
 } // namespace
 
-ProposalRow ProposalRow::of(const ProposalSummary& proposal, quint16 locale) {
+ProposalRow ProposalRow::of(const Proposal& proposal, quint16 locale) {
     ProposalRow row;
     row.number = proposal.number;
     row.plan = proposal.plan;
     row.status = proposal.status;
     row.locale = locale;
     row.m_date = dayNumber(proposal.date);
-    row.m_validThrough = dayNumber(proposal.validThrough);
+    row.m_validThrough = dayNumber(proposal.validThrough());
     row.m_statusDate = dayNumber(proposal.statusDate);
     row.m_hasPrice = proposal.price.has_value();
     row.m_price = proposal.price ? proposal.price->raw() : 0;
-    const QString name =
-        oneLine(proposal.customer.name).left(std::numeric_limits<quint16>::max() - 1);
+    // A name on several lines is shown on one.
+    const QString& given = proposal.customer.name;
+    const QString joined = given.contains(u'\n') || given.contains(u'\r') ? oneLine(given) : given;
+    const QStringView name = QStringView(joined).left(std::numeric_limits<quint16>::max() - 1);
     row.m_nameLength = quint16(name.size());
-    row.m_nameAndTelephone = name + proposal.customer.telephone;
-    row.m_nameAndTelephone.squeeze();
+    row.m_nameAndTelephone.reserve(name.size() + proposal.customer.telephone.size());
+    row.m_nameAndTelephone.append(name);
+    row.m_nameAndTelephone.append(proposal.customer.telephone);
     return row;
 }
 
@@ -80,7 +88,11 @@ std::optional<Currency> ProposalRow::price() const {
 }
 
 ProposalTableModel::ProposalTableModel(std::function<ProposalBook*()> book, QObject* parent)
-    : QAbstractTableModel(parent), m_book(std::move(book)) {}
+    : QAbstractTableModel(parent), m_book(std::move(book)), m_readRest(new QTimer(this)) {
+    m_readRest->setInterval(0);
+    QObject::connect(m_readRest, &QTimer::timeout, this,
+                     [this] { Dispatch::runShowingFailure([this] { readMore(); }); });
+}
 
 quint16 ProposalTableModel::localeIndex(const QString& locale) {
     qsizetype at = m_locales.indexOf(locale);
@@ -94,36 +106,86 @@ quint16 ProposalTableModel::localeIndex(const QString& locale) {
     return quint16(at);
 }
 
+int ProposalTableModel::readPart(const ProposalBook& book, int beyond, int limit,
+                                 std::vector<ProposalRow>& into) {
+    int last = beyond;
+    book.eachForTable(
+        [&](const Proposal& proposal) {
+            into.push_back(ProposalRow::of(proposal, localeIndex(proposal.locale)));
+            last = proposal.number;
+        },
+        m_sortColumn == Number ? m_sortOrder : Qt::AscendingOrder, beyond, limit);
+    return last;
+}
+
 void ProposalTableModel::read(const ProposalBook& book) {
     beginResetModel();
     m_rows.clear();
     m_texts.clear();
+    m_readingRest = false;
+    m_readRest->stop();
     try {
-        m_rows.reserve(size_t(book.count()));
-        book.eachForTable([this](const ProposalSummary& proposal) {
-            m_rows.push_back(ProposalRow::of(proposal, localeIndex(proposal.locale)));
-        });
+        const int count = book.count();
+        m_rows.reserve(size_t(count));
+        m_sortDay = Today();
+        if (m_sortColumn == Number && count > ReadFirst) {
+            // By number, the book gives the rows in the table's order: the first screens are
+            // read now, and the rest while the window waits.
+            m_restBeyond = readPart(book, 0, ReadFirst, m_rows);
+            m_readingRest = true;
+            m_readRest->start();
+        } else {
+            readPart(book, 0, 0, m_rows);
+            sortRows();
+        }
     } catch (...) {
         m_rows.clear();
         endResetModel();
         throw;
     }
-    m_rows.shrink_to_fit();
-    m_sortDay = Today();
-    sortRows();
     endResetModel();
 }
 
-void ProposalTableModel::setProposals(const QList<ProposalSummary>& proposals) {
+void ProposalTableModel::readMore() {
+    const ProposalBook* book = m_readingRest ? m_book() : nullptr;
+    if (!book) {
+        // Not the book in use any more: the window reads the list again at its next step.
+        m_readingRest = false;
+        m_readRest->stop();
+        return;
+    }
+    std::vector<ProposalRow> more;
+    try {
+        m_restBeyond = readPart(*book, m_restBeyond, ReadAtATime, more);
+    } catch (const RuntimeError&) {
+        // The table keeps what could be read, and the failure is told.
+        m_readingRest = false;
+        m_readRest->stop();
+        throw;
+    }
+    if (more.size() < size_t(ReadAtATime)) {
+        m_readingRest = false;
+        m_readRest->stop();
+    }
+    if (more.empty())
+        return;
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(more.size()) - 1);
+    std::move(more.begin(), more.end(), std::back_inserter(m_rows));
+    endInsertRows();
+}
+
+void ProposalTableModel::readAll() {
+    while (m_readingRest)
+        readMore();
+}
+
+void ProposalTableModel::clear() {
     beginResetModel();
+    m_readingRest = false;
+    m_readRest->stop();
     m_rows.clear();
     m_texts.clear();
-    for (const ProposalSummary& proposal : proposals) {
-        m_rows.push_back(ProposalRow::of(proposal, localeIndex(proposal.locale)));
-        m_texts.insert(proposal.number, startOfText(proposal.body));
-    }
-    m_sortDay = Today();
-    sortRows();
     endResetModel();
 }
 
@@ -241,6 +303,7 @@ void ProposalTableModel::sortRows() {
 }
 
 void ProposalTableModel::sortBy(int column, Qt::SortOrder order, const QDate& today) {
+    readAll();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     QList<int> numbers;

@@ -17,7 +17,7 @@
 // index of its own.
 class ProposalRow {
 public:
-    static ProposalRow of(const ProposalSummary& proposal, quint16 locale);
+    static ProposalRow of(const Proposal& proposal, quint16 locale);
 
     int number = 0;
     PaymentPlan plan = PaymentPlan::DownAndFinal;
@@ -65,10 +65,14 @@ public:
     explicit ProposalTableModel(std::function<ProposalBook*()> book, QObject* parent = nullptr);
 
     // Reads the book's proposals, their texts left in the book; a failure is thrown and
-    // leaves the table empty.
+    // leaves the table empty. Sorted by number, a large book's first rows are read at once
+    // and the rest while the window waits (rowsInserted tells of them).
     void read(const ProposalBook& book);
-    // For the tests' own rows.
-    void setProposals(const QList<ProposalSummary>& proposals);
+    // The rest of the rows read now.
+    void readAll();
+    bool isReadingRest() const { return m_readingRest; }
+    // No rows: the book could not be read.
+    void clear();
     const ProposalRow& proposalAt(int row) const { return m_rows.at(size_t(row)); }
     void removeProposalAt(int row);
     void setStatusAt(int row, ProposalStatus status, const QDate& on = {});
@@ -92,6 +96,10 @@ private:
     QString textOf(const ProposalRow& row) const;
     // The rows, read by number, put in the order of the sort column.
     void sortRows();
+    // Reads rows from beyond the number `beyond` (at most `limit` of them, all when 0), in
+    // the order of the numbers the table shows, into `into`; returns the last number read.
+    int readPart(const ProposalBook& book, int beyond, int limit, std::vector<ProposalRow>& into);
+    void readMore();
 
     std::function<ProposalBook*()> m_book;
     std::vector<ProposalRow> m_rows;
@@ -100,6 +108,9 @@ private:
     int m_sortColumn = Number;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
     QDate m_sortDay;
+    QTimer* m_readRest;
+    bool m_readingRest = false;
+    int m_restBeyond = 0; // the last number read
 };
 
 // Which proposals the table shows, by where they stand.

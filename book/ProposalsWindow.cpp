@@ -134,6 +134,8 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     table->sortByColumn(ProposalTableModel::Number, Qt::DescendingOrder);
     connect(table, &QTableView::doubleClicked, this,
             [this] { Dispatch::run([this] { cmdOpen_Click(); }); });
+    // The rest of a large book, read while the window waits, counted as it comes.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { showCount(); });
     connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         enableButtons();
         showHistory();
@@ -564,7 +566,7 @@ void ProposalsWindow::reload() {
         listenToOthers(book);
     });
     if (!read)
-        m_model->setProposals({});
+        m_model->clear();
     // The search done again on what was read; its index made while the window waits.
     Dispatch::runShowingFailure([&] { m_filter->rowsReadAgain(); });
     selectFirstRowIfNone();

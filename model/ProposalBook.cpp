@@ -1452,20 +1452,41 @@ void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>&
         failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
 }
 
-void ProposalBook::eachForTable(const std::function<void(const ProposalSummary&)>& visit) const {
+void ProposalBook::eachForTable(const std::function<void(const Proposal&)>& visit,
+                                Qt::SortOrder order, int beyond, int limit) const {
+    if (!hasBook())
+        return;
+    const BookSchema::Listing listing = BookSchema::Listing::Table;
+    const bool falling = order == Qt::DescendingOrder;
+    // Numbers are whole numbers the program wrote: they go into the statement as such.
+    QString select = QStringLiteral("SELECT %1 FROM %2proposals")
+                         .arg(BookSchema::proposalColumnList(listing), m_bookPrefix);
+    if (beyond > 0)
+        select += QStringLiteral(" WHERE number %1 %2")
+                      .arg(falling ? QStringLiteral("<") : QStringLiteral(">"))
+                      .arg(beyond);
+    select +=
+        falling ? QStringLiteral(" ORDER BY number DESC") : QStringLiteral(" ORDER BY number");
+    if (limit > 0)
+        select += QStringLiteral(" LIMIT %1").arg(limit);
     if (!m_connection) {
-        // The office book's texts are kept apart from its rows: its list costs them nothing.
-        eachListed(visit);
+        // The office book keeps its texts apart from its rows: Qt SQL reads the list well.
+        QSqlQuery query(db());
+        query.setForwardOnly(true);
+        if (!query.exec(select))
+            failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        while (query.next())
+            visit(BookSchema::proposalFrom(query, 0, listing));
+        if (query.lastError().isValid())
+            failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
         return;
     }
-    const BookSchema::Listing listing = BookSchema::Listing::Table;
-    SqliteBook::RowReader rows(db(), QStringLiteral("SELECT %1 FROM main.proposals ORDER BY number")
-                                         .arg(BookSchema::proposalColumnList(listing)));
+    SqliteBook::RowReader rows(db(), select);
     Proposal proposal;
     while (rows.next()) {
         BookSchema::readProposal(
             proposal, [&rows](int column) { return rows.value(column); }, listing);
-        visit(ProposalSummary::of(proposal));
+        visit(proposal);
     }
     if (!rows.error().isEmpty())
         fail(QStringLiteral("The proposal book cannot be read"), rows.error(),

@@ -169,8 +169,13 @@ public:
     void eachListed(const std::function<void(const ProposalSummary&)>& visit, bool withText = false,
                     int after = 0, int limit = 0) const;
     // Every proposal by number with what a table of them shows: the customer's name and
-    // telephone, but not the address, and not the text.
-    void eachForTable(const std::function<void(const ProposalSummary&)>& visit) const;
+    // telephone, but not the address, not the business and not the text. The proposal
+    // handed on is one object, filled anew for each.
+    // By number falling when `order` is descending; from beyond the number `beyond` (none
+    // when 0) and at most `limit` of them (all when 0).
+    void eachForTable(const std::function<void(const Proposal&)>& visit,
+                      Qt::SortOrder order = Qt::AscendingOrder, int beyond = 0,
+                      int limit = 0) const;
     // The proposals of these numbers, with their text, by number; those not in the book are
     // left out.
     void eachListedOf(const QList<int>& numbers,

@@ -292,7 +292,17 @@ QVariant RowReader::value(int column) const {
         return QVariant(sqlite3_column_double(statement, column));
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
+        const QByteArrayView bytes(text, sqlite3_column_bytes(statement, column));
+        if (size_t(column) >= m_lastText.size()) {
+            m_lastText.resize(size_t(column) + 1);
+            m_lastValue.resize(size_t(column) + 1);
+        }
+        QByteArray& last = m_lastText[size_t(column)];
+        if (last.isNull() || QByteArrayView(last) != bytes) {
+            last = bytes.toByteArray();
+            m_lastValue[size_t(column)] = QVariant(QString::fromUtf8(bytes));
+        }
+        return m_lastValue[size_t(column)];
     }
     }
 }

@@ -4,6 +4,8 @@
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <vector>
 
 // What the proposal book needs of SQLite and of no other engine: connections to a file,
 // the meaning of its result codes, its own integrity check, a copy attached to the book's
@@ -86,6 +88,10 @@ private:
     void* m_connection = nullptr; // sqlite3
     void* m_statement = nullptr;  // sqlite3_stmt
     QString m_error;
+    // Each column's last text and its value: a text that repeats from row to row (a
+    // status, a plan, a day) is made once.
+    mutable std::vector<QByteArray> m_lastText;
+    mutable std::vector<QVariant> m_lastValue;
 };
 
 // The files that SQLite keeps beside a database and that belong to it: they travel with

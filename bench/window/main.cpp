@@ -133,16 +133,17 @@ int main(int argc, char* argv[]) {
     {
         // What the window's opening asks of the book: every proposal without its text.
         Timing listing;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 7; ++run) {
             QElapsedTimer timer;
             timer.start();
             int listed = 0;
-            TheBook().eachForTable([&listed](const ProposalSummary&) { ++listed; });
+            TheBook().eachForTable([&listed](const Proposal&) { ++listed; });
             listing.times.push_back(elapsedMs(timer));
         }
         listing.first = listing.times.front();
-        std::printf("  the book's list without texts (no window): median %.1f ms\n",
-                    median(listing.times));
+        std::printf("  the book's list without texts (no window): median %.1f ms, best %.1f ms\n",
+                    median(listing.times),
+                    *std::min_element(listing.times.begin(), listing.times.end()));
     }
     malloc_trim(0);
     QCoreApplication::processEvents();
@@ -158,13 +159,22 @@ int main(int argc, char* argv[]) {
         const double ms = elapsedMs(timer);
         if (run == 0) {
             opening.first = ms; // opens the book file too
+            // The rest of the rows, read while the window waits.
+            QElapsedTimer rest;
+            rest.start();
+            while (static_cast<ProposalTableModel*>(
+                       static_cast<ProposalFilter*>(window.table->model())->sourceModel())
+                       ->isReadingRest())
+                QCoreApplication::processEvents();
+            std::printf("every row read, while the window waits, %.0f ms after it was shown\n",
+                        elapsedMs(rest));
             openMb = residentMb();
         } else
             opening.times.push_back(ms);
         if (run < runs)
             delete &window;
     }
-    report("window shown (book read, table painted)", opening, 150);
+    report("window shown (its first rows read, painted)", opening, 150);
 
     ProposalsWindow& opened = *ProposalsWindow::current();
     auto* filter = static_cast<ProposalFilter*>(opened.table->model());

@@ -85,6 +85,7 @@ private slots:
     void searchFiltersAsYouType();
     void searchBoxKeysMoveTheTable();
     void searchFindsEveryProposalOfALargeBook();
+    void aLargeBookShowsItsFirstRowsAndReadsOnWhileTheWindowWaits();
     void textColumnShowsWhatTellsProposalsApart();
     void keyboardReachesEveryControlAndEscCloses();
     void f1OpensTheHelpPageOfTheBook_data();
@@ -328,6 +329,34 @@ void ProposalsWindowTest::searchFindsEveryProposalOfALargeBook() {
     QCOMPARE(columnTexts(ProposalTableModel::Customer).size(), 2);
     type(QStringLiteral("job 1000:"));
     QCOMPARE(columnTexts(ProposalTableModel::Customer), QStringList{"Customer 1000"});
+}
+
+// The newest proposals show at once; the rest come while the window waits, counted as they
+// come. A sort asked for meanwhile sorts every proposal, not only those read so far.
+void ProposalsWindowTest::aLargeBookShowsItsFirstRowsAndReadsOnWhileTheWindowWaits() {
+    QList<ImportedProposal> many;
+    for (int number = 1; number <= 4000; ++number) {
+        Proposal made = proposal(QStringLiteral("Customer %1").arg(number, 4, 10, QLatin1Char('0')),
+                                 "$100.00", QDate(2026, 11, 1 + number % 28), "30");
+        made.number = number;
+        many << ImportedProposal{made, {}, {}};
+    }
+    QVERIFY(TheBook().importProposals(many).copyFollowed());
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    QCOMPARE(cell(0, ProposalTableModel::Number), QStringLiteral("4000"));
+    QTRY_COMPARE(window->lblCount->text(), QStringLiteral("4000 proposals"));
+    QCOMPARE(window->table->model()->rowCount(), 4000);
+    QCOMPARE(cell(3999, ProposalTableModel::Number), QStringLiteral("1"));
+
+    window->reload();
+    QVERIFY(window->table->model()->rowCount() < 4000); // the rest still to come
+    clickHeader(ProposalTableModel::Customer);
+    QCOMPARE(window->table->model()->rowCount(), 4000);
+    const QStringList customers = columnTexts(ProposalTableModel::Customer);
+    QCOMPARE(customers.first(), QStringLiteral("Customer 0001"));
+    QCOMPARE(customers.last(), QStringLiteral("Customer 4000"));
+    QVERIFY(std::is_sorted(customers.begin(), customers.end()));
 }
 
 void ProposalsWindowTest::searchBoxKeysMoveTheTable() {
