@@ -1469,7 +1469,7 @@ void ProposalBook::eachForTable(const std::function<void(const Proposal&)>& visi
         falling ? QStringLiteral(" ORDER BY number DESC") : QStringLiteral(" ORDER BY number");
     if (limit > 0)
         select += QStringLiteral(" LIMIT %1").arg(limit);
-    if (!m_connection) {
+    if (!m_connection || !SqliteBook::RowReader::isAvailable(db())) {
         // The office book keeps its texts apart from its rows: Qt SQL reads the list well.
         QSqlQuery query(db());
         query.setForwardOnly(true);

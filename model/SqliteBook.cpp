@@ -9,9 +9,11 @@
 #include <QVariant>
 #include <algorithm>
 #include <cerrno>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace SqliteBook {
@@ -247,19 +249,66 @@ int proposalCountIn(const QString& path) {
     return count;
 }
 
-RowReader::RowReader(QSqlDatabase& db, const QString& sql) {
+namespace {
+// SQLite's functions that the row reader calls, taken from the SQLite library that Qt's
+// driver has loaded: the very library whose connection the reader uses, and nothing more
+// loaded at start-up.
+struct SqliteCalls {
+    decltype(&sqlite3_prepare_v2) prepare = nullptr;
+    decltype(&sqlite3_step) step = nullptr;
+    decltype(&sqlite3_finalize) finalize = nullptr;
+    decltype(&sqlite3_errmsg) errmsg = nullptr;
+    decltype(&sqlite3_column_type) columnType = nullptr;
+    decltype(&sqlite3_column_int64) columnInt64 = nullptr;
+    decltype(&sqlite3_column_double) columnDouble = nullptr;
+    decltype(&sqlite3_column_text) columnText = nullptr;
+    decltype(&sqlite3_column_bytes) columnBytes = nullptr;
+    bool found = false;
+};
+
+const SqliteCalls& sqliteCalls() {
+    static const SqliteCalls calls = [] {
+        SqliteCalls found;
+        void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+        if (!library)
+            return found;
+        const auto take = [library](auto& call, const char* name) {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
+            return call != nullptr;
+        };
+        found.found =
+            take(found.prepare, "sqlite3_prepare_v2") && take(found.step, "sqlite3_step") &&
+            take(found.finalize, "sqlite3_finalize") && take(found.errmsg, "sqlite3_errmsg") &&
+            take(found.columnType, "sqlite3_column_type") &&
+            take(found.columnInt64, "sqlite3_column_int64") &&
+            take(found.columnDouble, "sqlite3_column_double") &&
+            take(found.columnText, "sqlite3_column_text") &&
+            take(found.columnBytes, "sqlite3_column_bytes");
+        // The library stays loaded by Qt's driver; this handle only counts once more.
+        return found;
+    }();
+    return calls;
+}
+} // namespace
+
+bool RowReader::isAvailable(QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        m_error = QStringLiteral("the book's connection is not SQLite's");
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 && sqliteCalls().found;
+}
+
+RowReader::RowReader(QSqlDatabase& db, const QString& sql) {
+    if (!isAvailable(db)) {
+        m_error = QStringLiteral("SQLite's own interface is not at hand");
         return;
     }
-    auto* connection = *static_cast<sqlite3* const*>(handle.data());
+    const SqliteCalls& call = sqliteCalls();
+    auto* connection = *static_cast<sqlite3* const*>(db.driver()->handle().data());
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &statement, nullptr) !=
+    if (call.prepare(connection, text.constData(), int(text.size()), &statement, nullptr) !=
         SQLITE_OK) {
-        m_error = QString::fromUtf8(sqlite3_errmsg(connection));
-        sqlite3_finalize(statement);
+        m_error = QString::fromUtf8(call.errmsg(connection));
+        call.finalize(statement);
         return;
     }
     m_connection = connection;
@@ -267,32 +316,35 @@ RowReader::RowReader(QSqlDatabase& db, const QString& sql) {
 }
 
 RowReader::~RowReader() {
-    sqlite3_finalize(static_cast<sqlite3_stmt*>(m_statement));
+    if (m_statement)
+        sqliteCalls().finalize(static_cast<sqlite3_stmt*>(m_statement));
 }
 
 bool RowReader::next() {
     if (!m_statement)
         return false;
-    const int result = sqlite3_step(static_cast<sqlite3_stmt*>(m_statement));
+    const SqliteCalls& call = sqliteCalls();
+    const int result = call.step(static_cast<sqlite3_stmt*>(m_statement));
     if (result == SQLITE_ROW)
         return true;
     if (result != SQLITE_DONE)
-        m_error = QString::fromUtf8(sqlite3_errmsg(static_cast<sqlite3*>(m_connection)));
+        m_error = QString::fromUtf8(call.errmsg(static_cast<sqlite3*>(m_connection)));
     return false;
 }
 
 QVariant RowReader::value(int column) const {
+    const SqliteCalls& call = sqliteCalls();
     auto* statement = static_cast<sqlite3_stmt*>(m_statement);
-    switch (sqlite3_column_type(statement, column)) {
+    switch (call.columnType(statement, column)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(statement, column)));
+        return QVariant(qint64(call.columnInt64(statement, column)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement, column));
+        return QVariant(call.columnDouble(statement, column));
     default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        const QByteArrayView bytes(text, sqlite3_column_bytes(statement, column));
+        const auto* text = reinterpret_cast<const char*>(call.columnText(statement, column));
+        const QByteArrayView bytes(text, call.columnBytes(statement, column));
         if (size_t(column) >= m_lastText.size()) {
             m_lastText.resize(size_t(column) + 1);
             m_lastValue.resize(size_t(column) + 1);

@@ -73,6 +73,8 @@ bool writeWholeInto(QSqlDatabase& db, const QString& schema, const QString& path
 // than reading the rows. Texts come as UTF-8, without a copy, valid until the next row.
 class RowReader {
 public:
+    // True when the connection is SQLite's and its library's interface is at hand.
+    static bool isAvailable(QSqlDatabase& db);
     // Prepares `sql` on the connection; a failure is in error().
     RowReader(QSqlDatabase& db, const QString& sql);
     ~RowReader();

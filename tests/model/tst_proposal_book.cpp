@@ -227,6 +227,34 @@ void ProposalBookTest::listGivesTheWindowItsColumnsAndFilters() {
     // Days that are not a number give no date.
     QVERIFY(!all[1].validThrough.isValid());
 
+    // The table's list, read through SQLite's own interface, gives the same values; read
+    // from the highest number down, and from beyond a number.
+    SqliteBook::Connection looking(bookPath(), SqliteBook::Connection::Mode::ReadOnly);
+    QVERIFY(looking.db().open());
+    QVERIFY(SqliteBook::RowReader::isAvailable(looking.db()));
+    QList<ProposalSummary> table;
+    book->eachForTable([&](const Proposal& proposal) { table << ProposalSummary::of(proposal); },
+                       Qt::DescendingOrder);
+    QCOMPARE(table.size(), all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const ProposalSummary& listed = all[all.size() - 1 - i];
+        const ProposalSummary& shown = table[i];
+        QCOMPARE(shown.number, listed.number);
+        QCOMPARE(shown.date, listed.date);
+        QCOMPARE(shown.customer.name, listed.customer.name);
+        QCOMPARE(shown.customer.telephone, listed.customer.telephone);
+        QCOMPARE(shown.price, listed.price);
+        QCOMPARE(shown.locale, listed.locale);
+        QCOMPARE(shown.validThrough, listed.validThrough);
+        QCOMPARE(shown.plan, listed.plan);
+        QCOMPARE(shown.status, listed.status);
+        QCOMPARE(shown.statusDate, listed.statusDate);
+    }
+    QList<int> beyond;
+    book->eachForTable([&](const Proposal& proposal) { beyond << proposal.number; },
+                       Qt::AscendingOrder, 1, 1);
+    QCOMPARE(beyond, QList<int>{2});
+
     const auto numbersFor = [&](const QString& filter) {
         QList<int> numbers;
         for (const ProposalSummary& summary : book->list(ProposalSearch(filter)))
