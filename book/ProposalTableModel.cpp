@@ -49,9 +49,9 @@ constexpr qsizetype TextsKept = 2000;
 // How many rows a reading of the book shows at once, before the rest is read while the window
 // waits, a part at a time.
 constexpr int ReadFirst = 1500;
-constexpr int ReadAtATime = 5000;
+constexpr int ReadAtATime = 2000;
 // How many proposals the index takes in at a time while the window waits.
-constexpr int IndexedAtATime = 400;
+constexpr int IndexedAtATime = 200;
 } // namespace
 
 ProposalRow ProposalRow::of(const Proposal& proposal, quint16 locale) {

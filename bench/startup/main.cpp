@@ -13,8 +13,8 @@
 // Each pair is followed by a third run of Larkspan that goes on through Continue to the
 // main menu (LARKSPAN_CHECK_START_CONTINUE) and ends once the menu is painted: its peak
 // memory is the memory at the main menu.
-// The verdicts use the median of the pair ratios (Larkspan / bare): time within 1.2x, and
-// memory at the main menu within 1.3x.
+// The verdicts use the median of the pair ratios (Larkspan / bare): time within 1.1x, and
+// memory at the main menu within 1.2x.
 //
 //   bench_startup [pairs]     40 pairs by default, after 3 pairs not counted
 //
@@ -265,9 +265,9 @@ int main(int argc, char* argv[]) {
                 median(menuMemory), median(menuRatios), minimum(menuRatios));
     const double timeRatio = median(timeRatios);
     const double menuRatio = median(menuRatios);
-    std::printf("time: median pair ratio %.2fx (goal <= 1.20x): %s\n", timeRatio,
-                timeRatio <= 1.2 ? "met" : "NOT met");
-    std::printf("memory at the main menu: median ratio %.2fx (goal <= 1.30x): %s\n", menuRatio,
-                menuRatio <= 1.3 ? "met" : "NOT met");
+    std::printf("time: median pair ratio %.2fx (goal <= 1.10x): %s\n", timeRatio,
+                timeRatio <= 1.1 ? "met" : "NOT met");
+    std::printf("memory at the main menu: median ratio %.2fx (goal <= 1.20x): %s\n", menuRatio,
+                menuRatio <= 1.2 ? "met" : "NOT met");
     return 0;
 }
