@@ -396,7 +396,7 @@ void ProposalFilter::rowsReadAgain() {
     m_indexedUpTo = 0;
     m_indexComplete = false;
     m_indexLater->start();
-    if (!m_search.isEmpty()) {
+    if (!m_search.isEmpty() && m_source->book()) {
         m_foundByText = findByText(m_search, ProposalSearch());
         filterAgain();
     }

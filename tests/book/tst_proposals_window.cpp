@@ -351,8 +351,18 @@ void ProposalsWindowTest::aLargeBookShowsItsFirstRowsAndReadsOnWhileTheWindowWai
 
     window->reload();
     QVERIFY(window->table->model()->rowCount() < 4000); // the rest still to come
+    const auto currentNumber = [window] {
+        return window->table->model()
+            ->index(window->table->currentIndex().row(), ProposalTableModel::Number)
+            .data()
+            .toString();
+    };
+    window->table->setCurrentIndex(window->table->model()->index(2, 0));
+    QCOMPARE(currentNumber(), QStringLiteral("3998"));
     clickHeader(ProposalTableModel::Customer);
     QCOMPARE(window->table->model()->rowCount(), 4000);
+    QCOMPARE(currentNumber(), QStringLiteral("3998")); // the same proposal, where it sorts now
+    QCOMPARE(window->table->currentIndex().row(), 3997);
     const QStringList customers = columnTexts(ProposalTableModel::Customer);
     QCOMPARE(customers.first(), QStringLiteral("Customer 0001"));
     QCOMPARE(customers.last(), QStringLiteral("Customer 4000"));
