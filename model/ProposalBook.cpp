@@ -1432,6 +1432,21 @@ QList<ProposalSummary> ProposalBook::list(const ProposalSearch& search) const {
     return summaries;
 }
 
+namespace {
+// Runs a prepared query of the proposal columns of `listing` and hands on each proposal it
+// reads; returns its failure, if any.
+std::optional<QSqlError> readEach(QSqlQuery& query, BookSchema::Listing listing,
+                                  const std::function<void(const Proposal&)>& visit) {
+    if (!query.exec())
+        return query.lastError();
+    while (query.next())
+        visit(BookSchema::proposalFrom(query, 0, listing));
+    if (query.lastError().isValid())
+        return query.lastError();
+    return std::nullopt;
+}
+} // namespace
+
 void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>& visit,
                               bool withText, int after, int limit) const {
     if (!hasBook())
@@ -1444,12 +1459,9 @@ void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>&
                       .arg(BookSchema::proposalColumnList(listing),
                            limit > 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString()));
     query.addBindValue(after);
-    if (!query.exec())
-        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
-    while (query.next())
-        visit(ProposalSummary::of(BookSchema::proposalFrom(query, 0, listing)));
-    if (query.lastError().isValid())
-        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+    if (const std::optional<QSqlError> failure = readEach(
+            query, listing, [&](const Proposal& read) { visit(ProposalSummary::of(read)); }))
+        failOn(QStringLiteral("The proposal book cannot be read"), *failure);
 }
 
 void ProposalBook::eachForTable(const std::function<void(const Proposal&)>& visit,
@@ -1473,12 +1485,9 @@ void ProposalBook::eachForTable(const std::function<void(const Proposal&)>& visi
         // The office book keeps its texts apart from its rows: Qt SQL reads the list well.
         QSqlQuery query(db());
         query.setForwardOnly(true);
-        if (!query.exec(select))
-            failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
-        while (query.next())
-            visit(BookSchema::proposalFrom(query, 0, listing));
-        if (query.lastError().isValid())
-            failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        query.prepare(select);
+        if (const std::optional<QSqlError> failure = readEach(query, listing, visit))
+            failOn(QStringLiteral("The proposal book cannot be read"), *failure);
         return;
     }
     SqliteBook::RowReader rows(db(), select);
@@ -1509,12 +1518,9 @@ void ProposalBook::eachListedOf(const QList<int>& numbers,
                      BookSchema::placeholders(int(batch.size()))));
         for (const int number : batch)
             query.addBindValue(number);
-        if (!query.exec())
-            failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
-        while (query.next())
-            visit(ProposalSummary::of(BookSchema::proposalFrom(query, 0, listing)));
-        if (query.lastError().isValid())
-            failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        if (const std::optional<QSqlError> failure = readEach(
+                query, listing, [&](const Proposal& read) { visit(ProposalSummary::of(read)); }))
+            failOn(QStringLiteral("The proposal book cannot be read"), *failure);
     }
 }
 
