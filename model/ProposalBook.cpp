@@ -1445,6 +1445,20 @@ std::optional<QSqlError> readEach(QSqlQuery& query, BookSchema::Listing listing,
         return query.lastError();
     return std::nullopt;
 }
+
+// The same through SQLite's own interface, into one proposal filled anew for each row;
+// returns its failure, empty when none.
+QString readEachDirectly(QSqlDatabase& db, const QString& select, BookSchema::Listing listing,
+                         const std::function<void(const Proposal&)>& visit) {
+    SqliteBook::RowReader rows(db, select);
+    Proposal proposal;
+    while (rows.next()) {
+        BookSchema::readProposal(
+            proposal, [&rows](int column) { return rows.value(column); }, listing);
+        visit(proposal);
+    }
+    return rows.error();
+}
 } // namespace
 
 void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>& visit,
@@ -1453,14 +1467,23 @@ void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>&
         return;
     const BookSchema::Listing listing =
         withText ? BookSchema::Listing::Listed : BookSchema::Listing::ListedWithoutText;
+    const auto handOn = [&](const Proposal& read) { visit(ProposalSummary::of(read)); };
+    // Numbers are whole numbers the program holds: they go into the statement as such.
+    const QString select =
+        QStringLiteral("SELECT %1 FROM %2proposals WHERE number > %3 ORDER BY number%4")
+            .arg(BookSchema::proposalColumnList(listing), m_bookPrefix, QString::number(after),
+                 limit > 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString());
+    if (m_connection && SqliteBook::RowReader::isAvailable(db())) {
+        const QString failure = readEachDirectly(db(), select, listing, handOn);
+        if (!failure.isEmpty())
+            fail(QStringLiteral("The proposal book cannot be read"), failure,
+                 RuntimeError::DeviceIOError);
+        return;
+    }
     QSqlQuery query(db());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM proposals WHERE number > ? ORDER BY number%2")
-                      .arg(BookSchema::proposalColumnList(listing),
-                           limit > 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString()));
-    query.addBindValue(after);
-    if (const std::optional<QSqlError> failure = readEach(
-            query, listing, [&](const Proposal& read) { visit(ProposalSummary::of(read)); }))
+    query.prepare(select);
+    if (const std::optional<QSqlError> failure = readEach(query, listing, handOn))
         failOn(QStringLiteral("The proposal book cannot be read"), *failure);
 }
 
@@ -1490,15 +1513,9 @@ void ProposalBook::eachForTable(const std::function<void(const Proposal&)>& visi
             failOn(QStringLiteral("The proposal book cannot be read"), *failure);
         return;
     }
-    SqliteBook::RowReader rows(db(), select);
-    Proposal proposal;
-    while (rows.next()) {
-        BookSchema::readProposal(
-            proposal, [&rows](int column) { return rows.value(column); }, listing);
-        visit(proposal);
-    }
-    if (!rows.error().isEmpty())
-        fail(QStringLiteral("The proposal book cannot be read"), rows.error(),
+    const QString failure = readEachDirectly(db(), select, listing, visit);
+    if (!failure.isEmpty())
+        fail(QStringLiteral("The proposal book cannot be read"), failure,
              RuntimeError::DeviceIOError);
 }
 

@@ -345,6 +345,9 @@ QVariant RowReader::value(int column) const {
     default: {
         const auto* text = reinterpret_cast<const char*>(call.columnText(statement, column));
         const QByteArrayView bytes(text, call.columnBytes(statement, column));
+        // Long texts (a proposal's body) seldom repeat: made each time.
+        if (bytes.size() > 64)
+            return QVariant(QString::fromUtf8(bytes));
         if (size_t(column) >= m_lastText.size()) {
             m_lastText.resize(size_t(column) + 1);
             m_lastValue.resize(size_t(column) + 1);

@@ -90,7 +90,7 @@ private:
     void* m_connection = nullptr; // sqlite3
     void* m_statement = nullptr;  // sqlite3_stmt
     QString m_error;
-    // Each column's last text and its value: a text that repeats from row to row (a
+    // Each column's last short text and its value: a text that repeats from row to row (a
     // status, a plan, a day) is made once.
     mutable std::vector<QByteArray> m_lastText;
     mutable std::vector<QVariant> m_lastValue;
