@@ -28,17 +28,6 @@ void NumberSet::intersect(const NumberSet& other) {
         m_bits[i] &= other.m_bits[i];
 }
 
-bool NumberSet::isEmpty() const {
-    return std::all_of(m_bits.begin(), m_bits.end(), [](uint64_t bits) { return bits == 0; });
-}
-
-int NumberSet::count() const {
-    int counted = 0;
-    for (const uint64_t bits : m_bits)
-        counted += std::popcount(bits);
-    return counted;
-}
-
 QList<int> NumberSet::numbers() const {
     QList<int> found;
     for (size_t i = 0; i < m_bits.size(); ++i)

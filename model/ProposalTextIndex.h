@@ -16,8 +16,6 @@ public:
     }
     void unite(const NumberSet& other);
     void intersect(const NumberSet& other);
-    bool isEmpty() const;
-    int count() const;
     // The numbers, rising.
     QList<int> numbers() const;
 
@@ -41,8 +39,6 @@ public:
     // when it is one word (isOneWord). For a text of several words, the proposals that hold
     // each of them somewhere, a wider set in which the caller looks for the text itself.
     NumberSet find(QStringView folded) const;
-
-    int wordCount() const { return int(m_words.size()); }
 
 private:
     // The proposals with a word that holds `part`.
