@@ -43,8 +43,6 @@ void reportAndQuit() {
     std::printf("Larkspan started: %s\n", qPrintable(*firstWindowTitle));
     std::fflush(stdout);
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
-        // The rest of start-up first, so that the check covers all of it.
-        Dispatch::run(LoadStartForms);
         if (qEnvironmentVariableIsSet("LARKSPAN_CHECK_START_CONTINUE"))
             continueAndQuit();
         else

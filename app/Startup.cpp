@@ -4,55 +4,16 @@
 #include "BusinessProfile.h"
 #include "Desktop.h"
 #include "Dispatch.h"
-#include "FirstPaintWatch.h"
 #include "Form.h"
-#include "FormWindow.h"
 #include "Label.h"
 #include "RunningCopy.h"
 #include "frmSplash.h"
-#include "profile/frmSetup.h"
-#include "proposal/frmCreateProposal.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 
 namespace {
-
-// Loads the profile and proposal forms once both Main has finished and the splash has
-// been painted, so that the splash appears without waiting for the forms behind it. Lives
-// on the splash's window from Main until the forms are loaded: while it is there, they are
-// still to come, and a splash that goes first (the program ending) takes it along.
-class StartFormsAfterSplash : public QObject {
-public:
-    static constexpr const char* Name = "StartFormsAfterSplash";
-
-    explicit StartFormsAfterSplash(QWidget* splash) : QObject(splash) {
-        setObjectName(QLatin1String(Name));
-        new FirstPaintWatch(
-            [this](QWidget*) {
-                m_painted = true;
-                loadWhenReady();
-            },
-            this, splash);
-    }
-
-    void mainFinished() {
-        m_mainFinished = true;
-        loadWhenReady();
-    }
-
-private:
-    void loadWhenReady() {
-        // Queued: the paint in progress reaches the screen first.
-        if (m_painted && m_mainFinished)
-            QMetaObject::invokeMethod(
-                this, [] { Dispatch::run(LoadStartForms); }, Qt::QueuedConnection);
-    }
-
-    bool m_painted = false;
-    bool m_mainFinished = false;
-};
 
 // Something other than the lock file has its name, so a second copy could not be kept out.
 // The program never makes such a thing there; running on regardless would let two copies
@@ -94,8 +55,6 @@ bool Main() {
         return false;
     }
     RunningCopy::listen(runningCopy);
-    frmSplash.Load();
-    auto* startForms = new StartFormsAfterSplash(&frmSplash.window());
     frmSplash.Show();
     // A profile that cannot be read is reported; the splash still gets its captions.
     Dispatch::run(ReadBusinessInfo);
@@ -106,25 +65,7 @@ bool Main() {
                                          .arg(App::Revision()));
     frmSplash.lblCopyright->setCaption(CopyrightNotice());
     frmSplash.Refresh();
-    startForms->mainFinished();
     return true;
-}
-
-void LoadStartForms() {
-    if (!frmSplash.IsLoaded())
-        return;
-    QObject* pending = frmSplash.window().findChild<QObject*>(
-        QLatin1String(StartFormsAfterSplash::Name), Qt::FindDirectChildrenOnly);
-    if (!pending)
-        return;
-    // Done with: it may be the caller, so it goes once its call is over.
-    pending->setParent(nullptr);
-    pending->deleteLater();
-    // In the order in which they always came after the splash: the forms list keeps it,
-    // and the program's end unloads them the other way round.
-    frmSetup.Load();
-    frmSetup.showProfile();
-    frmCreateProposal.Load();
 }
 
 void QuitApplication() {

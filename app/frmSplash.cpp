@@ -84,8 +84,6 @@ void FrmSplash::build(FormWindow& window) {
 }
 
 void FrmSplash::cmdContinue_Click() {
-    // Pressed before start-up got to them, the forms behind the splash are loaded now.
-    LoadStartForms();
     // Both files are looked for every time; each may come back from Backup.
     const bool options = AppFileExists(QStringLiteral("\\ProposalOptions.txt"));
     const bool profile = AppFileExists(QStringLiteral("\\BusinessInfo.txt"));

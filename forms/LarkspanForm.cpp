@@ -2,8 +2,8 @@
 
 #include "ImageBox.h"
 #include "Navigation.h"
-#include "PngIcon.h"
-#include "PngResource.h"
+#include "PixelIcon.h"
+#include "PixelPicture.h"
 
 void LarkspanForm::Form_QueryUnload(int& cancel, int unloadMode) {
     Q_UNUSED(cancel);
@@ -19,8 +19,8 @@ void LarkspanForm::showHelp() {
 }
 
 QPixmap LogoPicture() {
-    // Decoded once for the four forms that show it, one of them twice.
-    static const QImage logo = ReadPngResource(QStringLiteral(":/images/logo.png"));
+    // Read once for the four forms that show it, one of them twice.
+    static const QImage logo = ReadPixelResource(QStringLiteral(":/images/logo.pixels"));
     return QPixmap::fromImage(logo);
 }
 
@@ -33,6 +33,6 @@ ImageBox* NewLogo(QWidget* parent) {
 QIcon ProgramIcon() {
     QMap<int, QString> pictures;
     for (int side : {16, 24, 32, 48, 256})
-        pictures.insert(side, QStringLiteral(":/images/icon-%1.png").arg(side));
-    return PngIcon(pictures);
+        pictures.insert(side, QStringLiteral(":/images/icon-%1.pixels").arg(side));
+    return PixelIcon(pictures);
 }

@@ -2,7 +2,6 @@
 
 #include "Twips.h"
 
-#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QResource>
@@ -21,16 +20,18 @@ void registerCompiledInFaces() {
     if (registered)
         return;
     registered = true;
-    const QDir fonts(QStringLiteral(":/fonts"));
-    for (const QString& file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
+    // Named one by one: listing the folder would match its names against a pattern.
+    for (const char* file : {"LarkspanSans-Regular", "LarkspanSans-Bold", "LarkspanSans-BoldItalic",
+                             "LarkspanSerif-Bold"}) {
+        const QString path = QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(file));
         // Uncompressed faces are handed over where they lie in the executable, without
         // a copy on the heap.
-        const QResource resource(fonts.filePath(file));
+        const QResource resource(path);
         if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
             QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
                 reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())));
         else
-            QFontDatabase::addApplicationFont(fonts.filePath(file));
+            QFontDatabase::addApplicationFont(path);
     }
     // For any text that names a designed face itself.
     for (const char* face : {"MS Sans Serif", "Arial"})

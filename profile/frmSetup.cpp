@@ -45,6 +45,9 @@ void FrmSetup::build(FormWindow& window) {
         // The boxes have no length limit; a line edit would stop at 32767 characters and
         // a save would then cut a longer field short.
         txtBusiness[i]->setMaxLength(std::numeric_limits<int>::max());
+        // Loaded when first shown, the form shows the profile as it was read at the start
+        // or saved since.
+        txtBusiness[i]->setText(*businessField(i));
     }
 
     struct Caption {

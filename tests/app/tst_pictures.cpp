@@ -1,9 +1,11 @@
 #include "LarkspanForm.h"
-#include "PngResource.h"
+#include "PixelPicture.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +23,11 @@ QStringList loadedImagePlugins() {
     return plugins;
 }
 
+// A file of the source tree.
+QString pngFile(const QString& path) {
+    return QDir(QStringLiteral(LARKSPAN_SOURCE_DIR)).filePath(path);
+}
+
 } // namespace
 
 class PicturesTest : public QObject {
@@ -28,7 +35,9 @@ class PicturesTest : public QObject {
 private slots:
     // Runs first, while nothing else in this process has read a picture.
     void compiledInPicturesAreReadWithoutImagePlugins();
-    void damagedOrMissingPictureGivesANullImage();
+    void compiledInPicturesHoldThePixelsOfTheirPngFiles();
+    void damagedPixelFileGivesANullImage_data();
+    void damagedPixelFileGivesANullImage();
     void smallIconsAreBroadEnoughToReadAtTheirSize_data();
     void smallIconsAreBroadEnoughToReadAtTheirSize();
 };
@@ -56,24 +65,58 @@ void PicturesTest::compiledInPicturesAreReadWithoutImagePlugins() {
 
     // The check can see plug-ins: a reader left to guess the format loads them, where
     // this Qt has any.
-    QImageReader guessing(QStringLiteral(":/images/logo.png"));
+    QImageReader guessing(pngFile(QStringLiteral("resources/images/logo.png")));
     QVERIFY(!guessing.read().isNull());
     if (QImageReader::supportedImageFormats().contains("gif"))
         QVERIFY(!loadedImagePlugins().isEmpty());
 }
 
-void PicturesTest::damagedOrMissingPictureGivesANullImage() {
-    QTemporaryDir folder;
-    const QString damaged = folder.filePath(QStringLiteral("damaged.png"));
-    writeTestFile(damaged, "\x89PNG\r\n\x1a\n not really");
-    const QString gif = folder.filePath(QStringLiteral("picture.png"));
-    writeTestFile(
-        gif, QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"));
+// The build turns the PNG files into pixel files: what the program draws is what the PNG
+// files hold, pixel for pixel, transparency included.
+void PicturesTest::compiledInPicturesHoldThePixelsOfTheirPngFiles() {
+    const auto png = [](const QString& path) {
+        return QImage(pngFile(path)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const QImage logo = ReadPixelResource(QStringLiteral(":/images/logo.pixels"));
+    QCOMPARE(logo.format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(logo, png(QStringLiteral("resources/images/logo.png")));
+    QCOMPARE(LogoPicture().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), logo);
+    for (int side : {16, 24, 32, 48, 256}) {
+        const QImage icon = ReadPixelResource(QStringLiteral(":/images/icon-%1.pixels").arg(side));
+        QCOMPARE(icon,
+                 png(QStringLiteral("packaging/icons/example.quorvane.Larkspan-%1.png").arg(side)));
+        QCOMPARE(ProgramIcon().pixmap(QSize(side, side)).toImage(), icon);
+    }
+    QVERIFY(ReadPixelResource(QStringLiteral(":/images/missing.pixels")).isNull());
+}
 
-    QVERIFY(ReadPngResource(damaged).isNull());
-    QVERIFY(ReadPngResource(folder.filePath(QStringLiteral("missing.png"))).isNull());
-    // Another format under a PNG name is not guessed at.
-    QVERIFY(ReadPngResource(gif).isNull());
+void PicturesTest::damagedPixelFileGivesANullImage_data() {
+    QImage picture(3, 2, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(120, 40, 200, 128));
+    const QByteArray whole = pixelPictureFile(picture);
+    QCOMPARE(pixelPicture(whole), picture);
+
+    const auto withWord = [&](int offset, quint32 word) {
+        QByteArray file = whole;
+        std::memcpy(file.data() + offset, &word, sizeof word);
+        return file;
+    };
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("header only") << whole.left(16);
+    QTest::newRow("last pixel cut short") << whole.chopped(1);
+    QTest::newRow("a byte too many") << whole + '\0';
+    QTest::newRow("not a pixel file") << QByteArray("\x89PNG\r\n\x1a\n not really at all.");
+    QTest::newRow("other byte order") << withWord(4, 0x04030201);
+    QTest::newRow("no width") << withWord(8, 0);
+    QTest::newRow("no height") << withWord(12, 0);
+    // A side far beyond any picture of the program.
+    QTest::newRow("huge size") << withWord(8, 0x40000001);
+}
+
+void PicturesTest::damagedPixelFileGivesANullImage() {
+    QFETCH(QByteArray, file);
+    QVERIFY(pixelPicture(file).isNull());
 }
 
 void PicturesTest::smallIconsAreBroadEnoughToReadAtTheirSize_data() {

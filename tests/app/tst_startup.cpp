@@ -40,18 +40,14 @@ QStringList loadedForms() {
     return names;
 }
 
+// What the profile form's boxes hold; the form is loaded for it if it was not yet, as it
+// is when it is first shown.
 QStringList boxTexts() {
+    frmSetup.window();
     QStringList texts;
     for (TextBox* box : frmSetup.txtBusiness)
         texts << box->text();
     return texts;
-}
-
-// What start-up leaves on the splash until it has loaded the forms that follow the splash's
-// first paint.
-QPointer<QObject> startFormsPending() {
-    return frmSplash.window().findChild<QObject*>(QStringLiteral("StartFormsAfterSplash"),
-                                                  Qt::FindDirectChildrenOnly);
 }
 
 void click(QPushButton* button) {
@@ -111,9 +107,7 @@ private slots:
     void cleanupTestCase() { App::setInstanceLockPath(QString()); }
 
     void firstStartInAnEmptyFolder();
-    void continuePressedBeforeTheFormsFollowedLoadsThemInOrder_data();
-    void continuePressedBeforeTheFormsFollowedLoadsThemInOrder();
-    void splashClosedBeforeTheFormsFollowedLoadsNothingMore();
+    void laterFormsAreLoadedWhenFirstShown();
     void startRestoresTheProfileFromBackup();
     void splashContinueChoosesTheWayOn_data();
     void splashContinueChoosesTheWayOn();
@@ -159,96 +153,53 @@ void StartupTest::firstStartInAnEmptyFolder() {
     qApp->installEventFilter(&spy);
     const bool started = Main();
     QVERIFY(started);
-    // Only the splash is there when Main returns; the other two follow its first paint.
     QCOMPARE(loadedForms(), QStringList{"frmSplash"});
-    QVERIFY(QTest::qWaitFor([] { return frmCreateProposal.IsLoaded(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return !spy.captions.isEmpty(); }, 5000));
+    settle();
     qApp->removeEventFilter(&spy);
 
+    // Only the splash is loaded, then and afterwards: every other form waits until it is
+    // first needed.
     QCOMPARE(spy.formsAtFirstPaint, QStringList{"frmSplash"});
-    QCOMPARE(loadedForms(), (QStringList{"frmSplash", "frmSetup", "frmCreateProposal"}));
+    QCOMPARE(loadedForms(), QStringList{"frmSplash"});
     QVERIFY(frmSplash.IsVisible());
-    QVERIFY(!frmSetup.IsVisible());
-    QVERIFY(!frmCreateProposal.IsVisible());
-    QVERIFY(!frmStartup.IsLoaded());
-    QVERIFY(!frmShell.IsLoaded());
     QCOMPARE(frmSplash.lblLicenseTo->Caption(), QStringLiteral("Licensed to "));
     QCOMPARE(frmSplash.lblVersion->Caption(), QStringLiteral("Version 1.0.0"));
     // The design caption never reaches the screen: the first paint already has the licensee.
     QVERIFY(!spy.captions.isEmpty());
     QCOMPARE(spy.captions.first(), QStringLiteral("Licensed to "));
     QCOMPARE(boxTexts(), QStringList(8, QString()));
-    // The proposal form's Load has run: its lists are filled.
-    QCOMPARE(frmCreateProposal.cboPayments->count(), 8);
     QCOMPARE(folderListing(fx.appFolder()), QStringList{});
     QVERIFY(fx.desktop.messages.isEmpty());
 }
 
-void StartupTest::continuePressedBeforeTheFormsFollowedLoadsThemInOrder_data() {
-    QTest::addColumn<bool>("toMainMenu");
-    QTest::newRow("to the main menu") << true;
-    QTest::newRow("to the profile form") << false;
-}
-
-void StartupTest::continuePressedBeforeTheFormsFollowedLoadsThemInOrder() {
-    QFETCH(bool, toMainMenu);
+// The profile and proposal forms are loaded as they are first shown, not at the start: the
+// main menu comes up without them, and each then shows what its Load puts there.
+void StartupTest::laterFormsAreLoadedWhenFirstShown() {
     ProgramFixture fx;
-    if (toMainMenu)
-        fx.writeFile(Options, "");
+    fx.writeFile(Options, "");
     fx.writeFile(Profile, AceCo);
+    QVERIFY(startProgram());
+    click(frmSplash.cmdContinue);
+    QVERIFY(frmStartup.IsVisible());
+    QCOMPARE(loadedForms(), QStringList{"frmStartup"});
 
-    QVERIFY(Main());
-    const QPointer<QObject> pending = startFormsPending();
-    QVERIFY(pending);
-    // Pressed at once, before any event has been handled.
-    QTest::mouseClick(frmSplash.cmdContinue, Qt::LeftButton);
-    const QStringList formsAfterContinue = loadedForms();
-    const QStringList boxesAfterContinue = boxTexts();
-    // Once what waited for the splash's first paint is gone, nothing it asked for can come.
-    QTRY_VERIFY(pending.isNull());
-    settle();
-
-    QStringList expected{"frmSetup", "frmCreateProposal"};
-    if (toMainMenu)
-        expected << "frmStartup";
-    QCOMPARE(formsAfterContinue, expected);
-    // Nothing is loaded twice afterwards, and the profile is in its boxes.
-    QCOMPARE(loadedForms(), expected);
-    QCOMPARE(boxesAfterContinue, (QStringList{"Ace Co", "", "", "", "NY", "", "", ""}));
+    click(frmStartup.cmdGosub);
+    click(frmShell.cmdSchedule);
+    QVERIFY(frmCreateProposal.IsVisible());
+    QCOMPARE(loadedForms(), (QStringList{"frmStartup", "frmShell", "frmCreateProposal"}));
+    // Its Load has run: the lists are filled and the clause is there to be added.
     QCOMPARE(frmCreateProposal.cboPayments->count(), 8);
-    QVERIFY(toMainMenu ? frmStartup.IsVisible() : frmSetup.IsVisible());
-    QVERIFY(fx.desktop.messages.isEmpty());
-}
+    QCOMPARE(frmCreateProposal.cboDays->currentText(), QStringLiteral("30"));
+    QVERIFY(!frmCreateProposal.StandardClause.isEmpty());
 
-void StartupTest::splashClosedBeforeTheFormsFollowedLoadsNothingMore() {
-    ProgramFixture fx;
-    // The user closes the splash as it is first painted: start-up has just asked for the
-    // other forms, and they have not come yet.
-    struct CloseAtFirstPaint : QObject {
-        bool closed = false;
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (!closed && event->type() == QEvent::Paint && frmSplash.IsLoaded() &&
-                watched->isWidgetType() &&
-                static_cast<QWidget*>(watched)->window() == &frmSplash.window()) {
-                closed = frmSplash.window().close();
-            }
-            return false;
-        }
-    } closer;
-    // Installed first, it sees the paint after start-up's own watch has.
-    qApp->installEventFilter(&closer);
-    QVERIFY(Main());
-    QCOMPARE(loadedForms(), QStringList{"frmSplash"});
-    const QPointer<QObject> pending = startFormsPending();
-    QVERIFY(pending);
-    QVERIFY(QTest::qWaitFor([&] { return closer.closed; }, 5000));
-    qApp->removeEventFilter(&closer);
-    // The splash takes along what waited for its first paint; once that is gone, the forms
-    // it asked for cannot come.
-    QTRY_VERIFY(pending.isNull());
+    click(frmCreateProposal.cmdMenu);
+    frmStartup.mnuModify->trigger();
     settle();
-
-    QCOMPARE(fx.desktop.programEnds, 1);
-    QCOMPARE(loadedForms(), QStringList{});
+    QVERIFY(frmSetup.IsVisible());
+    QCOMPARE(loadedForms().last(), QStringLiteral("frmSetup"));
+    QCOMPARE(boxTexts(), (QStringList{"Ace Co", "", "", "", "NY", "", "", ""}));
+    QVERIFY(fx.desktop.messages.isEmpty());
 }
 
 void StartupTest::startRestoresTheProfileFromBackup() {
@@ -430,21 +381,15 @@ void StartupTest::closingAnyWindowUnloadsEveryFormLastLoadedFirst_data() {
     QTest::addColumn<int>("route");
     QTest::addColumn<QStringList>("unloadOrder");
 
-    QTest::newRow("splash") << int(Route::Splash)
-                            << QStringList{"frmCreateProposal", "frmSetup", "frmSplash"};
-    QTest::newRow("main menu") << int(Route::MainMenu)
-                               << QStringList{"frmStartup", "frmCreateProposal", "frmSetup"};
-    QTest::newRow("profile form") << int(Route::ProfileForm)
-                                  << QStringList{"frmCreateProposal", "frmSetup"};
+    QTest::newRow("splash") << int(Route::Splash) << QStringList{"frmSplash"};
+    QTest::newRow("main menu") << int(Route::MainMenu) << QStringList{"frmStartup"};
+    QTest::newRow("profile form") << int(Route::ProfileForm) << QStringList{"frmSetup"};
     QTest::newRow("customer entry")
-        << int(Route::CustomerEntry)
-        << QStringList{"frmShell", "frmStartup", "frmCreateProposal", "frmSetup"};
+        << int(Route::CustomerEntry) << QStringList{"frmShell", "frmStartup"};
     QTest::newRow("proposal form")
-        << int(Route::ProposalForm)
-        << QStringList{"frmShell", "frmStartup", "frmCreateProposal", "frmSetup"};
+        << int(Route::ProposalForm) << QStringList{"frmCreateProposal", "frmShell", "frmStartup"};
     QTest::newRow("splash shown again")
-        << int(Route::SplashAgain)
-        << QStringList{"frmSplash", "frmShell", "frmStartup", "frmCreateProposal", "frmSetup"};
+        << int(Route::SplashAgain) << QStringList{"frmSplash", "frmShell", "frmStartup"};
 }
 
 void StartupTest::closingAnyWindowUnloadsEveryFormLastLoadedFirst() {
@@ -482,8 +427,7 @@ void StartupTest::fileExitUnloadsEveryFormLastLoadedFirst() {
     frmStartup.mnuExit->trigger();
     settle();
 
-    QCOMPARE(recorder.order,
-             (QStringList{"frmShell", "frmStartup", "frmCreateProposal", "frmSetup"}));
+    QCOMPARE(recorder.order, (QStringList{"frmShell", "frmStartup"}));
     QCOMPARE(Forms::Count(), 0);
     QCOMPARE(fx.desktop.programEnds, 1);
     QVERIFY(fx.desktop.messages.isEmpty());
@@ -491,20 +435,21 @@ void StartupTest::fileExitUnloadsEveryFormLastLoadedFirst() {
 
 void StartupTest::hidingOrUnloadingByCodeNeverEnds() {
     ProgramFixture fx;
-    walk(Route::CustomerEntry, fx);
+    walk(Route::ProposalForm, fx);
     // Continue on the splash unloaded it by code already.
     QVERIFY(!frmSplash.IsLoaded());
+    frmSetup.Load();
 
     for (Form* form : {static_cast<Form*>(&frmShell), static_cast<Form*>(&frmStartup),
                        static_cast<Form*>(&frmSetup), static_cast<Form*>(&frmCreateProposal)})
         form->Hide();
     settle();
     QCOMPARE(loadedForms(),
-             (QStringList{"frmSetup", "frmCreateProposal", "frmStartup", "frmShell"}));
+             (QStringList{"frmStartup", "frmShell", "frmCreateProposal", "frmSetup"}));
 
     frmCreateProposal.Unload();
     settle();
-    QCOMPARE(loadedForms(), (QStringList{"frmSetup", "frmStartup", "frmShell"}));
+    QCOMPARE(loadedForms(), (QStringList{"frmStartup", "frmShell", "frmSetup"}));
     QCOMPARE(fx.desktop.programEnds, 0);
 }
 

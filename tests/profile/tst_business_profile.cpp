@@ -40,7 +40,10 @@ QStringList eightFields(QStringList fields) {
     return fields;
 }
 
+// What the profile form's boxes hold; the form is loaded for it if it was not yet, as it
+// is when it is first shown.
 QStringList boxTexts() {
+    frmSetup.window();
     QStringList texts;
     for (TextBox* box : frmSetup.txtBusiness)
         texts << box->text();

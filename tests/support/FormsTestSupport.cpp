@@ -25,5 +25,6 @@ namespace {
 bool startProgram() {
     if (!Main())
         return false;
-    return QTest::qWaitFor([] { return frmCreateProposal.IsLoaded(); }, 5000);
+    settle();
+    return true;
 }

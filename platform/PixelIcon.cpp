@@ -1,18 +1,18 @@
-#include "PngIcon.h"
+#include "PixelIcon.h"
 
-#include "PngResource.h"
+#include "PixelPicture.h"
 
 #include <QIconEngine>
 #include <QPainter>
 
 namespace {
 
-class PngIconEngine : public QIconEngine {
+class PixelIconEngine : public QIconEngine {
 public:
-    explicit PngIconEngine(QMap<int, QString> pictures) : m_pictures(std::move(pictures)) {}
+    explicit PixelIconEngine(QMap<int, QString> pictures) : m_pictures(std::move(pictures)) {}
 
-    QIconEngine* clone() const override { return new PngIconEngine(*this); }
-    QString key() const override { return QStringLiteral("PngIconEngine"); }
+    QIconEngine* clone() const override { return new PixelIconEngine(*this); }
+    QString key() const override { return QStringLiteral("PixelIconEngine"); }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
         QList<QSize> sizes;
@@ -54,7 +54,7 @@ private:
     QImage picture(int side) {
         auto known = m_images.constFind(side);
         if (known == m_images.cend())
-            known = m_images.insert(side, ReadPngResource(m_pictures.value(side)));
+            known = m_images.insert(side, ReadPixelResource(m_pictures.value(side)));
         return *known;
     }
 
@@ -64,6 +64,6 @@ private:
 
 } // namespace
 
-QIcon PngIcon(const QMap<int, QString>& pictures) {
-    return QIcon(new PngIconEngine(pictures));
+QIcon PixelIcon(const QMap<int, QString>& pictures) {
+    return QIcon(new PixelIconEngine(pictures));
 }

@@ -1,9 +1,0 @@
-#include "PngResource.h"
-
-#include <QImageReader>
-
-QImage ReadPngResource(const QString& path) {
-    QImageReader reader(path, QByteArrayLiteral("png"));
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}
