@@ -2,6 +2,7 @@
 #include "DataFolder.h"
 #include "LarkspanForm.h"
 #include "Master.h"
+#include "ProgramStyle.h"
 #include "ProposalBook.h"
 #include "StartCheck.h"
 #include "Twips.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
         return runConsoleAction(commandLine, argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Larkspan"));
+    installProgramStyle();
     // The book's connection goes while Qt SQL is still there: after main returns, its
     // registry of connections is gone before the book would be.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { closeTheBook(); });

@@ -1,10 +1,15 @@
 #include "LarkspanForm.h"
 #include "PixelPicture.h"
+#include "ProgramStyle.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QToolButton>
 #include <cstring>
 
 namespace {
@@ -35,6 +40,7 @@ class PicturesTest : public QObject {
 private slots:
     // Runs first, while nothing else in this process has read a picture.
     void compiledInPicturesAreReadWithoutImagePlugins();
+    void menuBarFetchesItsOverflowPictureOnlyWhenDrawn();
     void compiledInPicturesHoldThePixelsOfTheirPngFiles();
     void damagedPixelFileGivesANullImage_data();
     void damagedPixelFileGivesANullImage();
@@ -62,6 +68,28 @@ void PicturesTest::compiledInPicturesAreReadWithoutImagePlugins() {
         QVERIFY2(bloom.blue() > bloom.green() && bloom.alpha() == 255, qPrintable(bloom.name()));
     }
     QCOMPARE(loadedImagePlugins(), QStringList{});
+}
+
+// Qt's menu bar asks the style for its overflow button's picture as it is made; under the
+// program's style the picture is fetched only when the button is drawn, and it is then the
+// platform style's own.
+void PicturesTest::menuBarFetchesItsOverflowPictureOnlyWhenDrawn() {
+    installProgramStyle();
+    QMainWindow window;
+    window.menuBar()->addMenu(QStringLiteral("&File"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* overflow = window.menuBar()->findChild<QToolButton*>();
+    QVERIFY(overflow);
+    QCOMPARE(loadedImagePlugins(), QStringList{});
+
+    const QImage drawn = overflow->icon().pixmap(QSize(16, 16)).toImage();
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(drawn, qobject_cast<QProxyStyle*>(QApplication::style())
+                        ->baseStyle()
+                        ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
+                        .pixmap(QSize(16, 16))
+                        .toImage());
 
     // The check can see plug-ins: a reader left to guess the format loads them, where
     // this Qt has any.
