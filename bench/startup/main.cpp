@@ -7,9 +7,9 @@
 // links Qt Widgets alone. Each prints one line at the first paint of its first window, by
 // the same means, and quits. Measured per process:
 //   time    from the spawn to that line arriving here
-//   memory  the peak resident set of the whole process (wait4). Larkspan goes on after
-//           its first paint to load the forms that start-up leaves for later, so its
-//           figure covers the complete start.
+//   memory  the peak resident set of the whole process (wait4), which ends just after its
+//           first paint: start-up loads no form but the splash, the others being loaded as
+//           they are first shown.
 // Each pair is followed by a third run of Larkspan that goes on through Continue to the
 // main menu (LARKSPAN_CHECK_START_CONTINUE) and ends once the menu is painted: its peak
 // memory is the memory at the main menu.
