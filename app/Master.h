@@ -9,6 +9,10 @@
 // other forms are loaded when they are first shown or used. Returns false when the program
 // is to end at once.
 bool Main();
+// Gives every window the program's icon once the first window (the splash, or a message
+// shown before it) has been painted: handing every size of the icon to the window system
+// is not on the way to the first window. Called once, before Main.
+void SetProgramIconAfterFirstPaint();
 // Unloads every loaded form, last loaded first, and ends the program.
 void QuitApplication();
 // The navigation between the forms, which the program installs at its start; tests and

@@ -4,11 +4,14 @@
 #include "BusinessProfile.h"
 #include "Desktop.h"
 #include "Dispatch.h"
+#include "FirstPaintWatch.h"
 #include "Form.h"
 #include "Label.h"
+#include "LarkspanForm.h"
 #include "RunningCopy.h"
 #include "frmSplash.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
@@ -66,6 +69,17 @@ bool Main() {
     frmSplash.lblCopyright->setCaption(CopyrightNotice());
     frmSplash.Refresh();
     return true;
+}
+
+void SetProgramIconAfterFirstPaint() {
+    new FirstPaintWatch(
+        [](QWidget*) {
+            // Once the paint has reached the screen. Windows without an icon of their own
+            // take it up at once.
+            QMetaObject::invokeMethod(
+                qApp, [] { QApplication::setWindowIcon(ProgramIcon()); }, Qt::QueuedConnection);
+        },
+        qApp);
 }
 
 void QuitApplication() {

@@ -1,6 +1,5 @@
 #include "CommandLine.h"
 #include "DataFolder.h"
-#include "LarkspanForm.h"
 #include "Master.h"
 #include "ProgramStyle.h"
 #include "ProposalBook.h"
@@ -23,7 +22,7 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("example.quorvane.Larkspan"));
     // The program ends only through QuitApplication, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(ProgramIcon());
+    SetProgramIconAfterFirstPaint();
     // Menus, message boxes and dialogs speak in the forms' own face.
     QApplication::setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     if (!useDataFolder())

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,6 +109,7 @@ private slots:
 
     void firstStartInAnEmptyFolder();
     void laterFormsAreLoadedWhenFirstShown();
+    void programIconComesAfterTheFirstPaint();
     void startRestoresTheProfileFromBackup();
     void splashContinueChoosesTheWayOn_data();
     void splashContinueChoosesTheWayOn();
@@ -200,6 +202,34 @@ void StartupTest::laterFormsAreLoadedWhenFirstShown() {
     QCOMPARE(loadedForms().last(), QStringLiteral("frmSetup"));
     QCOMPARE(boxTexts(), (QStringList{"Ace Co", "", "", "", "NY", "", "", ""}));
     QVERIFY(fx.desktop.messages.isEmpty());
+}
+
+// Every window gets the program's icon in every size, but only once the first window has
+// been painted.
+void StartupTest::programIconComesAfterTheFirstPaint() {
+    ProgramFixture fx;
+    QApplication::setWindowIcon(QIcon());
+    struct IconAtFirstPaint : QObject {
+        std::optional<bool> hadIcon;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (!hadIcon && event->type() == QEvent::Paint && watched->isWidgetType())
+                hadIcon = !QApplication::windowIcon().isNull();
+            return false;
+        }
+    } spy;
+    qApp->installEventFilter(&spy);
+    SetProgramIconAfterFirstPaint();
+    QVERIFY(Main());
+    QVERIFY(QTest::qWaitFor([&] { return spy.hadIcon.has_value(); }, 5000));
+    qApp->removeEventFilter(&spy);
+    settle();
+
+    QCOMPARE(spy.hadIcon, std::optional<bool>(false));
+    const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {256, 256}};
+    QCOMPARE(QApplication::windowIcon().availableSizes(), sizes);
+    QCOMPARE(frmSplash.window().windowIcon().availableSizes(), sizes);
+    click(frmSplash.cmdContinue);
+    QCOMPARE(frmSetup.window().windowIcon().availableSizes(), sizes);
 }
 
 void StartupTest::startRestoresTheProfileFromBackup() {
