@@ -7,9 +7,9 @@
 
 // The pictures compiled into the program (the logo, the window's icon) are kept as their
 // pixels, ready to draw, not as PNG files: decoding a PNG goes through Qt's image reader,
-// which first looks through every image plug-in installed, and that cost more on the way to
-// the splash than anything else the splash draws. The build makes the pixel files from the
-// PNG files in the source tree (resources/PixelPictureTool.cpp).
+// which first looks through every image plug-in installed (about 1.5 ms on the way to the
+// splash). The build makes the pixel files from the PNG files in the source tree
+// (resources/PixelPictureTool.cpp).
 //
 // A pixel file is a 16-byte header and the pixels:
 //   "LKPX"                    4 bytes
