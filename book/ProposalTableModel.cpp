@@ -52,6 +52,13 @@ constexpr int ReadFirst = 1500;
 constexpr int ReadAtATime = 2000;
 // How many proposals the index takes in at a time while the window waits.
 constexpr int IndexedAtATime = 200;
+// A search typed before the index is whole finishes it at once when at most this many
+// proposals are left to it (some 20 ms of work), rather than going on while the window
+// waits.
+constexpr int FinishedAtOnceUpTo = 1000;
+// How often a search that goes on while the window waits shows what it found, in
+// milliseconds.
+constexpr qint64 ShownEvery = 100;
 } // namespace
 
 ProposalRow ProposalRow::of(const Proposal& proposal, quint16 locale) {
@@ -383,7 +390,8 @@ ProposalFilter::ProposalFilter(ProposalTableModel* source, QObject* parent)
       m_indexLater(new QTimer(this)) {
     setSourceModel(source);
     m_indexLater->setInterval(0);
-    connect(m_indexLater, &QTimer::timeout, this, [this] { indexSome(); });
+    connect(m_indexLater, &QTimer::timeout, this,
+            [this] { Dispatch::runShowingFailure([this] { indexSome(); }); });
 }
 
 void ProposalFilter::sort(int column, Qt::SortOrder order) {
@@ -393,13 +401,25 @@ void ProposalFilter::sort(int column, Qt::SortOrder order) {
 void ProposalFilter::rowsReadAgain() {
     m_today = Today();
     m_index = ProposalTextIndex();
-    m_indexedUpTo = 0;
+    m_indexedDownTo = 0;
+    m_indexedCount = 0;
     m_indexComplete = false;
+    m_searching = false;
+    m_searchStopped = false;
     m_indexLater->start();
     if (!m_search.isEmpty() && m_source->book()) {
         m_foundByText = findByText(m_search, ProposalSearch());
+        m_searching = !m_indexComplete;
+        m_foundMore = false;
+        m_lastShown.start();
         filterAgain();
     }
+}
+
+ProposalFilter::SearchState ProposalFilter::searchState() const {
+    if (m_searching)
+        return SearchState::Searching;
+    return m_searchStopped ? SearchState::Stopped : SearchState::Done;
 }
 
 void ProposalFilter::indexPart(const ProposalBook& book) {
@@ -410,10 +430,16 @@ void ProposalFilter::indexPart(const ProposalBook& book) {
             m_index.add(proposal.number,
                         {customer.name, customer.street, customer.city, customer.state,
                          customer.zip, customer.telephone, proposal.body});
-            m_indexedUpTo = proposal.number;
+            m_indexedDownTo = proposal.number;
+            ++m_indexedCount;
             ++added;
+            if (m_searching && !m_foundByText.contains(proposal.number) &&
+                m_search.matchesByText(proposal)) {
+                m_foundByText.insert(proposal.number);
+                m_foundMore = true;
+            }
         },
-        true, m_indexedUpTo, IndexedAtATime);
+        true, m_indexedDownTo, IndexedAtATime, Qt::DescendingOrder);
     if (added < IndexedAtATime) {
         m_index.finish();
         m_indexComplete = true;
@@ -426,35 +452,69 @@ void ProposalFilter::indexPart(const ProposalBook& book) {
 
 void ProposalFilter::indexSome() {
     const ProposalBook* book = m_source->book();
-    try {
-        if (book && !m_indexComplete)
-            indexPart(*book);
-    } catch (const RuntimeError&) {
-        // Left to the search, which tells of the failure when it needs the index.
+    if (!book || m_indexComplete) {
         m_indexLater->stop();
+        if (m_searching)
+            stopSearching(); // the window reads the book in use again at its next step
+        return;
     }
-    if (!book || m_indexComplete)
+    try {
+        indexPart(*book);
+    } catch (const RuntimeError&) {
         m_indexLater->stop();
+        // With no search going on, left to the next search, which tells of the failure.
+        if (!m_searching)
+            return;
+        // The table shows what was found so far, and the failure is told.
+        stopSearching();
+        throw;
+    }
+    if (m_indexComplete)
+        m_indexLater->stop();
+    if (!m_searching)
+        return;
+    // What was found is shown now and then, not at every part: each time the whole table
+    // is filtered again.
+    if (m_indexComplete || (m_foundMore && m_lastShown.elapsed() >= ShownEvery)) {
+        m_searching = !m_indexComplete;
+        m_foundMore = false;
+        m_lastShown.start();
+        filterAgain();
+        if (m_watcher)
+            m_watcher();
+    }
 }
 
-const ProposalTextIndex& ProposalFilter::textIndex() {
-    while (!m_indexComplete) {
-        const ProposalBook* book = m_source->book();
-        if (!book)
-            throw RuntimeError(RuntimeError::PathFileAccessError,
-                               QStringLiteral("The proposal book in use has changed since the "
-                                              "list was read: close the Proposals window and "
-                                              "open it again"),
-                               QString());
+void ProposalFilter::stopSearching() {
+    m_searching = false;
+    m_searchStopped = true;
+    m_foundMore = false;
+    filterAgain();
+    if (m_watcher)
+        m_watcher();
+}
+
+void ProposalFilter::finishIndexIfLittleIsLeft() {
+    if (m_indexComplete)
+        return;
+    const ProposalBook* book = m_source->book();
+    if (!book)
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The proposal book in use has changed since the "
+                                          "list was read: close the Proposals window and "
+                                          "open it again"),
+                           QString());
+    if (m_source->isReadingRest() || m_source->rowCount() - m_indexedCount > FinishedAtOnceUpTo)
+        return;
+    while (!m_indexComplete)
         indexPart(*book);
-    }
     m_indexLater->stop();
-    return m_index;
 }
 
 NumberSet ProposalFilter::findByText(const ProposalSearch& search, const ProposalSearch& earlier) {
+    finishIndexIfLittleIsLeft();
     const QString folded = foldedForSearch(search.text());
-    NumberSet found = textIndex().find(search.text());
+    NumberSet found = m_index.find(search.text());
     if (isOneWord(folded))
         return found;
     // Several words, or signs between them: the index found the proposals that hold each
@@ -482,6 +542,15 @@ void ProposalFilter::setSearchText(const QString& text) {
         found = findByText(search, m_search);
     m_search = std::move(search);
     m_foundByText = std::move(found);
+    // The rest of the book is searched as the index takes it in.
+    m_searching = !m_search.isEmpty() && !m_indexComplete;
+    m_searchStopped = false;
+    m_foundMore = false;
+    if (m_searching) {
+        m_lastShown.start();
+        if (!m_indexLater->isActive())
+            m_indexLater->start();
+    }
     filterAgain();
 }
 

@@ -4,6 +4,7 @@
 #include "ProposalTextIndex.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSortFilterProxyModel>
@@ -123,11 +124,20 @@ bool shows(ShowFilter filter, const ProposalRow& proposal, const QDate& today);
 // rule (ProposalSearch), and as the Show filter chooses.
 //
 // The search by text asks an index of the book's words (ProposalTextIndex), made while the
-// window waits for the user: a few hundred proposals at a time between events, finished at
-// once when a search comes first. A text of several words is looked for in the texts of
-// the proposals that hold each of its words.
+// window waits for the user: a few hundred proposals at a time between events, newest
+// first. A text of several words is looked for in the texts of the proposals that hold
+// each of its words. A search typed before the index is whole finishes it at once when
+// little is left; otherwise it finds at once what the index holds so far, and the rest as
+// the index takes it in, the table filtered again as more is found (searchState() is
+// Searching meanwhile), so that a key typed never waits for the whole book.
 class ProposalFilter : public QSortFilterProxyModel {
 public:
+    enum class SearchState {
+        Done,      // every proposal searched
+        Searching, // the search goes on while the window waits
+        Stopped,   // the book could not be read to the end: what was found so far is shown
+    };
+
     explicit ProposalFilter(ProposalTableModel* source, QObject* parent = nullptr);
     // Searches the rows for the text; a failure to read the book is thrown, and the search
     // stays as it was.
@@ -139,6 +149,11 @@ public:
     QString searchText() const { return m_search.text(); }
     // True once the search's index holds every proposal of the table.
     bool searchIndexComplete() const { return m_indexComplete; }
+    SearchState searchState() const;
+    // Told each time a search that goes on while the window waits has filtered the table
+    // again: it found more, it is done, or it stopped (a failure to read the book is then
+    // shown as every failure of the window's waiting work is).
+    void setSearchWatcher(std::function<void()> watcher) { m_watcher = std::move(watcher); }
 
     // Sorts as the header asks: the rows sort themselves (ProposalTableModel::sortBy), and
     // the filter keeps their order, so that a search never sorts again.
@@ -148,16 +163,21 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
-    // The proposals whose text holds the search.
+    // The proposals whose text holds the search, among those the index holds so far.
     NumberSet findByText(const ProposalSearch& search, const ProposalSearch& earlier);
-    // The text index made whole now.
-    const ProposalTextIndex& textIndex();
+    // The text index made whole now when little of the book is left to it; a failure is
+    // thrown.
+    void finishIndexIfLittleIsLeft();
     // The table filtered again after the search or the Show filter changed.
     void filterAgain();
-    // The next proposals taken into the index; a failure is thrown.
+    // The next proposals taken into the index, and tested by the search going on; a failure
+    // is thrown.
     void indexPart(const ProposalBook& book);
-    // A part of the index made while the window waits.
+    // A part of the index made while the window waits, and what the search found in it
+    // shown now and then.
     void indexSome();
+    // The search going on stopped: nothing more can be read of the book.
+    void stopSearching();
 
     ProposalTableModel* m_source;
     ProposalSearch m_search;
@@ -167,7 +187,15 @@ private:
     QDate m_today;
 
     ProposalTextIndex m_index;
-    int m_indexedUpTo = 0; // the highest number in the index so far
+    int m_indexedDownTo = 0; // the lowest number in the index so far; 0 before the first
+    int m_indexedCount = 0;
     bool m_indexComplete = false;
     QTimer* m_indexLater;
+
+    // A search typed before the index was whole.
+    bool m_searching = false;
+    bool m_searchStopped = false;
+    bool m_foundMore = false;  // since the table was last filtered
+    QElapsedTimer m_lastShown; // when the table was last filtered for it
+    std::function<void()> m_watcher;
 };

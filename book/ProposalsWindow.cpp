@@ -101,6 +101,10 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     searchCaption->setBuddy(txtSearch);
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
+    // Room for its longest text, so that the search box does not move as the count changes.
+    lblCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblCount->setMinimumWidth(lblCount->fontMetrics().horizontalAdvance(
+        QStringLiteral("100000 of 100000, search stopped")));
     connect(txtSearch, &QLineEdit::textChanged, this,
             [this] { Dispatch::run([this] { txtSearch_Change(); }); });
     // Up, Down, Page Up and Page Down move through the table while the search box keeps
@@ -136,6 +140,7 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
             [this] { Dispatch::run([this] { cmdOpen_Click(); }); });
     // The rest of a large book, read while the window waits, counted as it comes.
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { showCount(); });
+    m_filter->setSearchWatcher([this] { searchWentOn(); });
     connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         enableButtons();
         showHistory();
@@ -592,23 +597,48 @@ void ProposalsWindow::txtSearch_Change() {
 
 // The best guess at what was looked for: the first match.
 void ProposalsWindow::selectFirstMatch() {
+    m_firstMatch = 0;
     if (m_filter->rowCount() == 0)
         return;
     table->setCurrentIndex(m_filter->index(0, 0));
     table->selectRow(0);
     table->scrollToTop();
+    const int row = currentSourceRow();
+    m_firstMatch = row >= 0 ? m_model->proposalAt(row).number : 0;
+}
+
+void ProposalsWindow::searchWentOn() {
+    // The first match stays the current row as more is found, unless the user chose
+    // another row meanwhile.
+    const int row = currentSourceRow();
+    const bool chosen = row >= 0 && m_model->proposalAt(row).number != m_firstMatch;
+    if (!chosen && table->currentIndex().row() != 0)
+        selectFirstMatch();
+    showCount();
+    enableButtons();
 }
 
 void ProposalsWindow::showCount() {
     const int shown = m_filter->rowCount();
     const int all = m_model->rowCount();
+    QString count;
     if (all == 0)
-        lblCount->setText(QStringLiteral("No proposals yet"));
+        count = QStringLiteral("No proposals yet");
     else if (shown == all)
-        lblCount->setText(all == 1 ? QStringLiteral("1 proposal")
-                                   : QStringLiteral("%1 proposals").arg(all));
+        count = all == 1 ? QStringLiteral("1 proposal") : QStringLiteral("%1 proposals").arg(all);
     else
-        lblCount->setText(QStringLiteral("%1 of %2").arg(shown).arg(all));
+        count = QStringLiteral("%1 of %2").arg(shown).arg(all);
+    switch (m_filter->searchState()) {
+    case ProposalFilter::SearchState::Done:
+        break;
+    case ProposalFilter::SearchState::Searching:
+        count += QStringLiteral(", searching\u2026");
+        break;
+    case ProposalFilter::SearchState::Stopped:
+        count += QStringLiteral(", search stopped");
+        break;
+    }
+    lblCount->setText(count);
 }
 
 void ProposalsWindow::selectFirstRowIfNone() {

@@ -92,6 +92,8 @@ private:
     std::optional<Proposal> currentProposal();
     int currentSourceRow() const;
     void showCount();
+    // A search that goes on while the window waits found more, ended, or stopped.
+    void searchWentOn();
     void selectFirstRowIfNone();
     void selectFirstMatch();
     void enableButtons();
@@ -100,6 +102,7 @@ private:
     ProposalTableModel* m_model;
     ProposalFilter* m_filter;
     int m_listedGeneration = 0;      // of the book the list was read from
+    int m_firstMatch = 0;            // the number of the row the search made current
     QPointer<QObject> m_listeningTo; // the office book's driver, while it tells of changes
     QTimer* m_othersChanged = nullptr;
 };

@@ -1461,18 +1461,34 @@ QString readEachDirectly(QSqlDatabase& db, const QString& select, BookSchema::Li
 }
 } // namespace
 
+namespace {
+// The proposals' columns of `listing` by number, as eachListed and eachForTable read them.
+QString orderedSelect(const QString& bookPrefix, BookSchema::Listing listing, Qt::SortOrder order,
+                      int beyond, int limit) {
+    const bool falling = order == Qt::DescendingOrder;
+    // Numbers are whole numbers the program holds: they go into the statement as such.
+    QString select = QStringLiteral("SELECT %1 FROM %2proposals")
+                         .arg(BookSchema::proposalColumnList(listing), bookPrefix);
+    if (beyond > 0)
+        select += QStringLiteral(" WHERE number %1 %2")
+                      .arg(falling ? QStringLiteral("<") : QStringLiteral(">"))
+                      .arg(beyond);
+    select +=
+        falling ? QStringLiteral(" ORDER BY number DESC") : QStringLiteral(" ORDER BY number");
+    if (limit > 0)
+        select += QStringLiteral(" LIMIT %1").arg(limit);
+    return select;
+}
+} // namespace
+
 void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>& visit,
-                              bool withText, int after, int limit) const {
+                              bool withText, int beyond, int limit, Qt::SortOrder order) const {
     if (!hasBook())
         return;
     const BookSchema::Listing listing =
         withText ? BookSchema::Listing::Listed : BookSchema::Listing::ListedWithoutText;
     const auto handOn = [&](const Proposal& read) { visit(ProposalSummary::of(read)); };
-    // Numbers are whole numbers the program holds: they go into the statement as such.
-    const QString select =
-        QStringLiteral("SELECT %1 FROM %2proposals WHERE number > %3 ORDER BY number%4")
-            .arg(BookSchema::proposalColumnList(listing), m_bookPrefix, QString::number(after),
-                 limit > 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString());
+    const QString select = orderedSelect(m_bookPrefix, listing, order, beyond, limit);
     if (m_connection && SqliteBook::RowReader::isAvailable(db())) {
         const QString failure = readEachDirectly(db(), select, listing, handOn);
         if (!failure.isEmpty())
@@ -1492,18 +1508,7 @@ void ProposalBook::eachForTable(const std::function<void(const Proposal&)>& visi
     if (!hasBook())
         return;
     const BookSchema::Listing listing = BookSchema::Listing::Table;
-    const bool falling = order == Qt::DescendingOrder;
-    // Numbers are whole numbers the program wrote: they go into the statement as such.
-    QString select = QStringLiteral("SELECT %1 FROM %2proposals")
-                         .arg(BookSchema::proposalColumnList(listing), m_bookPrefix);
-    if (beyond > 0)
-        select += QStringLiteral(" WHERE number %1 %2")
-                      .arg(falling ? QStringLiteral("<") : QStringLiteral(">"))
-                      .arg(beyond);
-    select +=
-        falling ? QStringLiteral(" ORDER BY number DESC") : QStringLiteral(" ORDER BY number");
-    if (limit > 0)
-        select += QStringLiteral(" LIMIT %1").arg(limit);
+    const QString select = orderedSelect(m_bookPrefix, listing, order, beyond, limit);
     if (!m_connection || !SqliteBook::RowReader::isAvailable(db())) {
         // The office book keeps its texts apart from its rows: Qt SQL reads the list well.
         QSqlQuery query(db());

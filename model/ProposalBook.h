@@ -165,9 +165,10 @@ public:
     QList<ProposalSummary> list(const ProposalSearch& search = ProposalSearch()) const;
     // Every proposal by number, each handed on as it is read, none gathered: the book's list
     // for a reader that goes through it once. Without the text unless `withText`.
-    // From the number after `after` on, and at most `limit` of them unless that is 0.
+    // By number falling when `order` is descending; from beyond the number `beyond` (none
+    // when 0) and at most `limit` of them (all when 0).
     void eachListed(const std::function<void(const ProposalSummary&)>& visit, bool withText = false,
-                    int after = 0, int limit = 0) const;
+                    int beyond = 0, int limit = 0, Qt::SortOrder order = Qt::AscendingOrder) const;
     // Every proposal by number with what a table of them shows: the customer's name and
     // telephone, but not the address, not the business and not the text. The proposal
     // handed on is one object, filled anew for each.

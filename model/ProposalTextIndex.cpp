@@ -37,6 +37,11 @@ QList<int> NumberSet::numbers() const {
 }
 
 namespace {
+// Empties the vector and gives its room back: assigning {} would keep the room.
+template <class T> void release(std::vector<T>& vector) {
+    std::vector<T>().swap(vector);
+}
+
 uint32_t hashOf(QStringView word) {
     // FNV-1a over the UTF-16 units.
     uint32_t hash = 2166136261u;
@@ -80,7 +85,7 @@ uint32_t ProposalTextIndex::idOf(QStringView word) {
     return id;
 }
 
-void ProposalTextIndex::hold(Holders& holders, int number) {
+void ProposalTextIndex::hold(Holders& holders, int number, int highest) {
     if (!holders.bits.empty()) {
         const size_t word = size_t(number) / 64;
         if (word >= holders.bits.size())
@@ -91,31 +96,32 @@ void ProposalTextIndex::hold(Holders& holders, int number) {
     holders.numbers.push_back(number);
     // A word that one proposal in 32 holds takes less room as a bit a number, also while
     // the index is made.
-    if (holders.numbers.size() >= 64 && holders.numbers.size() * 32 > size_t(number)) {
-        holders.bits.assign(size_t(number) / 64 + 1, 0);
+    if (holders.numbers.size() >= 64 && holders.numbers.size() * 32 > size_t(highest)) {
+        holders.bits.assign(size_t(highest) / 64 + 1, 0);
         for (const int32_t held : holders.numbers)
             holders.bits[size_t(held) / 64] |= uint64_t(1) << (held % 64);
-        holders.numbers = {};
+        release(holders.numbers);
     }
 }
 
 void ProposalTextIndex::add(int number, const QList<QStringView>& fields) {
+    m_highestNumber = std::max(m_highestNumber, number);
+    m_added.insert(number);
     for (const QStringView field : fields)
         forEachFoldedWord(field, [&](QStringView word) {
             const uint32_t id = idOf(word);
             // Each word once a proposal.
             if (m_lastHolder[id] != number) {
                 m_lastHolder[id] = number;
-                hold(m_holders[id], number);
+                hold(m_holders[id], number, m_highestNumber);
             }
         });
-    m_highestNumber = std::max(m_highestNumber, number);
 }
 
 void ProposalTextIndex::finish() {
-    m_slots = {};
-    m_wordHashes = {};
-    m_lastHolder = {};
+    release(m_slots);
+    release(m_wordHashes);
+    release(m_lastHolder);
     // A word that one proposal in 32 holds takes less room as a bit a number.
     const size_t bitWords = size_t(m_highestNumber) / 64 + 1;
     for (Holders& holders : m_holders) {
@@ -126,7 +132,7 @@ void ProposalTextIndex::finish() {
             holders.bits.assign(bitWords, 0);
             for (const int32_t number : holders.numbers)
                 holders.bits[size_t(number) / 64] |= uint64_t(1) << (number % 64);
-            holders.numbers = {};
+            release(holders.numbers);
         } else
             holders.numbers.shrink_to_fit();
     }
@@ -139,7 +145,9 @@ void ProposalTextIndex::findPart(QStringView part, NumberSet& found) const {
         if (!QStringView(m_words[id]).contains(part))
             continue;
         const Holders& holders = m_holders[id];
-        for (size_t i = 0; i < holders.bits.size(); ++i)
+        // Before finish(), a word's bits may reach beyond the highest number.
+        const size_t bitWords = std::min(holders.bits.size(), found.m_bits.size());
+        for (size_t i = 0; i < bitWords; ++i)
             found.m_bits[i] |= holders.bits[i];
         for (const int32_t number : holders.numbers)
             found.m_bits[size_t(number) / 64] |= uint64_t(1) << (number % 64);
@@ -160,7 +168,7 @@ NumberSet ProposalTextIndex::find(QStringView folded) const {
     });
     if (first) {
         // No word in it at all (a space, a dash): every proposal is worth looking at.
-        found.m_bits.assign(size_t(m_highestNumber) / 64 + 1, ~uint64_t(0));
+        found = m_added;
     }
     return found;
 }

@@ -30,14 +30,15 @@ private:
 // through every proposal's text, and nothing of the texts themselves is kept.
 class ProposalTextIndex {
 public:
-    // One proposal's fields, the numbers rising from one call to the next.
+    // One proposal's fields, each proposal once, in any order of their numbers.
     void add(int number, const QList<QStringView>& fields);
     // Done adding: the index takes its final, smaller form.
     void finish();
 
-    // The proposals one of whose fields holds `folded` (foldedForSearch): exactly those
-    // when it is one word (isOneWord). For a text of several words, the proposals that hold
-    // each of them somewhere, a wider set in which the caller looks for the text itself.
+    // Among the proposals added so far, finished or not: those one of whose fields holds
+    // `folded` (foldedForSearch), exactly those when it is one word (isOneWord). For a text
+    // of several words, the proposals that hold each of them somewhere, a wider set in which
+    // the caller looks for the text itself.
     NumberSet find(QStringView folded) const;
 
 private:
@@ -50,8 +51,9 @@ private:
         std::vector<int32_t> numbers;
         std::vector<uint64_t> bits;
     };
-    static void hold(Holders& holders, int number);
+    static void hold(Holders& holders, int number, int highest);
 
+    NumberSet m_added; // every proposal added
     std::vector<QString> m_words;
     std::vector<Holders> m_holders;
     // While adding: the words by a hash of their text, open addressing, a word's place in

@@ -178,15 +178,49 @@ int main(int argc, char* argv[]) {
 
     ProposalsWindow& opened = *ProposalsWindow::current();
     auto* filter = static_cast<ProposalFilter*>(opened.table->model());
-    // A key typed at once after the opening: the search's index is finished then and there.
+    // A word typed at once after the opening, at a brisk typist's pace (a key every 150 ms):
+    // each key searches what the index holds so far, and the rest is searched while the
+    // window waits, the table filtered again as more is found.
     {
-        QElapsedTimer timer;
-        timer.start();
-        opened.txtSearch->setText(QStringLiteral("s"));
-        opened.table->viewport()->repaint();
-        std::printf("the first key at once after the opening (the search's index finished for "
-                    "it) %.1f ms\n",
-                    elapsedMs(timer));
+        const QString word = QStringLiteral("smith");
+        Timing keys;
+        double longestWait = 0;
+        QElapsedTimer sinceFirstKey;
+        sinceFirstKey.start();
+        for (qsizetype length = 1; length <= word.size(); ++length) {
+            QElapsedTimer timer;
+            timer.start();
+            opened.txtSearch->setText(word.left(length));
+            opened.table->viewport()->repaint();
+            keys.times.push_back(elapsedMs(timer));
+            if (length == word.size())
+                break;
+            QElapsedTimer pace;
+            pace.start();
+            while (elapsedMs(pace) < 150) {
+                QElapsedTimer wait;
+                wait.start();
+                QCoreApplication::processEvents();
+                longestWait = std::max(longestWait, elapsedMs(wait));
+            }
+        }
+        const bool searching = filter->searchState() == ProposalFilter::SearchState::Searching;
+        while (filter->searchState() == ProposalFilter::SearchState::Searching) {
+            QElapsedTimer wait;
+            wait.start();
+            QCoreApplication::processEvents();
+            longestWait = std::max(longestWait, elapsedMs(wait));
+        }
+        const double doneMs = elapsedMs(sinceFirstKey);
+        std::printf("\"%s\" typed at once after the opening, a key every 150 ms, each to the "
+                    "table painted again: %s (goal: median 16 ms, 95th percentile 50 ms): %s; "
+                    "%s; every proposal searched %.0f ms after the first key (%d shown), the "
+                    "longest wait between events meanwhile %.1f ms\n",
+                    qPrintable(word), qPrintable(percentiles(keys.times)),
+                    median(keys.times) < 16 && percentile(keys.times, 95) < 50 ? "MET" : "NOT MET",
+                    searching ? "the search went on after the last key"
+                              : "the search was done by the last key",
+                    doneMs, filter->rowCount(), longestWait);
         opened.txtSearch->clear();
     }
     // As a user opens the window and reads it before typing: the index made between events.

@@ -40,6 +40,13 @@
 
 namespace {
 
+// Replaces the search text by `text`, typed key by key.
+void type(ProposalsWindow* window, const QString& text) {
+    window->txtSearch->selectAll();
+    QTest::keyClick(window->txtSearch, Qt::Key_Backspace);
+    QTest::keyClicks(window->txtSearch, text);
+}
+
 // A proposal for the book: the sample's page with another customer, price, date and days.
 Proposal proposal(const QString& customer, const QString& price, const QDate& date,
                   const QString& days,
@@ -85,6 +92,9 @@ private slots:
     void searchFiltersAsYouType();
     void searchBoxKeysMoveTheTable();
     void searchFindsEveryProposalOfALargeBook();
+    void searchOfAHugeBookGoesOnWhileTheWindowWaits_data();
+    void searchOfAHugeBookGoesOnWhileTheWindowWaits();
+    void aSearchStoppedByTheBookIsToldAndTheNextKeySearchesAgain();
     void aLargeBookShowsItsFirstRowsAndReadsOnWhileTheWindowWaits();
     void textColumnShowsWhatTellsProposalsApart();
     void keyboardReachesEveryControlAndEscCloses();
@@ -111,6 +121,9 @@ private slots:
 
 private:
     void keep(const QList<Proposal>& proposals);
+    // 3,000 proposals, "Customer 0001" to "Customer 3000", three of them of zebrawood: the
+    // oldest but four, one in the middle and the newest but ten.
+    void keepHugeBook();
 
     std::unique_ptr<ProgramFixture> fixture;
     std::unique_ptr<RecordingPrinterDevice> device;
@@ -290,45 +303,142 @@ void ProposalsWindowTest::searchFiltersAsYouType() {
     QCOMPARE(window->cmdOpen->isEnabled(), !customers.isEmpty());
 }
 
-// More proposals than the search's index takes in at a time while the window waits: a search
-// typed at once finds the last of them, a proposal kept since is found once the list is read
-// again, and several words are looked for as typed, not each anywhere.
+// More proposals than the search's index takes in at a time while the window waits, but few
+// enough for a search to finish the index then and there: a search typed at once finds the
+// last of them, a proposal kept since is found once the list is read again, and several
+// words are looked for as typed, not each anywhere.
 void ProposalsWindowTest::searchFindsEveryProposalOfALargeBook() {
     QList<ImportedProposal> many;
-    for (int number = 1; number <= 1000; ++number) {
+    for (int number = 1; number <= 900; ++number) {
         Proposal made = proposal(QStringLiteral("Customer %1").arg(number), "$100.00",
                                  QDate(2026, 11, 1 + number % 28), "30",
                                  QStringLiteral("Job %1: paint the fence.").arg(number));
         made.number = number;
-        if (number == 977)
+        if (number == 877)
             made.body = QStringLiteral("Zebrawood decking, oiled.");
         many << ImportedProposal{made, {}, {}};
     }
     QVERIFY(TheBook().importProposals(many).copyFollowed());
     ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
-    const auto type = [window](const QString& text) {
-        window->txtSearch->selectAll();
-        QTest::keyClick(window->txtSearch, Qt::Key_Backspace);
-        QTest::keyClicks(window->txtSearch, text);
-    };
-    type(QStringLiteral("zebra"));
-    QCOMPARE(columnTexts(ProposalTableModel::Customer), QStringList{"Customer 977"});
+    type(window, QStringLiteral("zebra"));
+    QCOMPARE(columnTexts(ProposalTableModel::Customer), QStringList{"Customer 877"});
 
     Proposal fence =
         proposal("Late Customer", "$100.00", QDate(2026, 12, 1), "30", "A zebrawood fence.");
     keep({fence});
     window->reload();
     QCOMPARE(columnTexts(ProposalTableModel::Customer).size(), 2);
-    QCOMPARE(window->lblCount->text(), QStringLiteral("2 of 1001"));
+    QCOMPARE(window->lblCount->text(), QStringLiteral("2 of 901"));
 
-    type(QStringLiteral("wood d"));
-    QCOMPARE(columnTexts(ProposalTableModel::Customer), QStringList{"Customer 977"});
+    type(window, QStringLiteral("wood d"));
+    QCOMPARE(columnTexts(ProposalTableModel::Customer), QStringList{"Customer 877"});
     QTest::keyClick(window->txtSearch, Qt::Key_Backspace);
     QTest::keyClick(window->txtSearch, Qt::Key_Backspace);
     QCOMPARE(columnTexts(ProposalTableModel::Customer).size(), 2);
-    type(QStringLiteral("job 1000:"));
-    QCOMPARE(columnTexts(ProposalTableModel::Customer), QStringList{"Customer 1000"});
+    type(window, QStringLiteral("job 900:"));
+    QCOMPARE(columnTexts(ProposalTableModel::Customer), QStringList{"Customer 900"});
+}
+
+void ProposalsWindowTest::keepHugeBook() {
+    QList<ImportedProposal> many;
+    for (int number = 1; number <= 3000; ++number) {
+        Proposal made = proposal(QStringLiteral("Customer %1").arg(number, 4, 10, QLatin1Char('0')),
+                                 "$100.00", QDate(2026, 11, 1 + number % 28), "30",
+                                 QStringLiteral("Job %1: paint the fence.").arg(number));
+        made.number = number;
+        if (number == 5 || number == 1500)
+            made.body = QStringLiteral("Zebrawood decking, oiled.");
+        if (number == 2990)
+            made.body = QStringLiteral("A zebrawood fence.");
+        many << ImportedProposal{made, {}, {}};
+    }
+    QVERIFY(TheBook().importProposals(many).copyFollowed());
+}
+
+void ProposalsWindowTest::searchOfAHugeBookGoesOnWhileTheWindowWaits_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("byCustomer");
+    QTest::addColumn<QStringList>("customers");
+    const QStringList zebrawood{"Customer 2990", "Customer 1500", "Customer 0005"};
+    QTest::newRow("one word, newest first") << "zebra" << false << zebrawood;
+    QTest::newRow("one word, by customer")
+        << "zebra" << true << QStringList{"Customer 0005", "Customer 1500", "Customer 2990"};
+    QTest::newRow("several words")
+        << "wood d" << false << QStringList{"Customer 1500", "Customer 0005"};
+    QTest::newRow("signs, in the oldest") << "job 1:" << false << QStringList{"Customer 0001"};
+    QTest::newRow("typed on and erased") << "zebrawx\bood" << false << zebrawood;
+}
+
+// Too many proposals for a search to wait for the whole index: the keys typed at once find
+// what the index holds so far, the count says the search goes on, and the table fills as
+// the window waits, until it shows exactly what the search rule finds, its first match
+// current.
+void ProposalsWindowTest::searchOfAHugeBookGoesOnWhileTheWindowWaits() {
+    QFETCH(QString, keys);
+    QFETCH(bool, byCustomer);
+    QFETCH(QStringList, customers);
+    keepHugeBook();
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    if (byCustomer)
+        clickHeader(ProposalTableModel::Customer);
+    window->reload(); // the index made anew: none of it is made yet
+    auto* filter = static_cast<ProposalFilter*>(window->table->model());
+    QVERIFY(!filter->searchIndexComplete());
+
+    for (QChar key : keys) {
+        if (key == u'\b')
+            QTest::keyClick(window->txtSearch, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(window->txtSearch, QString(key));
+    }
+    QVERIFY2(window->lblCount->text().endsWith(u", searching\u2026"),
+             qPrintable(window->lblCount->text()));
+    QCOMPARE(filter->searchState(), ProposalFilter::SearchState::Searching);
+
+    QTRY_COMPARE(window->lblCount->text(), QStringLiteral("%1 of 3000").arg(customers.size()));
+    QCOMPARE(filter->searchState(), ProposalFilter::SearchState::Done);
+    QCOMPARE(columnTexts(ProposalTableModel::Customer), customers);
+    QCOMPARE(window->table->currentIndex().row(), 0);
+    QVERIFY(window->cmdOpen->isEnabled());
+}
+
+// The book cannot be read while a search goes on: the table keeps what was found, the count
+// says the search stopped, the user is told once, and the next key searches the book again.
+void ProposalsWindowTest::aSearchStoppedByTheBookIsToldAndTheNextKeySearchesAgain() {
+    keepHugeBook();
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    clickHeader(ProposalTableModel::Customer); // every row read: only the search reads on
+    window->reload();
+    fixture->desktop.messages.clear();
+    QTest::keyClicks(window->txtSearch, QStringLiteral("zebra"));
+    auto* filter = static_cast<ProposalFilter*>(window->table->model());
+    QCOMPARE(filter->searchState(), ProposalFilter::SearchState::Searching);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other program");
+        other.setDatabaseName(fixture->path("\\Proposals.db"));
+        QVERIFY(other.open());
+        QSqlQuery rename(other);
+        QVERIFY(rename.exec("ALTER TABLE proposals RENAME TO proposals_away"));
+
+        QTRY_COMPARE(filter->searchState(), ProposalFilter::SearchState::Stopped);
+        QVERIFY2(window->lblCount->text().endsWith(u", search stopped"),
+                 qPrintable(window->lblCount->text()));
+        QTRY_COMPARE(fixture->desktop.messages.size(), 1);
+        QVERIFY2(fixture->desktop.messages[0].text.contains("cannot be read"),
+                 qPrintable(fixture->desktop.messages[0].text));
+
+        QVERIFY(rename.exec("ALTER TABLE proposals_away RENAME TO proposals"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other program");
+    QTest::keyClick(window->txtSearch, Qt::Key_Backspace);
+    QTRY_COMPARE(window->lblCount->text(), QStringLiteral("3 of 3000"));
+    QCOMPARE(columnTexts(ProposalTableModel::Customer),
+             QStringList({"Customer 0005", "Customer 1500", "Customer 2990"}));
+    QCOMPARE(fixture->desktop.messages.size(), 1);
 }
 
 // The newest proposals show at once; the rest come while the window waits, counted as they

@@ -325,9 +325,29 @@ void ProposalBookTest::theWordIndexFindsWhatTheSearchRuleFinds() {
         QVERIFY(book->save(*proposal).copyFollowed());
     QVERIFY(book->remove(3).copyFollowed()); // numbers with a gap
 
+    // Made as the window makes it: newest first, a few at a time, and asked before it is
+    // finished as well as after, when it must find what the rule finds among those read.
+    const ProposalSearch rule(search);
+    const auto check = [&](const ProposalTextIndex& index, const QList<ProposalSummary>& read) {
+        QList<int> expected;
+        for (const ProposalSummary& proposal : read)
+            if (rule.matchesByText(proposal))
+                expected.prepend(proposal.number);
+        const NumberSet found = index.find(search);
+        if (isOneWord(foldedForSearch(search))) {
+            QCOMPARE(found.numbers(), expected);
+            return;
+        }
+        QList<int> held;
+        book->eachListedOf(found.numbers(), [&](const ProposalSummary& proposal) {
+            if (rule.matchesByText(proposal))
+                held << proposal.number;
+        });
+        QCOMPARE(held, expected);
+    };
     ProposalTextIndex index;
     QList<ProposalSummary> all;
-    for (int after = 0, read = -1; read != 0;) {
+    for (int beyond = 0, read = -1; read != 0;) {
         read = 0;
         book->eachListed(
             [&](const ProposalSummary& proposal) {
@@ -336,30 +356,18 @@ void ProposalBookTest::theWordIndexFindsWhatTheSearchRuleFinds() {
                           {customer.name, customer.street, customer.city, customer.state,
                            customer.zip, customer.telephone, proposal.body});
                 all << proposal;
-                after = proposal.number;
+                beyond = proposal.number;
                 ++read;
             },
-            true, after, 2);
+            true, beyond, 2, Qt::DescendingOrder);
+        check(index, all);
+        if (QTest::currentTestFailed())
+            return;
     }
     index.finish();
     QCOMPARE(all.size(), 4);
-
-    const ProposalSearch rule(search);
-    QList<int> expected;
-    for (const ProposalSummary& proposal : all)
-        if (rule.matchesByText(proposal))
-            expected << proposal.number;
-    const NumberSet found = index.find(search);
-    if (isOneWord(foldedForSearch(search))) {
-        QCOMPARE(found.numbers(), expected);
-        return;
-    }
-    QList<int> held;
-    book->eachListedOf(found.numbers(), [&](const ProposalSummary& proposal) {
-        if (rule.matchesByText(proposal))
-            held << proposal.number;
-    });
-    QCOMPARE(held, expected);
+    QCOMPARE(all.constFirst().number, 5);
+    check(index, all);
 }
 
 void ProposalBookTest::damagedOrMissingFile_data() {
