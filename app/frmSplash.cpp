@@ -6,16 +6,21 @@
 #include "FormWindow.h"
 #include "ImageBox.h"
 #include "Master.h"
+#include "ProposalBook.h"
 #include "frmStartup.h"
 #include "profile/frmSetup.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 
 FrmSplash frmSplash;
 
 namespace {
 // Where the licensee's line must end, clear of "Version 1.0.0" on the same line.
 constexpr int LicenseeRight = 4080;
+// How long after Continue the book's check ahead begins: once the next form is painted.
+constexpr int CheckBookAfterMs = 250;
 } // namespace
 
 QString CopyrightNotice() {
@@ -92,4 +97,7 @@ void FrmSplash::cmdContinue_Click() {
     else
         frmSetup.Show();
     Unload();
+    // The book's files are checked while the user looks at the next form, so that the first
+    // opening of a large book does not wait for it.
+    QTimer::singleShot(CheckBookAfterMs, qApp, [] { CheckTheBookAhead(); });
 }

@@ -56,6 +56,9 @@ constexpr int IndexedAtATime = 200;
 // proposals are left to it (some 20 ms of work), rather than going on while the window
 // waits.
 constexpr int FinishedAtOnceUpTo = 1000;
+// How many proposals' texts a search of several words (or of signs) reads at a time: at the
+// key, and then between events while the window waits.
+constexpr size_t CheckedAtATime = 300;
 // How often a search that goes on while the window waits shows what it found, in
 // milliseconds.
 constexpr qint64 ShownEvery = 100;
@@ -391,7 +394,7 @@ ProposalFilter::ProposalFilter(ProposalTableModel* source, QObject* parent)
     setSourceModel(source);
     m_indexLater->setInterval(0);
     connect(m_indexLater, &QTimer::timeout, this,
-            [this] { Dispatch::runShowingFailure([this] { indexSome(); }); });
+            [this] { Dispatch::runShowingFailure([this] { workSome(); }); });
 }
 
 void ProposalFilter::sort(int column, Qt::SortOrder order) {
@@ -404,12 +407,12 @@ void ProposalFilter::rowsReadAgain() {
     m_indexedDownTo = 0;
     m_indexedCount = 0;
     m_indexComplete = false;
-    m_searching = false;
+    m_toCheck = {};
+    m_checkedUpTo = 0;
     m_searchStopped = false;
     m_indexLater->start();
     if (!m_search.isEmpty() && m_source->book()) {
-        m_foundByText = findByText(m_search, ProposalSearch());
-        m_searching = !m_indexComplete;
+        m_foundByText = findByText(m_search, ProposalSearch(), m_toCheck);
         m_foundMore = false;
         m_lastShown.start();
         filterAgain();
@@ -417,9 +420,11 @@ void ProposalFilter::rowsReadAgain() {
 }
 
 ProposalFilter::SearchState ProposalFilter::searchState() const {
-    if (m_searching)
+    if (m_searchStopped)
+        return SearchState::Stopped;
+    if (!m_search.isEmpty() && (!m_indexComplete || checksLeft()))
         return SearchState::Searching;
-    return m_searchStopped ? SearchState::Stopped : SearchState::Done;
+    return SearchState::Done;
 }
 
 void ProposalFilter::indexPart(const ProposalBook& book) {
@@ -433,7 +438,9 @@ void ProposalFilter::indexPart(const ProposalBook& book) {
             m_indexedDownTo = proposal.number;
             ++m_indexedCount;
             ++added;
-            if (m_searching && !m_foundByText.contains(proposal.number) &&
+            // The search found what the index held when it was typed: the rest it tests as
+            // the index takes it in.
+            if (!m_search.isEmpty() && !m_foundByText.contains(proposal.number) &&
                 m_search.matchesByText(proposal)) {
                 m_foundByText.insert(proposal.number);
                 m_foundMore = true;
@@ -450,33 +457,51 @@ void ProposalFilter::indexPart(const ProposalBook& book) {
     }
 }
 
-void ProposalFilter::indexSome() {
+void ProposalFilter::checkPart(const ProposalBook& book) {
+    const size_t end = std::min(m_toCheck.size(), m_checkedUpTo + CheckedAtATime);
+    const QList<int> part(m_toCheck.begin() + qsizetype(m_checkedUpTo),
+                          m_toCheck.begin() + qsizetype(end));
+    book.eachListedOf(part, [&](const ProposalSummary& proposal) {
+        if (m_search.matchesByText(proposal)) {
+            m_foundByText.insert(proposal.number);
+            m_foundMore = true;
+        }
+    });
+    m_checkedUpTo = end;
+    if (!checksLeft())
+        std::vector<int>().swap(m_toCheck);
+}
+
+void ProposalFilter::workSome() {
     const ProposalBook* book = m_source->book();
-    if (!book || m_indexComplete) {
+    const bool wasSearching = searchState() == SearchState::Searching;
+    if (!book || (m_indexComplete && !checksLeft())) {
         m_indexLater->stop();
-        if (m_searching)
+        if (wasSearching)
             stopSearching(); // the window reads the book in use again at its next step
         return;
     }
     try {
-        indexPart(*book);
+        // What the user waits for first: the texts of what the search may have found.
+        if (checksLeft())
+            checkPart(*book);
+        else
+            indexPart(*book);
     } catch (const RuntimeError&) {
         m_indexLater->stop();
         // With no search going on, left to the next search, which tells of the failure.
-        if (!m_searching)
+        if (!wasSearching)
             return;
         // The table shows what was found so far, and the failure is told.
         stopSearching();
         throw;
     }
-    if (m_indexComplete)
+    const bool searching = searchState() == SearchState::Searching;
+    if (m_indexComplete && !checksLeft())
         m_indexLater->stop();
-    if (!m_searching)
-        return;
     // What was found is shown now and then, not at every part: each time the whole table
     // is filtered again.
-    if (m_indexComplete || (m_foundMore && m_lastShown.elapsed() >= ShownEvery)) {
-        m_searching = !m_indexComplete;
+    if (wasSearching && (!searching || (m_foundMore && m_lastShown.elapsed() >= ShownEvery))) {
         m_foundMore = false;
         m_lastShown.start();
         filterAgain();
@@ -486,7 +511,6 @@ void ProposalFilter::indexSome() {
 }
 
 void ProposalFilter::stopSearching() {
-    m_searching = false;
     m_searchStopped = true;
     m_foundMore = false;
     filterAgain();
@@ -508,10 +532,11 @@ void ProposalFilter::finishIndexIfLittleIsLeft() {
         return;
     while (!m_indexComplete)
         indexPart(*book);
-    m_indexLater->stop();
 }
 
-NumberSet ProposalFilter::findByText(const ProposalSearch& search, const ProposalSearch& earlier) {
+NumberSet ProposalFilter::findByText(const ProposalSearch& search, const ProposalSearch& earlier,
+                                     std::vector<int>& toCheck) {
+    toCheck.clear();
     finishIndexIfLittleIsLeft();
     const QString folded = foldedForSearch(search.text());
     NumberSet found = m_index.find(search.text());
@@ -519,17 +544,24 @@ NumberSet ProposalFilter::findByText(const ProposalSearch& search, const Proposa
         return found;
     // Several words, or signs between them: the index found the proposals that hold each
     // word; which of them hold the text as typed, their texts tell. Typing on, only what
-    // the earlier text found can hold it.
-    if (search.narrows(earlier))
+    // the earlier text found can hold it, once the earlier search has read every text it
+    // had to.
+    if (search.narrows(earlier) && searchState() != SearchState::Stopped && !checksLeft())
         found.intersect(m_foundByText);
     NumberSet holding;
     ProposalBook* book = m_source->book();
     if (!book)
         return holding;
-    book->eachListedOf(found.numbers(), [&](const ProposalSummary& proposal) {
+    // The newest first, as the table usually shows them: a few hundred at once, the rest
+    // while the window waits.
+    QList<int> candidates = found.numbers();
+    std::reverse(candidates.begin(), candidates.end());
+    const qsizetype now = std::min<qsizetype>(candidates.size(), CheckedAtATime);
+    book->eachListedOf(candidates.first(now), [&](const ProposalSummary& proposal) {
         if (search.matchesByText(proposal))
             holding.insert(proposal.number);
     });
+    toCheck.assign(candidates.begin() + now, candidates.end());
     return holding;
 }
 
@@ -538,15 +570,18 @@ void ProposalFilter::setSearchText(const QString& text) {
         return;
     ProposalSearch search(text);
     NumberSet found;
+    std::vector<int> toCheck;
     if (!search.isEmpty())
-        found = findByText(search, m_search);
+        found = findByText(search, m_search, toCheck);
     m_search = std::move(search);
     m_foundByText = std::move(found);
-    // The rest of the book is searched as the index takes it in.
-    m_searching = !m_search.isEmpty() && !m_indexComplete;
+    m_toCheck = std::move(toCheck);
+    m_checkedUpTo = 0;
     m_searchStopped = false;
     m_foundMore = false;
-    if (m_searching) {
+    // What is left is searched while the window waits: the texts still to read, and the
+    // proposals the index has yet to take in.
+    if (searchState() == SearchState::Searching) {
         m_lastShown.start();
         if (!m_indexLater->isActive())
             m_indexLater->start();

@@ -125,11 +125,13 @@ bool shows(ShowFilter filter, const ProposalRow& proposal, const QDate& today);
 //
 // The search by text asks an index of the book's words (ProposalTextIndex), made while the
 // window waits for the user: a few hundred proposals at a time between events, newest
-// first. A text of several words is looked for in the texts of the proposals that hold
-// each of its words. A search typed before the index is whole finishes it at once when
+// first. A text of several words (or of signs) is looked for in the texts of the proposals
+// that hold each of its words: a few hundred at the key, newest first, and the rest while
+// the window waits. A search typed before the index is whole finishes it at once when
 // little is left; otherwise it finds at once what the index holds so far, and the rest as
-// the index takes it in, the table filtered again as more is found (searchState() is
-// Searching meanwhile), so that a key typed never waits for the whole book.
+// the index takes it in. Whatever is left to a search, the table is filtered again as more
+// is found (searchState() is Searching meanwhile), so that a key typed never waits for the
+// whole book.
 class ProposalFilter : public QSortFilterProxyModel {
 public:
     enum class SearchState {
@@ -163,8 +165,11 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
-    // The proposals whose text holds the search, among those the index holds so far.
-    NumberSet findByText(const ProposalSearch& search, const ProposalSearch& earlier);
+    // The proposals whose text holds the search, among those the index holds so far, as far
+    // as found at once; the proposals whose texts are still to be read for it, newest first,
+    // in `toCheck`.
+    NumberSet findByText(const ProposalSearch& search, const ProposalSearch& earlier,
+                         std::vector<int>& toCheck);
     // The text index made whole now when little of the book is left to it; a failure is
     // thrown.
     void finishIndexIfLittleIsLeft();
@@ -173,9 +178,12 @@ private:
     // The next proposals taken into the index, and tested by the search going on; a failure
     // is thrown.
     void indexPart(const ProposalBook& book);
-    // A part of the index made while the window waits, and what the search found in it
-    // shown now and then.
-    void indexSome();
+    // The texts of the next proposals the search has to read; a failure is thrown.
+    void checkPart(const ProposalBook& book);
+    bool checksLeft() const { return m_checkedUpTo < m_toCheck.size(); }
+    // A part of the search's reading or of the index made while the window waits, and what
+    // the search found shown now and then.
+    void workSome();
     // The search going on stopped: nothing more can be read of the book.
     void stopSearching();
 
@@ -192,8 +200,9 @@ private:
     bool m_indexComplete = false;
     QTimer* m_indexLater;
 
-    // A search typed before the index was whole.
-    bool m_searching = false;
+    // The search's texts still to read, and how far they were read.
+    std::vector<int> m_toCheck;
+    size_t m_checkedUpTo = 0;
     bool m_searchStopped = false;
     bool m_foundMore = false;  // since the table was last filtered
     QElapsedTimer m_lastShown; // when the table was last filtered for it

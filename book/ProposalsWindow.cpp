@@ -82,8 +82,14 @@ ProposalsWindow::ProposalsWindow(QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     // What the list held goes back to the system once the window and its table are gone:
     // the C library keeps freed memory for reuse otherwise, and a big book's texts are tens
-    // of megabytes.
-    connect(this, &QObject::destroyed, [] { QTimer::singleShot(0, [] { malloc_trim(0); }); });
+    // of megabytes; and what SQLite keeps of the pages the search read.
+    connect(this, &QObject::destroyed, [] {
+        QTimer::singleShot(0, [] {
+            if (ProposalBook* book = TheBookAsItIs())
+                book->releaseMemory();
+            malloc_trim(0);
+        });
+    });
     // The main menu waits while the book is open: one road at a time to the forms. The
     // help window, of no form, stays free to use beside it.
     setWindowModality(Qt::WindowModal);

@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "BookSchema.h"
 #include "BookUpgrade.h"
+#include "CheckAhead.h"
 #include "Clock.h"
 #include "FileReplacement.h"
 #include "FileSystem.h"
@@ -211,6 +212,21 @@ QString digitsOf(QStringView text) {
             digits += c;
     return digits;
 }
+
+// True when the digits of `text`, in their order, hold `digits`: for every row of a large
+// table at every key, so without a copy on the heap for a text of usual length.
+bool digitsHold(QStringView text, QStringView digits) {
+    char16_t found[64];
+    qsizetype length = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            continue;
+        if (length == qsizetype(std::size(found)))
+            return digitsOf(text).contains(digits);
+        found[length++] = c.unicode();
+    }
+    return QStringView(found, length).contains(digits);
+}
 } // namespace
 
 ProposalSearch::ProposalSearch(const QString& text) : m_text(text), m_matcher(text) {
@@ -241,7 +257,7 @@ bool ProposalSearch::matchesByValue(int number, const std::optional<Currency>& p
         return true;
     if (m_amountCents && price && price->cents() == *m_amountCents)
         return true;
-    return !m_digits.isEmpty() && digitsOf(telephone).contains(m_digits);
+    return !m_digits.isEmpty() && digitsHold(telephone, m_digits);
 }
 
 bool ProposalSearch::matchesByText(const ProposalSummary& proposal) const {
@@ -764,7 +780,9 @@ void ProposalBook::followCopy() {
                 m_copyProblem = copyCannotBeOpened(m_backupPath, error);
                 return;
             }
-            const Examination attached = SqliteBook::examine(db(), CopySchema);
+            // Its pages were checked a moment ago, by lookAtCopy: its tables and version
+            // are what is left to look at here.
+            const Examination attached = SqliteBook::examine(db(), CopySchema, false);
             const bool same = attached.health == Health::Sound &&
                               contentSignature(db(), Main) == contentSignature(db(), Copy);
             if (same) {
@@ -1184,6 +1202,11 @@ BookChange ProposalBook::recordEvent(int number, const ProposalEvent& event) {
                 query.addBindValue(value);
             return run(query, error) && raiseRevision(db, prefix, number, error);
         });
+}
+
+void ProposalBook::releaseMemory() {
+    if (m_connection)
+        QSqlQuery(db()).exec(QStringLiteral("PRAGMA shrink_memory"));
 }
 
 int ProposalBook::count() const {
@@ -1790,5 +1813,22 @@ ProposalBook* TheBookAsItIs() {
 }
 
 void closeTheBook() {
+    SqliteBook::stopCheckingAhead();
     inUse().book.reset();
+}
+
+void CheckTheBookAhead() {
+    BookInUse& state = inUse();
+    if (state.book)
+        return;
+    try {
+        readSettingsOnce();
+    } catch (const RuntimeError&) {
+        return; // told by the opening, which meets it again
+    }
+    // The office book is checked by its server; this computer's book is opened only when
+    // the server cannot be reached.
+    if (state.server)
+        return;
+    SqliteBook::checkAhead({ProposalBook::defaultPath(), ProposalBook::defaultBackupPath()});
 }

@@ -161,6 +161,8 @@ public:
     std::optional<Proposal> load(int number) const;
     // How many proposals the book holds.
     int count() const;
+    // What the connection keeps of the book's pages given back, after a long reading.
+    void releaseMemory();
     // Every proposal by number, or those that match the search.
     QList<ProposalSummary> list(const ProposalSearch& search = ProposalSearch()) const;
     // Every proposal by number, each handed on as it is read, none gathered: the book's list
@@ -310,5 +312,9 @@ void SetConfiguredServer(const std::optional<ServerBook::ServerAddress>& server)
 // again (by default a minute, so that every click does not wait for the server).
 void SetOfficeRetrySeconds(int seconds);
 // Closes the book of the data folder: before the program's end (Qt SQL's connections must
-// go before Qt SQL does), and in tests before their folder goes.
+// go before Qt SQL does), and in tests before their folder goes. A check ahead going on
+// stops.
 void closeTheBook();
+// While no book is open yet: the quick check of this computer's book and its copy made
+// ahead (SqliteBook::checkAhead), so that their first opening need not make it.
+void CheckTheBookAhead();

@@ -1,6 +1,7 @@
 #include "SqliteBook.h"
 
 #include "BookSchema.h"
+#include "CheckAhead.h"
 
 #include <QFile>
 #include <QSqlDriver>
@@ -128,13 +129,27 @@ bool isDamage(const QSqlError& error) {
     return code == SqliteCorrupt || code == SqliteNotADatabase;
 }
 
+namespace {
+// The file that the connection holds open under the schema name.
+QString fileOf(QSqlDatabase& db, const QString& schema) {
+    if (schema == QLatin1String("main"))
+        return db.databaseName();
+    QSqlQuery list(db);
+    if (list.exec(QStringLiteral("PRAGMA database_list")))
+        while (list.next())
+            if (list.value(1).toString() == schema)
+                return list.value(2).toString();
+    return {};
+}
+} // namespace
+
 Examination examine(QSqlDatabase& db, const QString& schema, bool thorough) {
     const QString path = schema == QLatin1String("main") ? db.databaseName() : QString();
     if (!db.isOpen() && !db.open())
         return judge(db.lastError(), db.databaseName());
     QSqlQuery check(db);
     // The schema names come from the program, never from outside.
-    if (thorough) {
+    if (thorough && !foundSoundAhead(fileOf(db, schema))) {
         if (!check.exec(QStringLiteral("PRAGMA %1.quick_check").arg(schema)))
             return judge(check.lastError(), db.databaseName());
         if (!check.next() || check.value(0).toString() != QLatin1String("ok"))

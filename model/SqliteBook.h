@@ -47,9 +47,10 @@ struct Examination {
 // schema name `schema` ("main", or an attached copy's name). A hot journal has been rolled
 // back by the read-write open before anything is judged; on a read-only connection it is a
 // Fault with the code SQLITE_READONLY, for the caller to read a private copy instead.
-// `thorough`: SQLite's own check of every page (quick_check), which reads the whole file;
-// otherwise only the file's header, its tables and their version are looked at, and damage
-// elsewhere shows when a page is read (isDamage).
+// `thorough`: SQLite's own check of every page (quick_check), which reads the whole file,
+// unless it was made ahead on the file as it is (foundSoundAhead); otherwise only the file's
+// header, its tables and their version are looked at, and damage elsewhere shows when a
+// page is read (isDamage).
 Examination examine(QSqlDatabase& db, const QString& schema = QStringLiteral("main"),
                     bool thorough = true);
 // True for a failure that SQLite gives for a damaged file.

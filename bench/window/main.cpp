@@ -10,6 +10,7 @@
 
 #include "AppInfo.h"
 #include "BookGenerator.h"
+#include "CheckAhead.h"
 #include "Desktop.h"
 #include "Fonts.h"
 #include "FormWindow.h"
@@ -122,12 +123,24 @@ int main(int argc, char* argv[]) {
     std::printf("machine: %s, %d cores, %s\n", qPrintable(cpuName()), QThread::idealThreadCount(),
                 qPrintable(QSysInfo::prettyProductName()));
     QWidget& owner = frmStartup.window();
-    // The book file opened and examined, as the window's first opening in a run does it.
+    // The book's files checked ahead, as the program does while the user looks at the main
+    // menu after Continue, on a thread at the lowest priority.
+    QElapsedTimer checking;
+    checking.start();
+    CheckTheBookAhead();
+    while (SqliteBook::isCheckingAhead())
+        QThread::msleep(2);
+    std::printf("book and copy checked ahead, on a thread while the main menu waits %7.2f ms\n",
+                elapsedMs(checking));
+    // The book file opened, as the window's first opening in a run does it, taking the check
+    // made ahead.
     QElapsedTimer bookOpening;
     bookOpening.start();
     TheBook();
     const double bookOpenMs = elapsedMs(bookOpening);
-    std::printf("book opened and examined                 %7.2f ms\n", bookOpenMs);
+    std::printf("book opened, its check made ahead        %7.2f ms (goal, with the window's "
+                "first opening below: 150 ms)\n",
+                bookOpenMs);
     // The main menu's memory: what making the book left behind given back first, as the
     // program at its main menu never made one.
     {
@@ -252,12 +265,14 @@ int main(int argc, char* argv[]) {
     };
     const Word words[] = {{"a word in most proposals", QStringLiteral("shingles")},
                           {"a customer's name", QStringLiteral("smith")},
-                          {"a word in none", QStringLiteral("zyzzyva")}};
+                          {"a word in none", QStringLiteral("zyzzyva")},
+                          {"words of one sentence", QStringLiteral("the roof meets")},
+                          {"a telephone as written", QStringLiteral("(217) 555-0142")}};
     Timing typed, erased, all;
     std::printf("keys typed in Search, each to the table painted again (goal: median 16 ms, "
                 "95th percentile 50 ms), 3 rounds:\n");
     for (const Word& word : words) {
-        Timing wordTyped, wordErased;
+        Timing wordTyped, wordErased, wordSearched;
         int shown = 0;
         for (int round = 0; round < 3; ++round) {
             for (int length = 1; length <= word.text.size(); ++length) {
@@ -267,6 +282,12 @@ int main(int argc, char* argv[]) {
                 typing.table->viewport()->repaint();
                 wordTyped.times.push_back(elapsedMs(timer));
             }
+            // A search that reads texts on while the window waits, waited for.
+            QElapsedTimer searched;
+            searched.start();
+            while (filter->searchState() == ProposalFilter::SearchState::Searching)
+                QCoreApplication::processEvents();
+            wordSearched.times.push_back(elapsedMs(searched));
             shown = filter->rowCount();
             for (int length = int(word.text.size()) - 1; length >= 0; --length) {
                 QElapsedTimer timer;
@@ -276,8 +297,10 @@ int main(int argc, char* argv[]) {
                 wordErased.times.push_back(elapsedMs(timer));
             }
         }
-        std::printf("  %-26s \"%s\" (%d shown): typed %s; erased %s\n", word.what,
-                    qPrintable(word.text), shown, qPrintable(percentiles(wordTyped.times)),
+        std::printf("  %-26s \"%s\" (%d shown, every text searched %.0f ms after the last "
+                    "key): typed %s; erased %s\n",
+                    word.what, qPrintable(word.text), shown, median(wordSearched.times),
+                    qPrintable(percentiles(wordTyped.times)),
                     qPrintable(percentiles(wordErased.times)));
         for (const Timing* part : {&wordTyped, &wordErased})
             all.times.insert(all.times.end(), part->times.begin(), part->times.end());

@@ -358,34 +358,66 @@ void ProposalsWindowTest::keepHugeBook() {
 
 void ProposalsWindowTest::searchOfAHugeBookGoesOnWhileTheWindowWaits_data() {
     QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("indexWhole");
     QTest::addColumn<bool>("byCustomer");
+    // Where the search stands at the last key: Searching, or already Done.
+    QTest::addColumn<bool>("goesOn");
     QTest::addColumn<QStringList>("customers");
     const QStringList zebrawood{"Customer 2990", "Customer 1500", "Customer 0005"};
-    QTest::newRow("one word, newest first") << "zebra" << false << zebrawood;
+    QTest::newRow("one word, newest first") << "zebra" << false << false << true << zebrawood;
     QTest::newRow("one word, by customer")
-        << "zebra" << true << QStringList{"Customer 0005", "Customer 1500", "Customer 2990"};
+        << "zebra" << false << true << true
+        << QStringList{"Customer 0005", "Customer 1500", "Customer 2990"};
     QTest::newRow("several words")
-        << "wood d" << false << QStringList{"Customer 1500", "Customer 0005"};
-    QTest::newRow("signs, in the oldest") << "job 1:" << false << QStringList{"Customer 0001"};
-    QTest::newRow("typed on and erased") << "zebrawx\bood" << false << zebrawood;
+        << "wood d" << false << false << true << QStringList{"Customer 1500", "Customer 0005"};
+    QTest::newRow("signs, in the oldest")
+        << "job 1:" << false << false << true << QStringList{"Customer 0001"};
+    QTest::newRow("typed on and erased") << "zebrawx\bood" << false << false << true << zebrawood;
+    // The index made: a few proposals hold every word, and their texts are read at once;
+    // thousands do, and their texts are read a few hundred at a time.
+    QTest::newRow("several words in a few, the index whole")
+        << "wood d" << true << false << false << QStringList{"Customer 1500", "Customer 0005"};
+    QTest::newRow("signs, the index whole")
+        << "job 1:" << true << false << true << QStringList{"Customer 0001"};
+    QTest::newRow("signs, the index whole, by customer")
+        << "job 1" << true << true << true
+        << QStringList{"Customer 0001", "Customer 0010", "Customer 0011", "Customer 0012",
+                       "Customer 0013", "Customer 0014", "Customer 0015", "Customer 0016",
+                       "Customer 0017", "Customer 0018", "Customer 0019"} +
+               [] {
+                   QStringList hundreds;
+                   for (int number = 100; number <= 199; ++number)
+                       hundreds
+                           << QStringLiteral("Customer %1").arg(number, 4, 10, QLatin1Char('0'));
+                   for (int number = 1000; number <= 1999; ++number)
+                       if (number != 1500)
+                           hundreds << QStringLiteral("Customer %1").arg(number);
+                   return hundreds;
+               }();
 }
 
-// Too many proposals for a search to wait for the whole index: the keys typed at once find
-// what the index holds so far, the count says the search goes on, and the table fills as
-// the window waits, until it shows exactly what the search rule finds, its first match
-// current.
+// Too many proposals for a search to wait for the whole index or for every text it must
+// read: the keys typed at once find what can be found at once, the count says the search
+// goes on, and the table fills as the window waits, until it shows exactly what the search
+// rule finds, its first match current.
 void ProposalsWindowTest::searchOfAHugeBookGoesOnWhileTheWindowWaits() {
     QFETCH(QString, keys);
+    QFETCH(bool, indexWhole);
     QFETCH(bool, byCustomer);
+    QFETCH(bool, goesOn);
     QFETCH(QStringList, customers);
     keepHugeBook();
     ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     if (byCustomer)
         clickHeader(ProposalTableModel::Customer);
-    window->reload(); // the index made anew: none of it is made yet
     auto* filter = static_cast<ProposalFilter*>(window->table->model());
-    QVERIFY(!filter->searchIndexComplete());
+    if (indexWhole) {
+        QTRY_VERIFY(filter->searchIndexComplete());
+    } else {
+        window->reload(); // the index made anew: none of it is made yet
+        QVERIFY(!filter->searchIndexComplete());
+    }
 
     for (QChar key : keys) {
         if (key == u'\b')
@@ -393,9 +425,9 @@ void ProposalsWindowTest::searchOfAHugeBookGoesOnWhileTheWindowWaits() {
         else
             QTest::keyClicks(window->txtSearch, QString(key));
     }
-    QVERIFY2(window->lblCount->text().endsWith(u", searching\u2026"),
-             qPrintable(window->lblCount->text()));
-    QCOMPARE(filter->searchState(), ProposalFilter::SearchState::Searching);
+    QCOMPARE(filter->searchState(),
+             goesOn ? ProposalFilter::SearchState::Searching : ProposalFilter::SearchState::Done);
+    QCOMPARE(window->lblCount->text().endsWith(u", searching\u2026"), goesOn);
 
     QTRY_COMPARE(window->lblCount->text(), QStringLiteral("%1 of 3000").arg(customers.size()));
     QCOMPARE(filter->searchState(), ProposalFilter::SearchState::Done);

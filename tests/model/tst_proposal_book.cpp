@@ -1,4 +1,5 @@
 #include "BookSamples.h"
+#include "CheckAhead.h"
 #include "ProposalBook.h"
 #include "ProposalTextIndex.h"
 #include "RuntimeError.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 
@@ -107,6 +109,9 @@ private slots:
     void aFullDiskDuringASaveLeavesBothFilesWhole();
     void aLinkInTheBooksPlaceIsRefused();
     void customersComeFromTheirNewestProposal();
+    void aCheckMadeAheadStandsOnlyForTheFileAsItWas_data();
+    void aCheckMadeAheadStandsOnlyForTheFileAsItWas();
+    void damageDoneAfterTheCheckAheadIsFoundAtTheOpening();
 
 private:
     QString bookPath() const { return fixture->path("\\Proposals.db"); }
@@ -121,6 +126,25 @@ private:
             Proposal proposal = i % 2 == 0 ? downAndFinal() : inFull();
             QVERIFY(book->save(proposal).copyFollowed());
         }
+    }
+
+    // Spoils the book's second page, its size and modification time kept: SQLite's
+    // quick check finds it, a look at the file's header and tables does not.
+    void spoilSecondPage() const {
+        struct stat before {};
+        QVERIFY(::stat(QFile::encodeName(bookPath()).constData(), &before) == 0);
+        QFile file(bookPath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(4096));
+        QCOMPARE(file.write(QByteArray(4096, '\xff')), 4096);
+        file.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(bookPath()).constData(), times, 0) == 0);
+    }
+    // Checks the book and its copy ahead, and waits for the check.
+    static void checkAheadAndWait(const QStringList& paths) {
+        SqliteBook::checkAhead(paths);
+        QTRY_VERIFY(!SqliteBook::isCheckingAhead());
     }
 
     std::unique_ptr<ProgramFixture> fixture;
@@ -785,4 +809,59 @@ void ProposalBookTest::customersComeFromTheirNewestProposal() {
 }
 
 LARKSPAN_TEST_MAIN(ProposalBookTest)
+void ProposalBookTest::aCheckMadeAheadStandsOnlyForTheFileAsItWas_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("stands");
+    QTest::newRow("unchanged") << "none" << true;
+    QTest::newRow("written since by another program") << "written" << false;
+    QTest::newRow("damaged since, its size and time kept") << "spoiled" << false;
+    QTest::newRow("damaged before") << "damaged before" << false;
+    QTest::newRow("a journal beside it since") << "journal" << false;
+}
+
+// The check made ahead is taken for a file only as the check found it, and once; the copy
+// is checked too.
+void ProposalBookTest::aCheckMadeAheadStandsOnlyForTheFileAsItWas() {
+    QFETCH(QString, change);
+    QFETCH(bool, stands);
+    keepProposals(3);
+    if (change == "damaged before")
+        spoilSecondPage();
+    checkAheadAndWait({bookPath(), backupPath()});
+    if (change == "written") {
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other program");
+            other.setDatabaseName(bookPath());
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec("PRAGMA user_version = 7"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("other program");
+    } else if (change == "spoiled") {
+        spoilSecondPage();
+    } else if (change == "journal") {
+        writeTestFile(bookPath() + "-journal", QByteArray());
+    }
+    QCOMPARE(SqliteBook::foundSoundAhead(bookPath()), stands);
+    QVERIFY(!SqliteBook::foundSoundAhead(bookPath()));
+    QVERIFY(SqliteBook::foundSoundAhead(backupPath()));
+}
+
+// The opening takes the check made ahead of the book and of its copy; damage done after the
+// check is still found there, and the book comes back from its copy.
+void ProposalBookTest::damageDoneAfterTheCheckAheadIsFoundAtTheOpening() {
+    keepProposals(3);
+    checkAheadAndWait({bookPath(), backupPath()});
+    openBook();
+    QVERIFY(!SqliteBook::foundSoundAhead(bookPath())); // taken by the opening
+    QVERIFY(!SqliteBook::foundSoundAhead(backupPath()));
+
+    checkAheadAndWait({bookPath(), backupPath()});
+    spoilSecondPage();
+    auto book = openBook();
+    const QString told = book->takeOpeningNotice();
+    QVERIFY2(told.contains("was damaged") && told.contains("set aside"), qPrintable(told));
+    QCOMPARE(book->count(), 3);
+}
+
 #include "tst_proposal_book.moc"

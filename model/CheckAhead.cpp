@@ -1,0 +1,203 @@
+#include "CheckAhead.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <cstring>
+#include <dlfcn.h>
+#include <malloc.h>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <pthread.h>
+#include <sched.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace SqliteBook {
+namespace {
+
+// What identifies a file's content without reading it.
+struct FileState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileState& other) const {
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return device == other.device && inode == other.inode && size == other.size &&
+               same(modified, other.modified) && same(changed, other.changed);
+    }
+};
+
+// The state of an ordinary file at `path`; none for a link, a folder or nothing.
+std::optional<FileState> stateOf(const QString& path) {
+    struct stat found {};
+    if (::lstat(QFile::encodeName(path).constData(), &found) != 0 || !S_ISREG(found.st_mode))
+        return std::nullopt;
+    return FileState{found.st_dev, found.st_ino, found.st_size, found.st_mtim, found.st_ctim};
+}
+
+// A journal beside the file: a change was cut short, and the next read-write opening rolls
+// it back.
+bool hasJournal(const QString& path) {
+    struct stat found {};
+    return ::lstat(QFile::encodeName(path + QStringLiteral("-journal")).constData(), &found) == 0 ||
+           ::lstat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &found) == 0;
+}
+
+struct Ahead {
+    std::mutex mutex;
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> running{false};
+    std::map<QString, FileState> sound; // under the mutex
+
+    ~Ahead() {
+        stop = true;
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+// The name a file is remembered by: the same however the book and SQLite spell its path.
+QString keyOf(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+Ahead& ahead() {
+    static Ahead state;
+    return state;
+}
+
+// SQLite's functions, from a handle of the thread's own on the system's library: the
+// program itself does not link it, so that it costs nothing at start-up.
+struct Calls {
+    decltype(&sqlite3_open_v2) open = nullptr;
+    decltype(&sqlite3_close_v2) close = nullptr;
+    decltype(&sqlite3_progress_handler) progress = nullptr;
+    decltype(&sqlite3_exec) exec = nullptr;
+    decltype(&sqlite3_prepare_v2) prepare = nullptr;
+    decltype(&sqlite3_step) step = nullptr;
+    decltype(&sqlite3_column_text) columnText = nullptr;
+    decltype(&sqlite3_finalize) finalize = nullptr;
+};
+
+bool take(void* library, Calls& calls) {
+    const auto one = [library](auto& call, const char* name) {
+        call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
+        return call != nullptr;
+    };
+    return one(calls.open, "sqlite3_open_v2") && one(calls.close, "sqlite3_close_v2") &&
+           one(calls.progress, "sqlite3_progress_handler") && one(calls.exec, "sqlite3_exec") &&
+           one(calls.prepare, "sqlite3_prepare_v2") && one(calls.step, "sqlite3_step") &&
+           one(calls.columnText, "sqlite3_column_text") && one(calls.finalize, "sqlite3_finalize");
+}
+
+// SQLite's quick check of the file, read-only; true when it found every page sound.
+bool quickCheck(const Calls& calls, const QString& path, std::atomic<bool>& stop) {
+    sqlite3* db = nullptr;
+    bool sound = false;
+    if (calls.open(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        // Asked to stop, the check ends within a few thousand of SQLite's steps.
+        calls.progress(
+            db, 4096,
+            [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+            &stop);
+        // The check reads each page once: a small cache does it as fast, in less memory.
+        calls.exec(db, "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        if (calls.prepare(db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK &&
+            calls.step(statement) == SQLITE_ROW) {
+            const unsigned char* verdict = calls.columnText(statement, 0);
+            sound = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0 &&
+                    calls.step(statement) == SQLITE_DONE;
+        }
+        calls.finalize(statement);
+    }
+    calls.close(db);
+    return sound && !stop;
+}
+
+void checkFiles(const QStringList& paths) {
+    Ahead& state = ahead();
+    // The processor only when nothing else wants it: the user's work comes first.
+    sched_param idle{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+    if (void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL)) {
+        Calls calls;
+        if (take(library, calls)) {
+            for (const QString& path : paths) {
+                if (state.stop)
+                    break;
+                const std::optional<FileState> before = stateOf(path);
+                if (!before || hasJournal(path))
+                    continue;
+                if (quickCheck(calls, path, state.stop) && stateOf(path) == before &&
+                    !hasJournal(path)) {
+                    const std::lock_guard lock(state.mutex);
+                    state.sound[keyOf(path)] = *before;
+                }
+            }
+        }
+        dlclose(library);
+    }
+#ifdef __GLIBC__
+    // What the check took is given back to the system, from this thread's heap too.
+    malloc_trim(0);
+#endif
+    state.running = false;
+}
+
+} // namespace
+
+void checkAhead(const QStringList& paths) {
+    stopCheckingAhead();
+    Ahead& state = ahead();
+    const std::lock_guard lock(state.mutex);
+    state.sound.clear();
+    state.stop = false;
+    state.running = true;
+    state.thread = std::thread(checkFiles, paths);
+}
+
+bool isCheckingAhead() {
+    return ahead().running;
+}
+
+void stopCheckingAhead() {
+    Ahead& state = ahead();
+    std::thread thread;
+    {
+        const std::lock_guard lock(state.mutex);
+        state.stop = true;
+        thread = std::move(state.thread);
+    }
+    if (!thread.joinable())
+        return;
+    // Back to an ordinary priority, so that the end is not left waiting for idle time.
+    sched_param normal{};
+    pthread_setschedparam(thread.native_handle(), SCHED_OTHER, &normal);
+    thread.join();
+}
+
+bool foundSoundAhead(const QString& path) {
+    stopCheckingAhead();
+    Ahead& state = ahead();
+    const std::lock_guard lock(state.mutex);
+    const auto found = state.sound.find(keyOf(path));
+    if (found == state.sound.end())
+        return false;
+    const FileState checked = found->second;
+    state.sound.erase(found);
+    return !hasJournal(path) && stateOf(path) == checked;
+}
+
+} // namespace SqliteBook
