@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <dlfcn.h>
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace SqliteBook {
 namespace {
@@ -57,9 +59,20 @@ struct Ahead {
     std::atomic<bool> stop{false};
     std::atomic<bool> running{false};
     std::map<QString, FileState> sound; // under the mutex
+    // The connection of the check going on, and SQLite's call that interrupts it; under the
+    // mutex.
+    sqlite3* checking = nullptr;
+    decltype(&sqlite3_interrupt) interrupt = nullptr;
+
+    std::vector<QString> paths; // those of the check going on, by keyOf
 
     ~Ahead() {
-        stop = true;
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+            if (checking)
+                interrupt(checking);
+        }
         if (thread.joinable())
             thread.join();
     }
@@ -81,8 +94,8 @@ Ahead& ahead() {
 struct Calls {
     decltype(&sqlite3_open_v2) open = nullptr;
     decltype(&sqlite3_close_v2) close = nullptr;
-    decltype(&sqlite3_progress_handler) progress = nullptr;
     decltype(&sqlite3_exec) exec = nullptr;
+    decltype(&sqlite3_interrupt) interrupt = nullptr;
     decltype(&sqlite3_prepare_v2) prepare = nullptr;
     decltype(&sqlite3_step) step = nullptr;
     decltype(&sqlite3_column_text) columnText = nullptr;
@@ -95,35 +108,40 @@ bool take(void* library, Calls& calls) {
         return call != nullptr;
     };
     return one(calls.open, "sqlite3_open_v2") && one(calls.close, "sqlite3_close_v2") &&
-           one(calls.progress, "sqlite3_progress_handler") && one(calls.exec, "sqlite3_exec") &&
+           one(calls.exec, "sqlite3_exec") && one(calls.interrupt, "sqlite3_interrupt") &&
            one(calls.prepare, "sqlite3_prepare_v2") && one(calls.step, "sqlite3_step") &&
            one(calls.columnText, "sqlite3_column_text") && one(calls.finalize, "sqlite3_finalize");
 }
 
 // SQLite's quick check of the file, read-only; true when it found every page sound.
-bool quickCheck(const Calls& calls, const QString& path, std::atomic<bool>& stop) {
+bool quickCheck(const Calls& calls, const QString& path, Ahead& state) {
     sqlite3* db = nullptr;
     bool sound = false;
     if (calls.open(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK) {
-        // Asked to stop, the check ends within a few thousand of SQLite's steps.
-        calls.progress(
-            db, 4096,
-            [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; },
-            &stop);
+        {
+            // From here a stop interrupts the check, between one page and the next.
+            const std::lock_guard lock(state.mutex);
+            state.checking = db;
+            state.interrupt = calls.interrupt;
+        }
         // The check reads each page once: a small cache does it as fast, in less memory.
-        calls.exec(db, "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
+        if (!state.stop)
+            calls.exec(db, "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
         sqlite3_stmt* statement = nullptr;
-        if (calls.prepare(db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK &&
+        if (!state.stop &&
+            calls.prepare(db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK &&
             calls.step(statement) == SQLITE_ROW) {
             const unsigned char* verdict = calls.columnText(statement, 0);
             sound = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0 &&
                     calls.step(statement) == SQLITE_DONE;
         }
         calls.finalize(statement);
+        const std::lock_guard lock(state.mutex);
+        state.checking = nullptr;
     }
     calls.close(db);
-    return sound && !stop;
+    return sound && !state.stop;
 }
 
 void checkFiles(const QStringList& paths) {
@@ -140,7 +158,7 @@ void checkFiles(const QStringList& paths) {
                 const std::optional<FileState> before = stateOf(path);
                 if (!before || hasJournal(path))
                     continue;
-                if (quickCheck(calls, path, state.stop) && stateOf(path) == before &&
+                if (quickCheck(calls, path, state) && stateOf(path) == before &&
                     !hasJournal(path)) {
                     const std::lock_guard lock(state.mutex);
                     state.sound[keyOf(path)] = *before;
@@ -163,6 +181,9 @@ void checkAhead(const QStringList& paths) {
     Ahead& state = ahead();
     const std::lock_guard lock(state.mutex);
     state.sound.clear();
+    state.paths.clear();
+    for (const QString& path : paths)
+        state.paths.push_back(keyOf(path));
     state.stop = false;
     state.running = true;
     state.thread = std::thread(checkFiles, paths);
@@ -172,27 +193,47 @@ bool isCheckingAhead() {
     return ahead().running;
 }
 
-void stopCheckingAhead() {
+namespace {
+// Waits for the check going on, at an ordinary priority, so that it is not left waiting for
+// idle time; stopped first when `stop`.
+void joinCheck(bool stop) {
     Ahead& state = ahead();
     std::thread thread;
     {
         const std::lock_guard lock(state.mutex);
-        state.stop = true;
+        if (stop) {
+            state.stop = true;
+            if (state.checking)
+                state.interrupt(state.checking);
+        }
         thread = std::move(state.thread);
     }
     if (!thread.joinable())
         return;
-    // Back to an ordinary priority, so that the end is not left waiting for idle time.
     sched_param normal{};
     pthread_setschedparam(thread.native_handle(), SCHED_OTHER, &normal);
     thread.join();
 }
+} // namespace
+
+void stopCheckingAhead() {
+    joinCheck(true);
+}
 
 bool foundSoundAhead(const QString& path) {
-    stopCheckingAhead();
     Ahead& state = ahead();
+    const QString key = keyOf(path);
+    bool checkedAhead;
+    {
+        const std::lock_guard lock(state.mutex);
+        checkedAhead = std::find(state.paths.begin(), state.paths.end(), key) != state.paths.end();
+    }
+    if (!checkedAhead)
+        return false;
+    // The check going on reads what the opening would read: waited for, not begun again.
+    joinCheck(false);
     const std::lock_guard lock(state.mutex);
-    const auto found = state.sound.find(keyOf(path));
+    const auto found = state.sound.find(key);
     if (found == state.sound.end())
         return false;
     const FileState checked = found->second;

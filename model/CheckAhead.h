@@ -16,14 +16,15 @@
 // Any other outcome (damage, a lock, a missing file, a write since) leaves the opening to
 // check the file itself, as it always did.
 //
-// The check ahead never goes on beside the program's own use of the files: taking a result
-// stops it first.
+// The check ahead never goes on beside the program's own use of the files: asking for the
+// result of one of them waits for the check, at an ordinary priority, since it reads what
+// the opening would read; the program's end stops it between one page and the next.
 namespace SqliteBook {
 
 // Checks these files ahead, in this order; a check going on is stopped first.
 void checkAhead(const QStringList& paths);
-// True when `path` was found sound ahead and is the same, unwritten file now. A check still
-// going on is stopped first; the result is forgotten once asked for.
+// True when `path` was found sound ahead and is the same, unwritten file now. A check of it
+// still going on is waited for first; the result is forgotten once asked for.
 bool foundSoundAhead(const QString& path);
 // True while the check ahead goes on.
 bool isCheckingAhead();
