@@ -1,5 +1,7 @@
 #include "CheckAhead.h"
 
+#include "SqliteCalls.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -89,32 +91,8 @@ Ahead& ahead() {
     return state;
 }
 
-// SQLite's functions, from a handle of the thread's own on the system's library: the
-// program itself does not link it, so that it costs nothing at start-up.
-struct Calls {
-    decltype(&sqlite3_open_v2) open = nullptr;
-    decltype(&sqlite3_close_v2) close = nullptr;
-    decltype(&sqlite3_exec) exec = nullptr;
-    decltype(&sqlite3_interrupt) interrupt = nullptr;
-    decltype(&sqlite3_prepare_v2) prepare = nullptr;
-    decltype(&sqlite3_step) step = nullptr;
-    decltype(&sqlite3_column_text) columnText = nullptr;
-    decltype(&sqlite3_finalize) finalize = nullptr;
-};
-
-bool take(void* library, Calls& calls) {
-    const auto one = [library](auto& call, const char* name) {
-        call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
-        return call != nullptr;
-    };
-    return one(calls.open, "sqlite3_open_v2") && one(calls.close, "sqlite3_close_v2") &&
-           one(calls.exec, "sqlite3_exec") && one(calls.interrupt, "sqlite3_interrupt") &&
-           one(calls.prepare, "sqlite3_prepare_v2") && one(calls.step, "sqlite3_step") &&
-           one(calls.columnText, "sqlite3_column_text") && one(calls.finalize, "sqlite3_finalize");
-}
-
 // SQLite's quick check of the file, read-only; true when it found every page sound.
-bool quickCheck(const Calls& calls, const QString& path, Ahead& state) {
+bool quickCheck(const SqliteCalls& calls, const QString& path, Ahead& state) {
     sqlite3* db = nullptr;
     bool sound = false;
     if (calls.open(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
@@ -149,9 +127,11 @@ void checkFiles(const QStringList& paths) {
     // The processor only when nothing else wants it: the user's work comes first.
     sched_param idle{};
     pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+    // SQLite from a handle of the thread's own: the program itself does not link it, so that
+    // it costs nothing at start-up.
     if (void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL)) {
-        Calls calls;
-        if (take(library, calls)) {
+        const SqliteCalls calls = takeSqliteCalls(library);
+        if (calls.found) {
             for (const QString& path : paths) {
                 if (state.stop)
                     break;

@@ -2,6 +2,7 @@
 
 #include "BookSchema.h"
 #include "CheckAhead.h"
+#include "SqliteCalls.h"
 
 #include <QFile>
 #include <QSqlDriver>
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <type_traits>
 #include <unistd.h>
 
 namespace SqliteBook {
@@ -268,40 +268,10 @@ namespace {
 // SQLite's functions that the row reader calls, taken from the SQLite library that Qt's
 // driver has loaded: the very library whose connection the reader uses, and nothing more
 // loaded at start-up.
-struct SqliteCalls {
-    decltype(&sqlite3_prepare_v2) prepare = nullptr;
-    decltype(&sqlite3_step) step = nullptr;
-    decltype(&sqlite3_finalize) finalize = nullptr;
-    decltype(&sqlite3_errmsg) errmsg = nullptr;
-    decltype(&sqlite3_column_type) columnType = nullptr;
-    decltype(&sqlite3_column_int64) columnInt64 = nullptr;
-    decltype(&sqlite3_column_double) columnDouble = nullptr;
-    decltype(&sqlite3_column_text) columnText = nullptr;
-    decltype(&sqlite3_column_bytes) columnBytes = nullptr;
-    bool found = false;
-};
-
 const SqliteCalls& sqliteCalls() {
-    static const SqliteCalls calls = [] {
-        SqliteCalls found;
-        void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
-        if (!library)
-            return found;
-        const auto take = [library](auto& call, const char* name) {
-            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
-            return call != nullptr;
-        };
-        found.found =
-            take(found.prepare, "sqlite3_prepare_v2") && take(found.step, "sqlite3_step") &&
-            take(found.finalize, "sqlite3_finalize") && take(found.errmsg, "sqlite3_errmsg") &&
-            take(found.columnType, "sqlite3_column_type") &&
-            take(found.columnInt64, "sqlite3_column_int64") &&
-            take(found.columnDouble, "sqlite3_column_double") &&
-            take(found.columnText, "sqlite3_column_text") &&
-            take(found.columnBytes, "sqlite3_column_bytes");
-        // The library stays loaded by Qt's driver; this handle only counts once more.
-        return found;
-    }();
+    // The library stays loaded by Qt's driver; this handle only counts once more.
+    static const SqliteCalls calls =
+        takeSqliteCalls(dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD));
     return calls;
 }
 } // namespace
