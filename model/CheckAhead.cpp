@@ -1,5 +1,7 @@
 #include "CheckAhead.h"
 
+#include "FileSystem.h"
+#include "SqliteBook.h"
 #include "SqliteCalls.h"
 
 #include <QFile>
@@ -47,12 +49,12 @@ std::optional<FileState> stateOf(const QString& path) {
     return FileState{found.st_dev, found.st_ino, found.st_size, found.st_mtim, found.st_ctim};
 }
 
-// A journal beside the file: a change was cut short, and the next read-write opening rolls
-// it back.
+// A journal (or another of SQLite's companions) beside the file: a change may have been cut
+// short, and the next read-write opening rolls it back.
 bool hasJournal(const QString& path) {
-    struct stat found {};
-    return ::lstat(QFile::encodeName(path + QStringLiteral("-journal")).constData(), &found) == 0 ||
-           ::lstat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &found) == 0;
+    const QStringList suffixes = companionSuffixes();
+    return std::any_of(suffixes.begin(), suffixes.end(),
+                       [&](const QString& suffix) { return PathExists(path + suffix); });
 }
 
 struct Ahead {
