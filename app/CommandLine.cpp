@@ -191,11 +191,15 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
 }
 
 int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]) {
-    if (commandLine.action == CommandLine::Action::WriteProposalPdf) {
-        // The page needs the program's fonts and a printer, not a display.
+    if (commandLine.action == CommandLine::Action::WriteProposalPdf ||
+        commandLine.action == CommandLine::Action::ImportBook) {
+        // The page needs the program's fonts and a printer, not a display: a PDF file is
+        // made of it, and an import measures each proposal's text on it.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication application(argc, argv);
         QApplication::setApplicationName(App::Title());
+        if (commandLine.action == CommandLine::Action::ImportBook)
+            return importBook(commandLine.filePath);
         return writeProposalPdf(commandLine.proposalNumber, commandLine.pdfPath);
     }
     QCoreApplication application(argc, argv);

@@ -87,6 +87,16 @@ std::unique_ptr<ProposalBook> openBookToChange() {
     return book;
 }
 
+// An export or a PDF file is never written among the program's own files.
+bool refusedInDataFolder(const QString& path) {
+    if (!App::IsDataFolderFile(path))
+        return false;
+    sayError(QStringLiteral("%1 is a file of the data folder %2, where it could replace the "
+                            "program's own files. Name a file in another folder.")
+                 .arg(QFileInfo(path).absoluteFilePath(), App::AppFolder()));
+    return true;
+}
+
 void tellCopyFailure(const BookChange& change, const QString& done) {
     if (!change.copyFollowed())
         sayError(change.copyFailureMessage(done));
@@ -133,6 +143,8 @@ int writeProposalPdf(int number, const QString& pdfPath) {
                     .arg(problem));
             return 1;
         }
+        if (refusedInDataFolder(pdfPath))
+            return 1;
         const QString target = QFileInfo(pdfPath).absoluteFilePath();
         if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
             sayError(QStringLiteral("the PDF file %1 cannot be written: its folder does not exist.")
@@ -202,7 +214,9 @@ int listPaymentsDue() {
 int exportBook(const QString& path) {
     try {
         const std::unique_ptr<ProposalBook> book = openExistingBook();
-        // Files the user named: a link there is the user's own.
+        if (refusedInDataFolder(path))
+            return 1;
+        // The file the user named: a link there is the user's own.
         if (const std::optional<QString> texts = BookCsv::writeExport(*book, path, Today()))
             std::printf("saved texts exported to %s\n",
                         qPrintable(QDir::toNativeSeparators(*texts)));
@@ -214,16 +228,16 @@ int exportBook(const QString& path) {
 }
 
 int importBook(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        sayError(QStringLiteral("the file %1 cannot be read (%2).")
-                     .arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
+    BookCsv::ImportFiles files;
+    try {
+        files = BookCsv::readImportFiles(path);
+    } catch (const RuntimeError& failure) {
+        sayError(failure.description());
         return 1;
     }
-    const QByteArray csv = file.readAll();
     try {
         const std::unique_ptr<ProposalBook> book = openBookToChange();
-        const BookCsv::ImportResult result = BookCsv::importInto(*book, csv);
+        const BookCsv::ImportResult result = BookCsv::importInto(*book, files, MeasurePageFit);
         if (!result.refusal.isEmpty()) {
             sayError(QStringLiteral("nothing was imported from %1: %2.")
                          .arg(QFileInfo(path).absoluteFilePath(), result.refusal));
@@ -235,25 +249,19 @@ int importBook(const QString& path) {
                     qPrintable(result.imported == 1
                                    ? QStringLiteral("1 proposal")
                                    : QStringLiteral("%1 proposals").arg(result.imported)));
-        tellCopyFailure(result.change,
-                        QStringLiteral("%1 proposals have been imported").arg(result.imported));
-        const BookCsv::TextsResult texts = BookCsv::importTextsBeside(*book, path);
-        if (!texts.refusal.isEmpty()) {
-            sayError(QStringLiteral("no saved texts were imported from %1: %2.")
-                         .arg(QFileInfo(BookCsv::savedTextsPath(path)).absoluteFilePath(),
-                              texts.refusal));
-            return 1;
-        }
-        if (texts.added > 0)
+        if (result.textsAdded > 0)
             std::printf("%s imported\n",
-                        qPrintable(texts.added == 1
+                        qPrintable(result.textsAdded == 1
                                        ? QStringLiteral("1 saved text")
-                                       : QStringLiteral("%1 saved texts").arg(texts.added)));
-        for (const QString& name : texts.keptAsTheyWere)
+                                       : QStringLiteral("%1 saved texts").arg(result.textsAdded)));
+        for (const QString& name : result.textsKeptAsTheyWere)
             std::printf("the saved text \"%s\" is already in the book with another text; the "
                         "book's is kept\n",
                         qPrintable(name));
-        tellCopyFailure(texts.copyFailure, QStringLiteral("The saved texts have been imported"));
+        for (const QString& warning : result.warnings)
+            sayError(warning + QStringLiteral(". Open it to shorten it."));
+        tellCopyFailure(result.change,
+                        QStringLiteral("%1 proposals have been imported").arg(result.imported));
         return 0;
     } catch (const RuntimeError& failure) {
         sayError(describe(failure));

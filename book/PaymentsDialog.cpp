@@ -63,6 +63,13 @@ PaymentsDialog::PaymentsDialog(const Proposal& proposal, QWidget* parent)
                                    QDialogButtonBox::ActionRole);
     cmdRecord->setObjectName(QStringLiteral("cmdRecord"));
     cmdRecord->setDefault(true);
+    cmdRemove = buttons->addButton(QStringLiteral("&Take Back Received..."),
+                                   QDialogButtonBox::ActionRole);
+    cmdRemove->setObjectName(QStringLiteral("cmdRemove"));
+    cmdRemove->setToolTip(QStringLiteral("Takes back the money received chosen in the list, "
+                                         "recorded by mistake"));
+    connect(cmdRemove, &QPushButton::clicked, this,
+            [this] { Dispatch::run([this] { cmdRemove_Click(); }); });
     QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
     close->setText(QStringLiteral("&Close"));
     connect(cmdRecord, &QPushButton::clicked, this,
@@ -76,13 +83,17 @@ PaymentsDialog::PaymentsDialog(const Proposal& proposal, QWidget* parent)
     layout->addWidget(tblReceived, 1);
     layout->addWidget(lblLeft);
     layout->addWidget(buttons);
+    connect(tblReceived, &QTableWidget::itemSelectionChanged, this, [this] {
+        cmdRemove->setEnabled(!tblReceived->selectionModel()->selectedRows().isEmpty());
+    });
     resize(560, 420);
     reload();
     cmdRecord->setFocus();
 }
 
 void PaymentsDialog::reload() {
-    const QList<Receipt> receipts = TheBook().receipts(m_proposal.number);
+    m_receipts = TheBook().receipts(m_proposal.number);
+    const QList<Receipt>& receipts = m_receipts;
     const QList<Payment>& plan = m_proposal.payments;
     QList<Currency> received(plan.size());
     for (const Receipt& receipt : receipts)
@@ -106,6 +117,7 @@ void PaymentsDialog::reload() {
         setRow(tblReceived, row,
                {m_proposal.dateText(receipts[row].date), QString::number(receipts[row].slot + 1),
                 m_proposal.moneyText(receipts[row].amount)});
+    cmdRemove->setEnabled(!tblReceived->selectionModel()->selectedRows().isEmpty());
     lblLeft->setText(
         totalLeft > Currency()
             ? QStringLiteral("Left to receive: %1").arg(m_proposal.moneyText(totalLeft))
@@ -113,7 +125,7 @@ void PaymentsDialog::reload() {
 }
 
 void PaymentsDialog::cmdRecord_Click() {
-    ReceiptDialog dialog(m_proposal, m_left, Today(), this);
+    ReceiptDialog dialog(m_proposal, m_left, m_receipts, Today(), this);
     if (dialog.exec() != QDialog::Accepted || !dialog.receipt())
         return;
     const BookChange kept = TheBook().recordReceipt(m_proposal.number, *dialog.receipt());
@@ -121,5 +133,24 @@ void PaymentsDialog::cmdRecord_Click() {
     if (!kept.copyFollowed())
         MsgBox(kept.copyFailureMessage(
                    QStringLiteral("The payment received has been kept in the book")),
+               BookTitle);
+}
+
+void PaymentsDialog::cmdRemove_Click() {
+    const QModelIndexList chosen = tblReceived->selectionModel()->selectedRows();
+    if (chosen.isEmpty())
+        return;
+    const int index = chosen.first().row();
+    const Receipt& receipt = m_receipts.value(index);
+    if (!AskYesNo(QStringLiteral("Take back the %1 received on %2 for payment %3?\n\nThe "
+                                 "proposal's history keeps that it was taken back.")
+                      .arg(m_proposal.moneyText(receipt.amount), m_proposal.dateText(receipt.date))
+                      .arg(receipt.slot + 1),
+                  BookTitle))
+        return;
+    const BookChange kept = TheBook().removeReceipt(m_proposal.number, index);
+    reload();
+    if (!kept.copyFollowed())
+        MsgBox(kept.copyFailureMessage(QStringLiteral("The payment received has been taken back")),
                BookTitle);
 }

@@ -1,5 +1,6 @@
 #include "ProposalsWindow.h"
 
+#include "AppInfo.h"
 #include "BookCsv.h"
 #include "BookLocationDialog.h"
 #include "DateText.h"
@@ -532,6 +533,14 @@ void ProposalsWindow::mnuExport_Click() {
                                                   proposed, QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
+    if (App::IsDataFolderFile(path)) {
+        MsgBox(QStringLiteral("The proposal book was not exported: %1 is a file of Larkspan's "
+                              "data folder, and could replace the program's own files.\n\nChoose "
+                              "another folder.")
+                   .arg(QDir::toNativeSeparators(path)),
+               BookTitle);
+        return;
+    }
     std::optional<QString> texts;
     try {
         // Files the user chose: a link there is the user's own.
@@ -691,7 +700,7 @@ void ProposalsWindow::showHistory() {
             QStringLiteral("Its reprints could not be read: %1.").arg(failure.description()));
         return;
     }
-    QStringList reprints, emails;
+    QStringList reprints, emails, removed;
     bool waiting = false;
     for (const ProposalEvent& event : events) {
         const QString day = event.date.isValid() ? shortDateText(event.date) : QString();
@@ -699,6 +708,8 @@ void ProposalsWindow::showHistory() {
             reprints << QStringLiteral("as %1 on %2").arg(event.detail, day);
         else if (event.kind == ProposalEvent::Kind::Email)
             emails << day;
+        else if (event.kind == ProposalEvent::Kind::ReceiptRemoved)
+            removed << day;
         else
             waiting = true;
     }
@@ -706,6 +717,8 @@ void ProposalsWindow::showHistory() {
                                         : QStringLiteral("Reprinted ") + reprints.join(u", ")};
     if (!emails.isEmpty())
         told << QStringLiteral("sent by e-mail on ") + emails.join(u", ");
+    if (!removed.isEmpty())
+        told << QStringLiteral("money received taken back on ") + removed.join(u", ");
     if (waiting)
         told << QStringLiteral("waiting for the office book");
     lblHistory->setText(told.join(QStringLiteral("; ")) + u'.');

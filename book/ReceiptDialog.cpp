@@ -2,6 +2,7 @@
 
 #include "DateText.h"
 #include "Desktop.h"
+#include "ProposalRules.h"
 #include "RuntimeError.h"
 
 #include <QComboBox>
@@ -14,8 +15,8 @@
 #include <QVBoxLayout>
 
 ReceiptDialog::ReceiptDialog(const Proposal& proposal, const QList<Currency>& left,
-                             const QDate& today, QWidget* parent)
-    : QDialog(parent), m_proposal(proposal), m_left(left) {
+                             const QList<Receipt>& earlier, const QDate& today, QWidget* parent)
+    : QDialog(parent), m_proposal(proposal), m_left(left), m_earlier(earlier), m_today(today) {
     setWindowTitle(QStringLiteral("Payment Received - Proposal %1").arg(proposal.number));
 
     cboPayment = new QComboBox(this);
@@ -39,6 +40,10 @@ ReceiptDialog::ReceiptDialog(const Proposal& proposal, const QList<Currency>& le
     dtpReceived->setObjectName(QStringLiteral("dtpReceived"));
     dtpReceived->setCalendarPopup(true);
     dtpReceived->setDisplayFormat(shortDateFormat());
+    // Money comes in after the proposal was made and by today: a date typed past either end
+    // stops at it.
+    if (proposal.date.isValid() && proposal.date <= today)
+        dtpReceived->setDateRange(proposal.date, today);
     auto* dateCaption = new QLabel(QStringLiteral("&Received on:"), this);
     dateCaption->setBuddy(dtpReceived);
 
@@ -92,6 +97,16 @@ void ReceiptDialog::accept() {
         txtAmount->selectAll();
         return;
     }
+    const Receipt receipt{slot, dtpReceived->date(), amount};
+    const QString problem =
+        ProposalRules::problemWithReceipt(m_proposal, m_earlier, receipt, m_today);
+    if (!problem.isEmpty()) {
+        MsgBox(QStringLiteral("This payment cannot be recorded: %1.").arg(problem),
+               QStringLiteral("Payment Received"));
+        txtAmount->setFocus();
+        txtAmount->selectAll();
+        return;
+    }
     const Currency left = m_left.value(slot);
     if (amount > left &&
         !AskYesNo(QStringLiteral("%1 is more than the %2 still due on payment %3.\n\nRecord it "
@@ -103,6 +118,6 @@ void ReceiptDialog::accept() {
         txtAmount->selectAll();
         return;
     }
-    m_receipt = Receipt{slot, dtpReceived->date(), amount};
+    m_receipt = receipt;
     QDialog::accept();
 }

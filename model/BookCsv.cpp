@@ -1,6 +1,9 @@
 #include "BookCsv.h"
 
+#include "Clock.h"
 #include "FileReplacement.h"
+#include "RuntimeError.h"
+#include "TextDecoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +44,7 @@ enum Column {
     BusinessZip,
     BusinessPhone,
     BusinessFax,
+    Events,
     ColumnCount
 };
 
@@ -52,31 +56,45 @@ QString plain(const std::optional<Currency>& amount) {
     return amount ? amount->plainText() : QString();
 }
 
-// A read that failed: the message names the line and the column.
+// A read that failed: the message names the row and the column.
 struct Refusal {
     QString message;
 };
 
-QDate dateIn(const QString& text, int line, const QString& column) {
+QDate dateIn(const QString& text, int row, const QString& column) {
     if (text.isEmpty())
         return {};
     const QDate date = QDate::fromString(text, QLatin1String(IsoDate));
     if (!date.isValid())
-        throw Refusal{QStringLiteral("line %1: the %2 \"%3\" is not a date (yyyy-mm-dd)")
-                          .arg(line)
+        throw Refusal{QStringLiteral("row %1: the %2 \"%3\" is not a date (yyyy-mm-dd)")
+                          .arg(row)
                           .arg(column, text)};
     return date;
 }
 
-std::optional<Currency> amountIn(const QString& text, int line, const QString& column) {
+std::optional<Currency> amountIn(const QString& text, int row, const QString& column) {
     if (text.isEmpty())
         return std::nullopt;
-    const std::optional<Currency> amount = Currency::fromPlainText(text);
+    // A spreadsheet in a language with a decimal comma writes "1500,00" (in a file whose
+    // separator is not the comma).
+    static const QRegularExpression decimalComma(QStringLiteral("^\\s*-?\\d+,\\d{1,2}\\s*$"));
+    const std::optional<Currency> amount = Currency::fromPlainText(
+        decimalComma.match(text).hasMatch() ? QString(text).replace(u',', u'.') : text);
     if (!amount)
-        throw Refusal{QStringLiteral("line %1: the %2 \"%3\" is not an amount (such as 4850.00)")
-                          .arg(line)
+        throw Refusal{QStringLiteral("row %1: the %2 \"%3\" is not an amount (such as 4850.00)")
+                          .arg(row)
                           .arg(column, text)};
     return amount;
+}
+
+// The lines of a field, blank ones left out.
+QStringList linesOf(const QString& text) {
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
+    QStringList lines;
+    for (const QString& line : text.split(lineBreak, Qt::SkipEmptyParts))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
 }
 
 QStringList parts(const QString& list) {
@@ -87,26 +105,26 @@ QStringList parts(const QString& list) {
     return items;
 }
 
-ImportedProposal proposalFrom(const QStringList& fields, int line) {
-    ImportedProposal row;
-    Proposal& proposal = row.proposal;
+ImportedProposal proposalFrom(const QStringList& fields, int row) {
+    ImportedProposal imported;
+    Proposal& proposal = imported.proposal;
     const QString numberText = fields[Number].trimmed();
     if (!numberText.isEmpty()) {
         bool isNumber = false;
         proposal.number = numberText.toInt(&isNumber);
         if (!isNumber || proposal.number < 1)
-            throw Refusal{QStringLiteral("line %1: \"%2\" is not a proposal number")
-                              .arg(line)
+            throw Refusal{QStringLiteral("row %1: \"%2\" is not a proposal number")
+                              .arg(row)
                               .arg(numberText)};
     }
-    proposal.date = dateIn(fields[Date], line, QStringLiteral("date"));
+    proposal.date = dateIn(fields[Date], row, QStringLiteral("date"));
     if (!proposal.date.isValid())
-        throw Refusal{QStringLiteral("line %1: the proposal has no date").arg(line)};
+        throw Refusal{QStringLiteral("row %1: the proposal has no date").arg(row)};
     const std::optional<FollowUp> followUp = followUpFromName(fields[Status].trimmed());
     if (!followUp)
-        throw Refusal{QStringLiteral("line %1: \"%2\" is not a status (not printed, print failed, "
+        throw Refusal{QStringLiteral("row %1: \"%2\" is not a status (not printed, print failed, "
                                      "open, expired, accepted, declined)")
-                          .arg(line)
+                          .arg(row)
                           .arg(fields[Status])};
     switch (*followUp) {
     case FollowUp::NotPrinted:
@@ -126,31 +144,31 @@ ImportedProposal proposalFrom(const QStringList& fields, int line) {
         proposal.status = ProposalStatus::Declined;
         break;
     }
-    proposal.statusDate = dateIn(fields[StatusDate], line, QStringLiteral("status date"));
+    proposal.statusDate = dateIn(fields[StatusDate], row, QStringLiteral("status date"));
     proposal.customer = {fields[CustomerName],  fields[CustomerStreet], fields[CustomerCity],
                          fields[CustomerState], fields[CustomerZip],    fields[CustomerTelephone]};
-    proposal.price = amountIn(fields[Price], line, QStringLiteral("price"));
+    proposal.price = amountIn(fields[Price], row, QStringLiteral("price"));
     const std::optional<PaymentPlan> plan = planFromName(fields[Plan].trimmed());
     if (!plan)
-        throw Refusal{QStringLiteral("line %1: \"%2\" is not a plan (down and final, in full, "
+        throw Refusal{QStringLiteral("row %1: \"%2\" is not a plan (down and final, in full, "
                                      "schedule)")
-                          .arg(line)
+                          .arg(row)
                           .arg(fields[Plan])};
     proposal.plan = *plan;
     for (const QString& payment : parts(fields[Payments])) {
         const QStringList words = payment.split(u' ', Qt::SkipEmptyParts);
         if (words.size() != 2)
-            throw Refusal{QStringLiteral("line %1: the payment \"%2\" is not a date and an amount")
-                              .arg(line)
+            throw Refusal{QStringLiteral("row %1: the payment \"%2\" is not a date and an amount")
+                              .arg(row)
                               .arg(payment)};
         const auto orNone = [](const QString& word) {
             return word == QLatin1String("-") ? QString() : word;
         };
-        proposal.payments.append({dateIn(orNone(words[0]), line, QStringLiteral("payment date")),
-                                  amountIn(orNone(words[1]), line, QStringLiteral("payment"))});
+        proposal.payments.append({dateIn(orNone(words[0]), row, QStringLiteral("payment date")),
+                                  amountIn(orNone(words[1]), row, QStringLiteral("payment"))});
     }
     if (proposal.payments.size() > 8)
-        throw Refusal{QStringLiteral("line %1: a plan has eight payments at the most").arg(line)};
+        throw Refusal{QStringLiteral("row %1: a plan has eight payments at the most").arg(row)};
     proposal.body = fields[Body];
     proposal.validityDays = fields[ValidityDays];
     for (const QString& money : parts(fields[Received])) {
@@ -158,19 +176,98 @@ ImportedProposal proposalFrom(const QStringList& fields, int line) {
         bool isNumber = false;
         const int payment = words.value(1).toInt(&isNumber);
         if (words.size() != 3 || !isNumber || payment < 1 || payment > proposal.payments.size())
-            throw Refusal{QStringLiteral("line %1: the money received \"%2\" is not a date, a "
+            throw Refusal{QStringLiteral("row %1: the money received \"%2\" is not a date, a "
                                          "payment of the plan and an amount")
-                              .arg(line)
+                              .arg(row)
                               .arg(money)};
-        const std::optional<Currency> amount = amountIn(words[2], line, QStringLiteral("amount"));
-        row.receipts.append({payment - 1, dateIn(words[0], line, QStringLiteral("date received")),
+        const std::optional<Currency> amount = amountIn(words[2], row, QStringLiteral("amount"));
+        imported.receipts.append({payment - 1, dateIn(words[0], row, QStringLiteral("date received")),
                              amount.value_or(Currency())});
     }
     proposal.locale = fields[Locale];
     proposal.business = {fields[BusinessName],  fields[BusinessAddress1], fields[BusinessAddress2],
                          fields[BusinessCity],  fields[BusinessState],    fields[BusinessZip],
                          fields[BusinessPhone], fields[BusinessFax]};
-    return row;
+    for (const QString& happened : linesOf(fields[Events])) {
+        const QDate date = dateIn(happened.section(u' ', 0, 0), row, QStringLiteral("event date"));
+        const QString rest = happened.section(u' ', 1);
+        std::optional<ProposalEvent> event;
+        for (ProposalEvent::Kind kind : {ProposalEvent::Kind::Reprint, ProposalEvent::Kind::Email,
+                                         ProposalEvent::Kind::ReceiptRemoved}) {
+            const QString name = eventKindName(kind);
+            if (rest == name || rest.startsWith(name + u' '))
+                event = ProposalEvent{kind, date, rest.mid(name.size() + 1)};
+        }
+        if (!event || !date.isValid())
+            throw Refusal{QStringLiteral("row %1: \"%2\" is not an event (a date, then reprint, "
+                                         "e-mail or receipt removed)")
+                              .arg(row)
+                              .arg(happened)};
+        imported.events.append(*event);
+    }
+    return imported;
+}
+
+// A spreadsheet opens a cell as a formula when it begins with one of these.
+bool startsLikeAFormula(const QString& value) {
+    qsizetype at = 0;
+    // An apostrophe before them is the one added here: one more keeps it when read back.
+    while (at < value.size() && value[at] == u'\'')
+        ++at;
+    if (at == value.size())
+        return false;
+    const QChar c = value[at];
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+// Text whose accents were read as Windows-1252 from UTF-8 and written back ("JosÃ©" for
+// "José"): a lead letter of a UTF-8 sequence followed by what a continuation byte reads as.
+bool looksMisread(const QString& text) {
+    static const QString continuation = QStringLiteral(
+        "\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u017D"
+        "\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u017E\u0178");
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        const char16_t lead = text[i].unicode();
+        const char16_t next = text[i + 1].unicode();
+        if (lead >= 0xC2 && lead <= 0xF4 &&
+            ((next >= 0x80 && next <= 0xBF) || continuation.contains(QChar(next))))
+            return true;
+    }
+    return false;
+}
+
+QString rowText(const QStringList& fields, QChar separator) {
+    QStringList written;
+    for (const QString& value : fields)
+        written << field(value, separator);
+    return written.join(separator) + QStringLiteral("\r\n");
+}
+
+const QByteArray ByteOrderMark = "\xEF\xBB\xBF";
+
+QString iso(const ProposalEvent& event) {
+    const QString detail = event.detail.simplified();
+    return iso(event.date) + u' ' + eventKindName(event.kind) +
+           (detail.isEmpty() ? QString() : u' ' + detail);
+}
+
+// The separator of a file: the one that parts its first line into the header's names.
+std::optional<QChar> separatorOf(const QString& text, const QStringList& names) {
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    QString first = text.left(end < 0 ? text.size() : end);
+    first.remove(u'"');
+    for (const QChar separator : {u',', u';', u'\t'}) {
+        const QStringList fields = first.split(separator);
+        if (fields.size() >= 2 && fields.mid(0, 2) == names.mid(0, 2))
+            return separator;
+    }
+    return std::nullopt;
+}
+
+QString separatorName(QChar separator) {
+    return separator == u';' ? QStringLiteral("semicolons")
+           : separator == u'\t' ? QStringLiteral("tabs")
+                                : QStringLiteral("commas");
 }
 
 } // namespace
@@ -201,92 +298,119 @@ QStringList header() {
             "business state",
             "business zip",
             "business phone",
-            "business fax"};
+            "business fax",
+            "events"};
 }
 
-QString field(const QString& value) {
-    static const QRegularExpression special(QStringLiteral("[\",\\r\\n]"));
-    if (!value.contains(special))
-        return value;
-    QString quoted = value;
+QString field(const QString& value, QChar separator) {
+    const QString neutral = startsLikeAFormula(value) ? u'\'' + value : value;
+    if (!neutral.contains(separator) && !neutral.contains(u'"') && !neutral.contains(u'\r') &&
+        !neutral.contains(u'\n'))
+        return neutral;
+    QString quoted = neutral;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
 }
 
-QByteArray exportBook(const ProposalBook& book, const QDate& today) {
-    QString text;
-    const auto line = [&text](const QStringList& fields) {
-        QStringList quoted;
-        for (const QString& value : fields)
-            quoted << field(value);
-        text += quoted.join(u',') + QStringLiteral("\r\n");
+QString valueOf(const QString& field) {
+    if (field.startsWith(u'\'') && startsLikeAFormula(field.mid(1)))
+        return field.mid(1);
+    return field;
+}
+
+void exportBook(const ProposalBook& book, const QDate& today,
+                const std::function<void(const QByteArray&)>& out) {
+    // A proposal's row is handed on once some rows have gathered: few writes, little memory.
+    constexpr qsizetype Gathered = 256 * 1024;
+    QByteArray part = ByteOrderMark + rowText(header(), u',').toUtf8();
+    // A payment without its date or amount (none is printed so) keeps its place as "-".
+    const auto orDash = [](const QString& text) {
+        return text.isEmpty() ? QStringLiteral("-") : text;
     };
-    line(header());
-    for (const ProposalSummary& summary : book.list()) {
-        const std::optional<Proposal> found = book.load(summary.number);
-        if (!found)
-            continue;
-        const Proposal& proposal = *found;
+    book.eachWhole([&](const ImportedProposal& whole) {
+        const Proposal& proposal = whole.proposal;
         QStringList payments;
-        // A payment without its date or amount (none is printed so) keeps its place as "-".
-        const auto orDash = [](const QString& text) {
-            return text.isEmpty() ? QStringLiteral("-") : text;
-        };
         for (const Payment& payment : proposal.payments)
             payments << orDash(iso(payment.date)) + u' ' + orDash(plain(payment.amount));
         QStringList received;
-        for (const Receipt& money : book.receipts(proposal.number))
+        for (const Receipt& money : whole.receipts)
             received << QStringLiteral("%1 %2 %3")
                             .arg(iso(money.date))
                             .arg(money.slot + 1)
                             .arg(money.amount.plainText());
+        QStringList events;
+        for (const ProposalEvent& event : whole.events)
+            events << iso(event);
         const CustomerBlock& customer = proposal.customer;
         const BusinessBlock& business = proposal.business;
-        line({QString::number(proposal.number),
-              iso(proposal.date),
-              followUpName(summary.followUp(today)),
-              iso(proposal.statusDate),
-              customer.name,
-              customer.street,
-              customer.city,
-              customer.state,
-              customer.zip,
-              customer.telephone,
-              plain(proposal.price),
-              iso(proposal.validThrough()),
-              planName(proposal.plan),
-              payments.join(QStringLiteral("; ")),
-              proposal.body,
-              proposal.validityDays,
-              received.join(QStringLiteral("; ")),
-              proposal.locale,
-              business.name,
-              business.address1,
-              business.address2,
-              business.city,
-              business.state,
-              business.zip,
-              business.phone,
-              business.fax});
-    }
-    return text.toUtf8();
+        const FollowUp followUp =
+            followUpOf(proposal.status, proposal.validThrough(), today);
+        part += rowText({QString::number(proposal.number),
+                         iso(proposal.date),
+                         followUpName(followUp),
+                         iso(proposal.statusDate),
+                         customer.name,
+                         customer.street,
+                         customer.city,
+                         customer.state,
+                         customer.zip,
+                         customer.telephone,
+                         plain(proposal.price),
+                         iso(proposal.validThrough()),
+                         planName(proposal.plan),
+                         payments.join(QStringLiteral("; ")),
+                         proposal.body,
+                         proposal.validityDays,
+                         received.join(QStringLiteral("; ")),
+                         proposal.locale,
+                         business.name,
+                         business.address1,
+                         business.address2,
+                         business.city,
+                         business.state,
+                         business.zip,
+                         business.phone,
+                         business.fax,
+                         events.join(QStringLiteral("\r\n"))},
+                        u',')
+                    .toUtf8();
+        if (part.size() >= Gathered) {
+            out(part);
+            part.clear();
+        }
+    });
+    out(part);
 }
 
-bool records(const QString& text, QList<Record>& result, QString& error) {
+QByteArray exportBook(const ProposalBook& book, const QDate& today) {
+    QByteArray all;
+    exportBook(book, today, [&all](const QByteArray& part) { all += part; });
+    return all;
+}
+
+QString decoded(const QByteArray& bytes) {
+    return decodeFileText(bytes.startsWith(ByteOrderMark) ? bytes.mid(ByteOrderMark.size())
+                                                          : bytes);
+}
+
+bool records(const QString& text, QList<Record>& result, QString& error, QChar separator) {
     result.clear();
     int line = 1;
+    int row = 0;
     qsizetype at = 0;
     const qsizetype size = text.size();
     while (at < size) {
-        Record record{line, {}};
+        Record record{row + 1, line, {}};
         QString value;
         bool quoted = false;
         bool recordEnded = false;
         while (!recordEnded) {
             if (quoted) {
                 if (at >= size) {
-                    error =
-                        QStringLiteral("line %1: a quoted field is never closed").arg(record.line);
+                    error = QStringLiteral("row %1 (line %2 of the file): a quoted field is never "
+                                           "closed")
+                                .arg(record.row)
+                                .arg(record.line);
                     return false;
                 }
                 const QChar c = text[at++];
@@ -305,114 +429,222 @@ bool records(const QString& text, QList<Record>& result, QString& error) {
                 continue;
             }
             if (at >= size) {
-                record.fields << value;
+                record.fields << valueOf(value);
                 recordEnded = true;
                 break;
             }
             const QChar c = text[at++];
             if (c == u'"' && value.isEmpty()) {
                 quoted = true;
-            } else if (c == u',') {
-                record.fields << value;
+            } else if (c == separator) {
+                record.fields << valueOf(value);
                 value.clear();
             } else if (c == u'\r' || c == u'\n') {
                 if (c == u'\r' && at < size && text[at] == u'\n')
                     ++at;
                 ++line;
-                record.fields << value;
+                record.fields << valueOf(value);
                 recordEnded = true;
             } else {
                 value += c;
             }
         }
-        // A blank line between records is no record.
-        if (!(record.fields.size() == 1 && record.fields.first().isEmpty()))
+        // A blank line between records is no record, and no row of a spreadsheet either.
+        if (!(record.fields.size() == 1 && record.fields.first().isEmpty())) {
             result << record;
+            ++row;
+        }
     }
     return true;
 }
 
 Parsed parse(const QByteArray& csv) {
     Parsed parsed;
-    QString text = QString::fromUtf8(csv);
-    if (text.startsWith(QChar(0xFEFF))) // a spreadsheet's mark that the file is UTF-8
-        text.remove(0, 1);
-    QList<Record> all;
-    if (!records(text, all, parsed.error))
-        return parsed;
-    if (all.isEmpty() || all.first().fields != header().mid(0, all.first().fields.size()) ||
-        all.first().fields.size() < Body + 1) {
-        parsed.error = QStringLiteral("line 1: the file does not begin with the header row of a "
-                                      "Larkspan export (number, date, status, ...)");
+    const QString text = decoded(csv);
+    const std::optional<QChar> separator = separatorOf(text, header());
+    if (!separator) {
+        parsed.error = QStringLiteral("row 1: the file does not begin with the header row of a "
+                                      "Larkspan export (number, date, status, ...), its names "
+                                      "separated by commas, semicolons or tabs");
         return parsed;
     }
-    const qsizetype columns = all.first().fields.size();
+    QList<Record> all;
+    if (!records(text, all, parsed.error, *separator))
+        return parsed;
+    const QStringList names = all.first().fields;
+    if (names != header().mid(0, names.size()) || names.size() < Body + 1) {
+        parsed.error = QStringLiteral("row 1: the header row does not name the columns of a "
+                                      "Larkspan export (number, date, status, ... body), "
+                                      "separated by %1")
+                           .arg(separatorName(*separator));
+        return parsed;
+    }
+    const qsizetype columns = names.size();
     try {
         for (qsizetype i = 1; i < all.size(); ++i) {
             QStringList fields = all[i].fields;
-            if (fields.size() != columns)
-                throw Refusal{QStringLiteral("line %1: %2 fields where the header has %3")
-                                  .arg(all[i].line)
+            const int row = all[i].row;
+            // A spreadsheet may leave out a row's empty cells at its end, never add any.
+            while (fields.size() > columns && fields.last().isEmpty())
+                fields.removeLast();
+            if (fields.size() > columns)
+                throw Refusal{QStringLiteral("row %1: %2 fields where the header has %3")
+                                  .arg(row)
                                   .arg(fields.size())
                                   .arg(columns)};
+            for (const QString& value : fields)
+                if (looksMisread(value))
+                    throw Refusal{
+                        QStringLiteral("row %1: \"%2\" looks like accents misread by a "
+                                       "spreadsheet (UTF-8 opened as another character set). "
+                                       "Import the file as it was exported, or open it in the "
+                                       "spreadsheet as UTF-8")
+                            .arg(row)
+                            .arg(value.left(60))};
             while (fields.size() < ColumnCount)
                 fields << QString();
-            parsed.rows << proposalFrom(fields, all[i].line);
-            parsed.lines << all[i].line;
+            parsed.rows << proposalFrom(fields, row);
+            parsed.rowNumbers << row;
         }
     } catch (const Refusal& refusal) {
         parsed.rows.clear();
-        parsed.lines.clear();
+        parsed.rowNumbers.clear();
         parsed.error = refusal.message;
     }
     return parsed;
 }
 
-ImportResult importInto(ProposalBook& book, const QByteArray& csv) {
+namespace {
+
+const QStringList TextsHeader{QStringLiteral("name"), QStringLiteral("text")};
+
+// The saved texts of a texts file, or why it cannot be read.
+QString textsIn(const QByteArray& bytes, QList<ProposalBook::SavedText>& texts) {
+    const QString text = decoded(bytes);
+    const std::optional<QChar> separator = separatorOf(text, TextsHeader);
+    QList<Record> all;
+    QString error;
+    if (!separator)
+        return QStringLiteral("row 1: the file does not begin with the header row name,text");
+    if (!records(text, all, error, *separator))
+        return error;
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        QStringList fields = all[i].fields;
+        while (fields.size() > 2 && fields.last().isEmpty())
+            fields.removeLast();
+        if (fields.size() != 2 || fields[0].trimmed().isEmpty())
+            return QStringLiteral("row %1: a saved text needs a name and a text").arg(all[i].row);
+        if (ProposalRules::hasControlCharacters(fields[0], false) ||
+            ProposalRules::hasControlCharacters(fields[1], true))
+            return QStringLiteral("row %1: the saved text holds a control character, which no "
+                                  "box takes")
+                .arg(all[i].row);
+        if (fields[1].size() > ProposalRules::LongestBody)
+            return QStringLiteral("row %1: the saved text is longer than any that fits a page")
+                .arg(all[i].row);
+        texts << ProposalBook::SavedText{fields[0], fields[1]};
+    }
+    return {};
+}
+
+// The proposal's key for "the same proposal": its date, customer, price and text.
+QString sameKey(const Proposal& proposal) {
+    return QStringList{proposal.date.toString(Qt::ISODate), proposal.customer.name,
+                       proposal.price ? proposal.price->plainText() : QString(), proposal.body}
+        .join(QChar(0));
+}
+
+} // namespace
+
+ImportResult importInto(ProposalBook& book, const ImportFiles& files,
+                        const ProposalRules::PageMeasure& measure) {
     ImportResult result;
-    Parsed parsed = parse(csv);
+    Parsed parsed = parse(files.proposals);
     if (!parsed.error.isEmpty()) {
         result.refusal = parsed.error;
         return result;
     }
-    QHash<int, int> lineOfNumber;
+    QList<ProposalBook::SavedText> texts;
+    if (files.texts) {
+        const QString problem = textsIn(*files.texts, texts);
+        if (!problem.isEmpty()) {
+            result.refusal = QStringLiteral("in the saved texts' file %1, %2")
+                                 .arg(files.textsPath, problem);
+            return result;
+        }
+    }
+    const QDate today = Today();
+    QHash<int, int> rowOfNumber;
+    QHash<QString, int> rowOfSame;
     for (qsizetype i = 0; i < parsed.rows.size(); ++i) {
-        const Proposal& proposal = parsed.rows[i].proposal;
-        const int line = parsed.lines[i];
+        const ImportedProposal& imported = parsed.rows[i];
+        const Proposal& proposal = imported.proposal;
+        const int row = parsed.rowNumbers[i];
+        const QString which = proposal.number > 0
+                                  ? QStringLiteral("row %1 (proposal %2)").arg(row).arg(proposal.number)
+                                  : QStringLiteral("row %1").arg(row);
+        QString problem = ProposalRules::problemIn(proposal);
+        if (problem.isEmpty() && measure) {
+            // What the proposal form refuses is refused; what it asks about is told.
+            const ProposalRules::PageFit fit = measure(proposal);
+            problem = fit.cannotPrint;
+            if (!fit.overrun.isEmpty())
+                result.warnings << which + QStringLiteral(": ") + fit.overrun;
+        }
+        for (qsizetype k = 0; problem.isEmpty() && k < imported.receipts.size(); ++k)
+            problem = ProposalRules::problemWithReceipt(proposal, imported.receipts.mid(0, k),
+                                                        imported.receipts[k], today);
+        if (!problem.isEmpty()) {
+            result.refusal = which + QStringLiteral(": ") + problem;
+            result.warnings.clear();
+            return result;
+        }
         if (proposal.number > 0) {
-            if (lineOfNumber.contains(proposal.number)) {
-                result.refusal = QStringLiteral("line %1: proposal %2 is in the file twice (line "
+            if (rowOfNumber.contains(proposal.number)) {
+                result.refusal = QStringLiteral("row %1: proposal %2 is in the file twice (row "
                                                 "%3 has it too)")
-                                     .arg(line)
+                                     .arg(row)
                                      .arg(proposal.number)
-                                     .arg(lineOfNumber[proposal.number]);
+                                     .arg(rowOfNumber[proposal.number]);
                 return result;
             }
-            lineOfNumber.insert(proposal.number, line);
+            rowOfNumber.insert(proposal.number, row);
         }
-        for (qsizetype earlier = 0; earlier < i; ++earlier) {
-            const Proposal& other = parsed.rows[earlier].proposal;
-            if (other.date == proposal.date && other.customer.name == proposal.customer.name &&
-                other.price == proposal.price && other.body == proposal.body) {
-                result.refusal = QStringLiteral("line %1: the same proposal as on line %2")
-                                     .arg(line)
-                                     .arg(parsed.lines[earlier]);
-                return result;
-            }
+        const QString key = sameKey(proposal);
+        if (rowOfSame.contains(key)) {
+            result.refusal = QStringLiteral("row %1: the same proposal as on row %2")
+                                 .arg(row)
+                                 .arg(rowOfSame[key]);
+            return result;
         }
+        rowOfSame.insert(key, row);
         if (const int kept = book.numberOfSame(proposal)) {
-            result.refusal = QStringLiteral("line %1: the book already holds this proposal, as "
+            result.refusal = QStringLiteral("row %1: the book already holds this proposal, as "
                                             "number %2")
-                                 .arg(line)
+                                 .arg(row)
                                  .arg(kept);
             return result;
         }
     }
+    QHash<QString, QString> known;
+    for (const ProposalBook::SavedText& kept : book.savedTexts())
+        known.insert(kept.name, kept.body);
+    QList<ProposalBook::SavedText> added;
+    for (const ProposalBook::SavedText& saved : texts) {
+        if (known.contains(saved.name)) {
+            if (known.value(saved.name) != saved.body)
+                result.textsKeptAsTheyWere << saved.name;
+            continue;
+        }
+        known.insert(saved.name, saved.body);
+        added << saved;
+    }
     QList<int> wanted;
     for (const ImportedProposal& row : parsed.rows)
         wanted << row.proposal.number;
-    result.change = book.importProposals(parsed.rows);
+    result.change = book.importProposals(parsed.rows, added);
     result.imported = int(parsed.rows.size());
+    result.textsAdded = int(added.size());
     for (qsizetype i = 0; i < parsed.rows.size(); ++i)
         if (wanted[i] > 0 && wanted[i] != parsed.rows[i].proposal.number)
             result.renumbered << qMakePair(wanted[i], parsed.rows[i].proposal.number);
@@ -421,23 +653,21 @@ ImportResult importInto(ProposalBook& book, const QByteArray& csv) {
 
 namespace {
 
-const QStringList TextsHeader{QStringLiteral("name"), QStringLiteral("text")};
-
-QByteArray csvOf(const QList<QStringList>& rows) {
-    QString text;
-    for (const QStringList& fields : rows) {
-        QStringList quoted;
-        for (const QString& value : fields)
-            quoted << field(value);
-        text += quoted.join(u',') + QStringLiteral("\r\n");
-    }
-    return text.toUtf8();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    FileReplacement file(QFileInfo(path).absoluteFilePath(), FileReplacement::Links::Follow);
+// A file the user did not name is never written through a link.
+void writeFile(const QString& path, const QByteArray& bytes, FileReplacement::Links links) {
+    FileReplacement file(QFileInfo(path).absoluteFilePath(), links);
     file.write(bytes);
     file.commit();
+}
+
+QByteArray readWhole(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The file %1 cannot be read (%2).")
+                               .arg(QFileInfo(path).absoluteFilePath(), file.errorString()),
+                           path);
+    return file.readAll();
 }
 
 } // namespace
@@ -451,72 +681,33 @@ QString savedTextsPath(const QString& exportPath) {
 }
 
 QByteArray exportTexts(const ProposalBook& book) {
-    QList<QStringList> rows{TextsHeader};
+    QByteArray bytes = ByteOrderMark + rowText(TextsHeader, u',').toUtf8();
     for (const ProposalBook::SavedText& text : book.savedTexts())
-        rows << QStringList{text.name, text.body};
-    return csvOf(rows);
+        bytes += rowText({text.name, text.body}, u',').toUtf8();
+    return bytes;
+}
+
+ImportFiles readImportFiles(const QString& path) {
+    ImportFiles files;
+    files.proposals = readWhole(path);
+    files.textsPath = QFileInfo(savedTextsPath(path)).absoluteFilePath();
+    if (QFileInfo::exists(files.textsPath))
+        files.texts = readWhole(files.textsPath);
+    return files;
 }
 
 std::optional<QString> writeExport(const ProposalBook& book, const QString& path,
                                    const QDate& today) {
-    writeFile(path, exportBook(book, today));
+    {
+        FileReplacement file(QFileInfo(path).absoluteFilePath(), FileReplacement::Links::Follow);
+        exportBook(book, today, [&file](const QByteArray& part) { file.write(part); });
+        file.commit();
+    }
     if (book.savedTexts().isEmpty())
         return std::nullopt;
     const QString textsPath = savedTextsPath(path);
-    writeFile(textsPath, exportTexts(book));
+    writeFile(textsPath, exportTexts(book), FileReplacement::Links::Refuse);
     return textsPath;
-}
-
-TextsResult importTextsBeside(ProposalBook& book, const QString& exportPath) {
-    TextsResult result;
-    QFile file(savedTextsPath(exportPath));
-    if (!file.exists())
-        return result;
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.refusal = QStringLiteral("the file %1 cannot be read (%2)")
-                             .arg(QFileInfo(file).absoluteFilePath(), file.errorString());
-        return result;
-    }
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QList<Record> all;
-    QString error;
-    if (!records(text, all, error)) {
-        result.refusal = error;
-        return result;
-    }
-    if (all.isEmpty() || all.first().fields != TextsHeader) {
-        result.refusal = QStringLiteral("line 1: the file does not begin with the header row "
-                                        "name,text");
-        return result;
-    }
-    QList<ProposalBook::SavedText> texts;
-    for (qsizetype i = 1; i < all.size(); ++i) {
-        const Record& record = all[i];
-        if (record.fields.size() != 2 || record.fields[0].trimmed().isEmpty()) {
-            result.refusal =
-                QStringLiteral("line %1: a saved text needs a name and a text").arg(record.line);
-            return result;
-        }
-        texts << ProposalBook::SavedText{record.fields[0], record.fields[1]};
-    }
-    QHash<QString, QString> known;
-    for (const ProposalBook::SavedText& kept : book.savedTexts())
-        known.insert(kept.name, kept.body);
-    for (const ProposalBook::SavedText& saved : texts) {
-        if (known.contains(saved.name)) {
-            if (known.value(saved.name) != saved.body)
-                result.keptAsTheyWere << saved.name;
-            continue;
-        }
-        const BookChange change = book.saveText(saved);
-        known.insert(saved.name, saved.body);
-        ++result.added;
-        if (!change.copyFollowed())
-            result.copyFailure = change;
-    }
-    return result;
 }
 
 } // namespace BookCsv

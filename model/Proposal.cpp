@@ -157,6 +157,8 @@ QString eventKindName(ProposalEvent::Kind kind) {
         return QStringLiteral("e-mail");
     case ProposalEvent::Kind::WaitingForOffice:
         return QStringLiteral("waiting for the office book");
+    case ProposalEvent::Kind::ReceiptRemoved:
+        return QStringLiteral("receipt removed");
     case ProposalEvent::Kind::Reprint:
         break;
     }
@@ -165,7 +167,8 @@ QString eventKindName(ProposalEvent::Kind kind) {
 
 std::optional<ProposalEvent::Kind> eventKindFromName(const QString& name) {
     for (ProposalEvent::Kind kind : {ProposalEvent::Kind::Reprint, ProposalEvent::Kind::Email,
-                                     ProposalEvent::Kind::WaitingForOffice})
+                                     ProposalEvent::Kind::WaitingForOffice,
+                                     ProposalEvent::Kind::ReceiptRemoved})
         if (eventKindName(kind) == name)
             return kind;
     return std::nullopt;

@@ -100,8 +100,9 @@ std::optional<ProposalStatus> statusFromName(const QString& name);
 // in `detail`), or the page sent by e-mail.
 struct ProposalEvent {
     // WaitingForOffice: kept on this computer while the office book could not be reached,
-    // to be moved there.
-    enum class Kind { Reprint, Email, WaitingForOffice };
+    // to be moved there. ReceiptRemoved: money received taken back (what it was in
+    // `detail`).
+    enum class Kind { Reprint, Email, WaitingForOffice, ReceiptRemoved };
     Kind kind = Kind::Reprint;
     QDate date;
     QString detail;

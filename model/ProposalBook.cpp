@@ -8,6 +8,7 @@
 #include "FileReplacement.h"
 #include "FileSystem.h"
 #include "ProgramSettings.h"
+#include "ProposalRules.h"
 #include "RuntimeError.h"
 #include "SearchText.h"
 #include "SqliteBook.h"
@@ -701,7 +702,8 @@ QString ProposalBook::setAside(const QString& path, const QString& kind) {
 // ---- Numbers ----
 
 int ProposalBook::highestNumberSeen() const {
-    int highest = 0;
+    // The book's own proposals, should its count of numbers have been set back by hand.
+    int highest = valueOf(db(), QStringLiteral("SELECT max(number) FROM proposals")).toInt();
     // Every book set aside beside the book and its copy ("Proposals damaged 2026-12-15.db",
     // "Proposals before upgrade ..."). The book itself and a copy that follows it are read
     // through their connections, once a transaction left in them has been rolled back.
@@ -716,13 +718,17 @@ int ProposalBook::highestNumberSeen() const {
 }
 
 void ProposalBook::raiseNextNumber(int highestSeen) {
-    if (highestSeen < nextNumber())
+    if (highestSeen <= lastGiven())
         return;
+    // Only ever up: a number given stays given.
     const BookChange raised = change(
         QStringLiteral("The proposal book cannot be opened"),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
             QSqlQuery query(db);
-            query.prepare(QStringLiteral("UPDATE %1book_numbers SET last_given = ?").arg(prefix));
+            query.prepare(
+                QStringLiteral("UPDATE %1book_numbers SET last_given = ? WHERE last_given < ?")
+                    .arg(prefix));
+            query.addBindValue(highestSeen);
             query.addBindValue(highestSeen);
             return run(query, error);
         });
@@ -734,12 +740,40 @@ int ProposalBook::nextNumber() const {
         return 1;
     if (m_server)
         return valueOf(db(), ServerBook::peekNumberStatement()).toInt();
-    return valueOf(db(), QStringLiteral("SELECT max(last_given) FROM book_numbers")).toInt() + 1;
+    // A book that an older version let give a number past the highest (an import of
+    // 2147483647) has no number left to give: told, never wrapped round.
+    const qint64 next = lastGiven() + 1;
+    if (next > ProposalRules::HighestNumber)
+        fail(QStringLiteral("The proposal book has no number left to give"),
+             QStringLiteral("its last number given is %1, past the highest a proposal can have "
+                            "(%2). Export the book, take out the rows numbered above %2, and "
+                            "import the file into a new book")
+                 .arg(next - 1)
+                 .arg(ProposalRules::HighestNumber),
+             RuntimeError::Overflow);
+    return int(next);
+}
+
+qint64 ProposalBook::lastGiven() const {
+    if (!hasBook())
+        return 0;
+    return valueOf(db(), QStringLiteral("SELECT max(last_given) FROM book_numbers")).toLongLong();
 }
 
 std::optional<int> ProposalBook::takeNumber(QSqlDatabase& db, QSqlError& error) {
-    if (!m_server)
-        return nextNumber();
+    if (!m_server) {
+        const qint64 next = lastGiven() + 1;
+        if (next <= ProposalRules::HighestNumber)
+            return int(next);
+        // Thrown from here would leave the change's transaction open.
+        error = QSqlError(QStringLiteral("the book has no number left to give: its last "
+                                         "number given is %1, past the highest a proposal can "
+                                         "have (%2)")
+                              .arg(next - 1)
+                              .arg(ProposalRules::HighestNumber),
+                          QString(), QSqlError::StatementError);
+        return std::nullopt;
+    }
     QSqlQuery query(db);
     if (!query.exec(ServerBook::numbersSharedLockStatement()) ||
         !query.exec(ServerBook::takeNumberStatement()) || !query.next()) {
@@ -800,7 +834,7 @@ void ProposalBook::followCopy() {
                         .toInt() == 0 &&
                 valueOf(db(),
                         QStringLiteral("SELECT max(last_given) FROM %1book_numbers").arg(Copy))
-                        .toInt() <= nextNumber() - 1;
+                        .toLongLong() <= lastGiven();
             SqliteBook::detach(db(), CopySchema);
             if (!behind) {
                 const QString aside = setAside(m_backupPath, QStringLiteral("set aside"));
@@ -937,8 +971,9 @@ BookChange ProposalBook::save(Proposal& proposal) {
                                 .arg(prefix));
             numbers.addBindValue(number);
             numbers.addBindValue(number);
-            // On the server a new number is the sequence's own: never written over.
-            const bool replace = !m_server || proposal.number != 0;
+            // A new number is only ever given to a new proposal: one already under it is a
+            // failure, never written over.
+            const bool replace = proposal.number != 0;
             if (!run(numbers, error) ||
                 !writeProposal(db, prefix, proposal, number, revision, error, replace))
                 return false;
@@ -1017,9 +1052,12 @@ BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals,
                     return false;
                 QSet<int> taken;
                 int highestKept = 0;
+                // Never a number the office has given before, nor one a row took already.
+                const int firstNeverGiven = valueOf(db, ServerBook::peekNumberStatement()).toInt();
                 for (const ImportedProposal& row : proposals) {
                     const int wanted = row.proposal.number;
-                    const bool free = wanted > 0 && !taken.contains(wanted) && isFree(db, wanted);
+                    const bool free = wanted >= firstNeverGiven && !taken.contains(wanted) &&
+                                      isFree(db, wanted);
                     numbers << (free ? wanted : 0);
                     if (free) {
                         taken.insert(wanted);
@@ -1040,16 +1078,25 @@ BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals,
                     number = *given;
                 }
             } else if (prefix == m_bookPrefix) {
-                // Numbers taken in the book or by an earlier row of this import go to the next.
+                // A number the book has ever given (a deleted proposal's too), or that an earlier
+                // row of this import took, goes to the next.
                 numbers.clear();
-                QSet<int> taken;
-                int next = nextNumber();
+                QSet<qint64> taken;
+                const qint64 firstNeverGiven = lastGiven() + 1;
+                qint64 next = firstNeverGiven;
                 for (const ImportedProposal& row : proposals) {
                     const int wanted = row.proposal.number;
-                    const bool free = wanted > 0 && !taken.contains(wanted) && isFree(db, wanted);
-                    const int number = free ? wanted : next;
+                    const bool free = wanted >= firstNeverGiven && !taken.contains(wanted);
+                    const qint64 number = free ? wanted : next;
+                    if (number > ProposalRules::HighestNumber) {
+                        error = QSqlError(QStringLiteral("the book has no number left to give "
+                                                         "below %1")
+                                              .arg(ProposalRules::HighestNumber),
+                                          QString(), QSqlError::StatementError);
+                        return false;
+                    }
                     taken.insert(number);
-                    numbers << number;
+                    numbers << int(number);
                     next = std::max(next, number + 1);
                     while (taken.contains(next))
                         ++next;
@@ -1059,7 +1106,7 @@ BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals,
             for (qsizetype i = 0; i < proposals.size(); ++i) {
                 const int number = numbers[i];
                 highest = std::max(highest, number);
-                if (!writeProposal(db, prefix, proposals[i].proposal, number, 1, error, !m_server))
+                if (!writeProposal(db, prefix, proposals[i].proposal, number, 1, error, false))
                     return false;
                 QSqlQuery receipt(db);
                 receipt.prepare(QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
@@ -1251,6 +1298,17 @@ QList<ProposalEvent> ProposalBook::events(int number) const {
 }
 
 BookChange ProposalBook::recordReceipt(int number, const Receipt& receipt) {
+    const QString what =
+        QStringLiteral("The payment received for proposal %1 cannot be kept in the proposal book")
+            .arg(number);
+    const std::optional<Proposal> proposal = load(number);
+    if (!proposal)
+        fail(what, QStringLiteral("there is no proposal %1").arg(number),
+             RuntimeError::SubscriptOutOfRange);
+    const QString problem =
+        ProposalRules::problemWithReceipt(*proposal, receipts(number), receipt, Today());
+    if (!problem.isEmpty())
+        fail(what, problem, RuntimeError::TypeMismatch);
     int seq = 0;
     return change(QStringLiteral("The payment received for proposal %1 cannot be kept in the "
                                  "proposal book")
@@ -1270,6 +1328,50 @@ BookChange ProposalBook::recordReceipt(int number, const Receipt& receipt) {
                           query.addBindValue(value);
                       return run(query, error) && raiseRevision(db, prefix, number, error);
                   });
+}
+
+BookChange ProposalBook::removeReceipt(int number, int index) {
+    const QList<Receipt> kept = receipts(number);
+    const QString what =
+        QStringLiteral("The payment received for proposal %1 cannot be removed").arg(number);
+    if (index < 0 || index >= kept.size())
+        fail(what, QStringLiteral("it has no such payment received"),
+             RuntimeError::SubscriptOutOfRange);
+    const Receipt& removed = kept[index];
+    const ProposalEvent event{ProposalEvent::Kind::ReceiptRemoved, Today(),
+                              QStringLiteral("%1 received on %2 for payment %3")
+                                  .arg(removed.amount.plainText(),
+                                       removed.date.toString(Qt::ISODate))
+                                  .arg(removed.slot + 1)};
+    int seq = 0;
+    int eventSeq = 0;
+    return change(what, [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+        if (prefix == m_bookPrefix) {
+            seq = valueOf(db,
+                          QStringLiteral("SELECT seq FROM %1receipts WHERE number = ? ORDER BY seq "
+                                         "LIMIT 1 OFFSET ?")
+                              .arg(prefix),
+                          {number, index})
+                      .toInt();
+            eventSeq = nextSeq(db, prefix, QStringLiteral("proposal_events"), number);
+        }
+        QSqlQuery query(db);
+        query.prepare(
+            QStringLiteral("DELETE FROM %1receipts WHERE number = ? AND seq = ?").arg(prefix));
+        query.addBindValue(number);
+        query.addBindValue(seq);
+        if (!run(query, error))
+            return false;
+        // What was taken back stays in the proposal's history.
+        query.prepare(QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
+                                     "happened_on, detail) VALUES (?, ?, ?, ?, ?)")
+                          .arg(prefix));
+        for (const QVariant& value : {QVariant(number), QVariant(eventSeq),
+                                      QVariant(eventKindName(event.kind)),
+                                      BookSchema::dateValue(event.date), QVariant(event.detail)})
+            query.addBindValue(value);
+        return run(query, error) && raiseRevision(db, prefix, number, error);
+    });
 }
 
 QList<Receipt> ProposalBook::receipts(int number) const {
@@ -1524,6 +1626,71 @@ void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>&
     query.prepare(select);
     if (const std::optional<QSqlError> failure = readEach(query, listing, handOn))
         failOn(QStringLiteral("The proposal book cannot be read"), *failure);
+}
+
+void ProposalBook::eachWhole(const std::function<void(const ImportedProposal&)>& visit) const {
+    if (!hasBook())
+        return;
+    const QString failed = QStringLiteral("The proposal book cannot be read");
+    // Each of the lists by number, read side by side with the proposals.
+    const auto opened = [&](const QString& select) {
+        auto query = std::make_unique<QSqlQuery>(db());
+        query->setForwardOnly(true);
+        if (!query->exec(select))
+            failOn(failed, query->lastError());
+        return query;
+    };
+    const auto proposals =
+        opened(QStringLiteral("SELECT %1 FROM proposals ORDER BY number")
+                   .arg(BookSchema::proposalColumnList()));
+    const auto payments = opened(
+        QStringLiteral("SELECT number, due_on, amount_cents FROM payments ORDER BY number, slot"));
+    const auto receipts = opened(QStringLiteral("SELECT number, slot, received_on, amount_cents "
+                                                "FROM receipts ORDER BY number, seq"));
+    const auto events = opened(QStringLiteral("SELECT number, kind, happened_on, detail FROM "
+                                              "proposal_events ORDER BY number, seq"));
+    struct Side {
+        QSqlQuery* query;
+        bool more;
+    };
+    Side sides[] = {{payments.get(), payments->next()},
+                    {receipts.get(), receipts->next()},
+                    {events.get(), events->next()}};
+    // The rows of one side that belong to `number`, each handed to `take`.
+    const auto rowsOf = [&](Side& side, int number, const std::function<void(QSqlQuery&)>& take) {
+        while (side.more && side.query->value(0).toInt() < number)
+            side.more = side.query->next();
+        while (side.more && side.query->value(0).toInt() == number) {
+            take(*side.query);
+            side.more = side.query->next();
+        }
+    };
+    ImportedProposal whole;
+    while (proposals->next()) {
+        whole.proposal = BookSchema::proposalFrom(*proposals, 0);
+        whole.receipts.clear();
+        whole.events.clear();
+        const int number = whole.proposal.number;
+        rowsOf(sides[0], number, [&](QSqlQuery& row) {
+            whole.proposal.payments.append(
+                {BookSchema::dateFrom(row.value(1)), BookSchema::amountFrom(row.value(2))});
+        });
+        rowsOf(sides[1], number, [&](QSqlQuery& row) {
+            whole.receipts.append({row.value(1).toInt(), BookSchema::dateFrom(row.value(2)),
+                                   BookSchema::amountFrom(row.value(3)).value_or(Currency())});
+        });
+        rowsOf(sides[2], number, [&](QSqlQuery& row) {
+            const std::optional<ProposalEvent::Kind> kind =
+                eventKindFromName(row.value(1).toString());
+            if (kind && *kind != ProposalEvent::Kind::WaitingForOffice)
+                whole.events.append(
+                    {*kind, BookSchema::dateFrom(row.value(2)), row.value(3).toString()});
+        });
+        visit(whole);
+    }
+    for (QSqlQuery* query : {proposals.get(), payments.get(), receipts.get(), events.get()})
+        if (query->lastError().isValid())
+            failOn(failed, query->lastError());
 }
 
 void ProposalBook::eachForTable(const std::function<void(const Proposal&)>& visit,

@@ -153,7 +153,8 @@ public:
     void tellOnce(const QString& notice);
 
     // The number that the next new proposal gets. Numbers are never given twice, also
-    // when the last proposal was deleted or the book was restored from its copy.
+    // when the last proposal was deleted or the book was restored from its copy. A book
+    // with no number left below ProposalRules::HighestNumber is a failure, thrown.
     int nextNumber() const;
     // Keeps the proposal: a new one (number 0) gets the next number, written into it once
     // it is kept; one with a number replaces the proposal of that number.
@@ -179,6 +180,10 @@ public:
     void eachForTable(const std::function<void(const Proposal&)>& visit,
                       Qt::SortOrder order = Qt::AscendingOrder, int beyond = 0,
                       int limit = 0) const;
+    // Every proposal whole, by number, with the money received and its events (those of the
+    // office's waiting aside), each handed on as it is read: what an export writes. Four
+    // readings of the book in all, not four a proposal.
+    void eachWhole(const std::function<void(const ImportedProposal&)>& visit) const;
     // The proposals of these numbers, with their text, by number; those not in the book are
     // left out.
     void eachListedOf(const QList<int>& numbers,
@@ -198,8 +203,13 @@ public:
     [[nodiscard]] BookChange recordEvent(int number, const ProposalEvent& event);
     QList<ProposalEvent> events(int number) const;
 
-    // Money received against a payment of the proposal's plan, oldest first.
+    // Money received against a payment of the proposal's plan, oldest first. A receipt the
+    // book's rules refuse (ProposalRules::problemWithReceipt, on today's date) is thrown
+    // with the reason, and nothing is kept.
     [[nodiscard]] BookChange recordReceipt(int number, const Receipt& receipt);
+    // Takes back the `index`-th money received (oldest first), recorded by mistake; the
+    // proposal's history keeps what was taken back ("receipt removed").
+    [[nodiscard]] BookChange removeReceipt(int number, int index);
     QList<Receipt> receipts(int number) const;
     // Every payment of an accepted proposal not yet received in full, by due date.
     QList<DuePayment> paymentsDue() const;
@@ -250,6 +260,8 @@ private:
     void upgradeOldBook(bool keepOldFile);
     void readPrivateCopy();
     void raiseNextNumber(int highestSeen);
+    // The highest number this computer's book has given.
+    qint64 lastGiven() const;
     int highestNumberSeen() const;
     void followCopy();
     void addLaterIndexes();

@@ -47,6 +47,31 @@ int Revision() {
     return 0;
 }
 
+bool IsDataFolderFile(const QString& path) {
+    const QFileInfo file(QFileInfo(path).absoluteFilePath());
+    const QString data = QFileInfo(AppFolder()).canonicalFilePath();
+    if (data.isEmpty())
+        return false;
+    const QString backup = QDir(data).filePath(QStringLiteral("Backup"));
+    // The folder as it really is, and where a link at the name leads.
+    QStringList places{QFileInfo(file.absolutePath()).canonicalFilePath() + u'/' +
+                       file.fileName()};
+    if (!file.canonicalFilePath().isEmpty())
+        places << file.canonicalFilePath();
+    for (const QString& place : places) {
+        const QFileInfo target(place);
+        if (target.absolutePath() != data && target.absolutePath() != backup)
+            continue;
+        if (target.exists() || target.isSymLink())
+            return true;
+        for (const char* own : {"Proposals.db", ".Proposals.db", "BusinessInfo", "ProposalOptions",
+                                "ProposalTemp", "Larkspan.ini", ".larkspan", "larkspan"})
+            if (target.fileName().startsWith(QLatin1String(own), Qt::CaseInsensitive))
+                return true;
+    }
+    return false;
+}
+
 QString AppFolder() {
     if (folderSetting().isEmpty())
         folderSetting() = QCoreApplication::applicationDirPath();

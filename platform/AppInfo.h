@@ -18,6 +18,11 @@ void setAppFolder(const QString& folder);
 // A data file named the program's way, "\Backup\BusinessInfo.txt", as a path under AppFolder.
 QString AppPath(const QString& name);
 
+// True when `path` names a file of the data folder or of its Backup folder (links and ".."
+// resolved) that is there already, or that is named like one of the program's own files
+// ("Proposals.db-journal"): an export or a PDF file written there could replace the book.
+bool IsDataFolderFile(const QString& path);
+
 // True when another copy of the program runs on the same data folder. The first call
 // takes the lock that later copies see; a crashed copy's lock is recognised as stale.
 bool PrevInstance();

@@ -261,7 +261,11 @@ std::optional<Currency> Currency::fromPlainText(const QString& text) {
         return std::nullopt;
     const qint64 whole = match.captured(2).toLongLong();
     const qint64 fraction = match.captured(3).leftJustified(2, u'0').toLongLong();
+    // At most 15 digits: no overflow here. Past what the money type holds in whole cents
+    // is no amount it can stand for.
     const qint64 cents = whole * 100 + fraction;
+    if (cents > (std::numeric_limits<int64_t>::max() - 50) / 100)
+        return std::nullopt;
     return fromCents(match.captured(1).isEmpty() ? cents : -cents);
 }
 

@@ -91,6 +91,14 @@ bool SaveProposalAsPdf(const Proposal& proposal, const std::optional<QString>& c
                       SaveTitle))
             return false;
     }
+    if (App::IsDataFolderFile(path)) {
+        MsgBox(QStringLiteral("The PDF file was not saved: %1 is a file of Larkspan's data folder, "
+                              "and could replace the program's own files.\n\nChoose another "
+                              "folder.")
+                   .arg(QDir::toNativeSeparators(path)),
+               SaveTitle);
+        return false;
+    }
     try {
         WriteProposalPdf(proposal, path, copyLabel);
     } catch (const RuntimeError& failure) {

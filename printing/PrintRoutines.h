@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Proposal.h"
+#include "ProposalRules.h"
 
 #include <QString>
 #include <QStringList>
@@ -83,6 +84,9 @@ BodyOverrun MeasureBodyOverrun(const Proposal& proposal);
 // Why the proposal's page cannot be made, in the user's words; empty when it can. A body that
 // runs past the printer's reach is the one such cause.
 QString PageCannotBeMade(const Proposal& proposal);
+// The body measured for the book's rules: why its page cannot be made, or why its last lines
+// print over what follows (the proposal form's two questions); both empty when it fits.
+ProposalRules::PageFit MeasurePageFit(const Proposal& proposal);
 // Tells the user why the page cannot be made and what to do about it, where it cannot; false
 // when it can.
 bool PageCannotBeMadeIsTold(const Proposal& proposal);

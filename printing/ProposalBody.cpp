@@ -198,3 +198,24 @@ QString PageCannotBeMade(const Proposal& proposal) {
     return QStringLiteral("The proposal text is %1 lines too long for the page.")
         .arg(overrun.lines);
 }
+
+ProposalRules::PageFit MeasurePageFit(const Proposal& proposal) {
+    const BodyOverrun overrun = MeasureBodyOverrun(proposal);
+    ProposalRules::PageFit fit;
+    const QString lines = overrun.lines == 1 ? QStringLiteral("1 line")
+                                             : QStringLiteral("%1 lines").arg(overrun.lines);
+    if (overrun.beyondReach)
+        fit.cannotPrint =
+            QStringLiteral("the proposal text is %1 too long for the page, which cannot be made")
+                .arg(lines);
+    else if (overrun.lines > 0)
+        fit.overrun = QStringLiteral("the proposal text is %1 too long for the page: its last "
+                                     "lines %2")
+                          .arg(lines,
+                               overrun.into == BodyOverrun::Into::OffTheSheet
+                                   ? QStringLiteral("run off the sheet")
+                               : overrun.into == BodyOverrun::Into::AcceptanceBlock
+                                   ? QStringLiteral("print over the acceptance block")
+                                   : QStringLiteral("print over the price and the terms"));
+    return fit;
+}

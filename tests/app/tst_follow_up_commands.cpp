@@ -57,6 +57,9 @@ private slots:
     void markWaitsForTheProgramToEnd();
     void dueListsWhatIsLeftToReceive();
     void exportAndImportRoundTrip();
+    void nothingIsWrittenOverTheDataFolder_data();
+    void nothingIsWrittenOverTheDataFolder();
+    void importFromASpreadsheet();
     void importIsAllOrNothing_data();
     void importIsAllOrNothing();
 
@@ -144,6 +147,7 @@ void FollowUpCommandsTest::markWaitsForTheProgramToEnd() {
 }
 
 void FollowUpCommandsTest::dueListsWhatIsLeftToReceive() {
+    fixture->desktop.todayDate = today; // the book here takes money received by today
     {
         ProposalBook book(bookPath(), backupPath());
         Proposal old = datedFrom(today, 10), recent = datedFrom(today, 0),
@@ -172,18 +176,20 @@ void FollowUpCommandsTest::dueListsWhatIsLeftToReceive() {
 // non-Latin letters included; the saved texts go beside it and come back too, a name the
 // other book has already keeping its own text.
 void FollowUpCommandsTest::exportAndImportRoundTrip() {
-    QList<Proposal> kept{downAndFinal(), nonLatin(), eightPayments(), emptySlot()};
+    QList<Proposal> kept{downAndFinal(), nonLatin(), eightPayments(), inFull()};
     kept[0].body = "Quotes \"here\", commas, and\r\nline breaks;\r\n\r\nrésumé — 屋根";
     kept[0].customer.name = "O'Brien, \"Pat\"";
     kept[2].status = ProposalStatus::Accepted;
     kept[2].statusDate = QDate(2026, 12, 18);
     kept[3].status = ProposalStatus::Declined;
+    kept[3].customer.name = "Sam Roe";
+    fixture->desktop.todayDate = QDate(2026, 12, 16); // the day the money below came in
     {
         ProposalBook book(bookPath(), backupPath());
         for (Proposal& proposal : kept)
             QVERIFY(book.save(proposal).copyFollowed());
         QVERIFY(book.remove(1).copyFollowed()); // numbers 2 to 4 stay as they are
-        QVERIFY(book.recordReceipt(3, {1, QDate(2026, 12, 20), Currency::fromCents(18750)})
+        QVERIFY(book.recordReceipt(3, {1, QDate(2026, 12, 16), Currency::fromCents(18750)})
                     .copyFollowed());
         QVERIFY(
             book.saveText({"Roof", "Tear-off, \"all\" of it;\r\nNew shingles."}).copyFollowed());
@@ -194,11 +200,11 @@ void FollowUpCommandsTest::exportAndImportRoundTrip() {
     const Run exported = run(program, {"--export", csv});
     QCOMPARE(exported.err, QString());
     QCOMPARE(exported.exitCode, 0);
-    QVERIFY(readTestFile(csv).startsWith("number,date,status,status date,customer name,"));
+    QVERIFY(readTestFile(csv).startsWith("\xEF\xBB\xBFnumber,date,status,status date,"));
     const QString textsCsv = folder->filePath("book - saved texts.csv");
     QCOMPARE(exported.out, "saved texts exported to " + textsCsv + "\n");
     QCOMPARE(readTestFile(textsCsv),
-             QByteArray("name,text\r\nFence,Cedar\r\n"
+             QByteArray("\xEF\xBB\xBFname,text\r\nFence,Cedar\r\n"
                         "Roof,\"Tear-off, \"\"all\"\" of it;\r\nNew shingles.\"\r\n"));
 
     // Into an empty book beside another copy of the program.
@@ -221,7 +227,7 @@ void FollowUpCommandsTest::exportAndImportRoundTrip() {
     ProposalBook otherBook(other.filePath("Proposals.db"), other.filePath("Backup/Proposals.db"),
                            ProposalBook::Access::ReadOnly);
     QCOMPARE(otherBook.receipts(3),
-             (QList<Receipt>{{1, QDate(2026, 12, 20), Currency::fromCents(18750)}}));
+             (QList<Receipt>{{1, QDate(2026, 12, 16), Currency::fromCents(18750)}}));
     QCOMPARE(otherBook.savedTexts(),
              (QList<ProposalBook::SavedText>{
                  {"Fence", "Vinyl"}, {"Roof", "Tear-off, \"all\" of it;\r\nNew shingles."}}));
@@ -231,26 +237,88 @@ void FollowUpCommandsTest::exportAndImportRoundTrip() {
     QCOMPARE(readTestFile(again), readTestFile(csv));
 }
 
+void FollowUpCommandsTest::nothingIsWrittenOverTheDataFolder_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("refused"); // the file named in the message
+    QTest::newRow("an export over the book") << QStringList{"--export", "Proposals.db"}
+                                             << "Proposals.db";
+    QTest::newRow("an export as the book's journal")
+        << QStringList{"--export", "Backup/Proposals.db-journal"} << "Proposals.db-journal";
+    QTest::newRow("a PDF over the profile")
+        << QStringList{"--pdf", "BusinessInfo.txt", "--proposal", "1"} << "BusinessInfo.txt";
+    QTest::newRow("an export through a link to the book")
+        << QStringList{"--export", "elsewhere/book.csv"} << "book.csv";
+}
+
+// An export or a PDF file named after the program's own files, or over one of them, is
+// refused, run from the data folder or through a link into it; the book stays whole.
+void FollowUpCommandsTest::nothingIsWrittenOverTheDataFolder() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, refused);
+    {
+        ProposalBook book(bookPath(), backupPath());
+        Proposal proposal = downAndFinal();
+        QVERIFY(book.save(proposal).copyFollowed());
+    }
+    writeTestFile(folder->filePath("BusinessInfo.txt"), "profile");
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile::link(bookPath(), elsewhere.filePath("book.csv")));
+    arguments.replaceInStrings("elsewhere", elsewhere.path());
+    const QByteArray book = readTestFile(bookPath());
+    QProcess process;
+    process.setWorkingDirectory(folder->path());
+    process.start(program, arguments);
+    QVERIFY(process.waitForFinished(120000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(err.contains(refused + " is a file of the data folder"), qPrintable(err));
+    QCOMPARE(readTestFile(bookPath()), book);
+    QCOMPARE(readTestFile(folder->filePath("BusinessInfo.txt")), QByteArray("profile"));
+}
+
+// A file saved by a spreadsheet in Europe: semicolons, Windows-1252, amounts with a decimal
+// comma, a formula neutralised.
+void FollowUpCommandsTest::importFromASpreadsheet() {
+    const QByteArray file = BookCsv::header().join(u';').toUtf8() +
+                            "\r\n1;2026-12-15;open;;M\xfcller;'=1+2;;;;;1500,00;;in full;"
+                            "2027-01-15 1500,00;Roof;30;;en_US;;;;;;;;;\r\n";
+    const QString csv = folder->filePath("spreadsheet.csv");
+    writeTestFile(csv, file);
+    const Run result = run(program, {"--import", csv});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    const QList<Proposal> kept = everyProposal(bookPath());
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept[0].customer.name, "Müller");
+    QCOMPARE(kept[0].customer.street, "=1+2");
+    QCOMPARE(kept[0].price, Currency::fromCents(150000));
+}
+
 void FollowUpCommandsTest::importIsAllOrNothing_data() {
     QTest::addColumn<QByteArray>("rows"); // after the header
     QTest::addColumn<QString>("refusal");
     const QByteArray good = "1,2026-12-15,open,,Pat Doe,,,,,,1500.00,,in full,2027-01-15 "
                             "1500.00,Roof,30,,en_US,,,,,,,,\r\n";
     QTest::newRow("a number twice")
-        << good + "1,2026-12-16,open,,Sam Roe,,,,,,900.00,,in full,,Fence,30,,en_US,,,,,,,,\r\n"
-        << "line 3: proposal 1 is in the file twice (line 2 has it too)";
-    QTest::newRow("the same proposal twice") << good + QByteArray(good).replace("1,2026", "2,2026")
-                                             << "line 3: the same proposal as on line 2";
-    QTest::newRow("a bad amount on the last line")
+        << good + "1,2026-12-16,open,,Sam Roe,,,,,,900.00,,in full,2027-01-15 900.00,Fence,30,,"
+                  "en_US,,,,,,,,\r\n"
+        << "row 3: proposal 1 is in the file twice (row 2 has it too)";
+    QTest::newRow("a bad amount on the last row")
         << good + "2,2026-12-16,open,,Sam Roe,,,,,,nine hundred,,in full,,Fence,30,,en_US,,,,,,,,"
                   "\r\n"
-        << "line 3: the price \"nine hundred\" is not an amount";
+        << "row 3: the price \"nine hundred\" is not an amount";
     QTest::newRow("a quote never closed")
         << good + "2,2026-12-16,open,,\"Sam Roe,,,,,,900.00,,in full,,Fence,30,,en_US,,,,,,,,\r\n"
-        << "line 3: a quoted field is never closed";
-    QTest::newRow("a field short")
+        << "row 3 (line 3 of the file): a quoted field is never closed";
+    QTest::newRow("a plan without its payment")
         << good + "2,2026-12-16,open,,Sam Roe,,,,,,900.00,,in full,,Fence\r\n"
-        << "line 3: 15 fields where the header has 26";
+        << "row 3 (proposal 2): a plan in full has one payment, not 0";
+    // A text that no page can hold is refused as the proposal form refuses it, measured on
+    // the page itself.
+    QTest::newRow("a text no page can hold")
+        << good + "2,2026-12-16,open,,Sam Roe,,,,,,900.00,,in full,2027-01-15 900.00,\"" +
+               QByteArray("Line\r\n").repeated(400) + "\",30,,en_US,,,,,,,,\r\n"
+        << "row 3 (proposal 2): the proposal text is";
 }
 
 void FollowUpCommandsTest::importIsAllOrNothing() {

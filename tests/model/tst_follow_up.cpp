@@ -139,6 +139,7 @@ void FollowUpTest::paymentsDueLeaveOutWhatWasReceived_data() {
 void FollowUpTest::paymentsDueLeaveOutWhatWasReceived() {
     QFETCH(QList<Receipt>, received);
     QFETCH(QList<qint64>, leftCents);
+    fixture->desktop.todayDate = QDate(2027, 2, 1); // every receipt made by then
     auto book = openBook();
     Proposal accepted = downAndFinal(), open = downAndFinal();
     accepted.customer.name = "Pat\r\nDoe";
@@ -223,6 +224,7 @@ void FollowUpTest::savedTextsRoundTripThroughTheCopy() {
 }
 
 void FollowUpTest::deletingAProposalTakesItsRecordsAlong() {
+    fixture->desktop.todayDate = QDate(2026, 12, 20);
     auto book = openBook();
     Proposal proposal = downAndFinal();
     QVERIFY(book->save(proposal).copyFollowed());

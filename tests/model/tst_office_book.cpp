@@ -102,6 +102,7 @@ void OfficeBookTest::aBookOfANewerLarkspanIsRefused() {
 
 // What the book keeps on this computer it keeps on the server alike.
 void OfficeBookTest::everyRecordRoundTrips() {
+    fixture->desktop.todayDate = QDate(2026, 12, 22); // the money below came in by then
     ProposalBook book(server->newDatabase());
     QList<Proposal> kept;
     for (Proposal proposal : {downAndFinal(), inFull(), eightPayments(), nonLatin(), emptySlot()}) {
