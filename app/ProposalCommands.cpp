@@ -258,8 +258,14 @@ int importBook(const QString& path) {
             std::printf("the saved text \"%s\" is already in the book with another text; the "
                         "book's is kept\n",
                         qPrintable(name));
-        for (const QString& warning : result.warnings)
+        // A few named; a book of thousands may hold many.
+        constexpr int Named = 10;
+        for (const QString& warning : result.warnings.mid(0, Named))
             sayError(warning + QStringLiteral(". Open it to shorten it."));
+        if (result.warnings.size() > Named)
+            sayError(QStringLiteral("and %1 more proposals whose text runs past its room on the "
+                                    "page.")
+                         .arg(result.warnings.size() - Named));
         tellCopyFailure(result.change,
                         QStringLiteral("%1 proposals have been imported").arg(result.imported));
         return 0;

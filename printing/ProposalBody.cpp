@@ -4,6 +4,7 @@
 #include "PrinterDevice.h"
 #include "RuntimeError.h"
 
+#include <QCoreApplication>
 #include <QPrinter>
 #include <cmath>
 
@@ -137,13 +138,31 @@ QStringList BodyParagraphs(const QString& body) {
     return paragraphs;
 }
 
+namespace {
+
+// The sheet the body is measured on: one for the run, made at the first measure. Making a
+// printer asks the print system for its printers each time, which an import of thousands of
+// proposals would pay for each.
+QPrinter& measuringSheet() {
+    static QPrinter* sheet = nullptr;
+    if (!sheet) {
+        sheet = new QPrinter(QPrinter::HighResolution);
+        sheet->setOutputFormat(QPrinter::PdfFormat);
+        qAddPostRoutine([] {
+            delete sheet;
+            sheet = nullptr;
+        });
+    }
+    return *sheet;
+}
+
+} // namespace
+
 BodyOverrun MeasureBodyOverrun(const Proposal& proposal) {
     // The page is laid out as far as the body on a sheet of its own, as a PDF file has it,
     // and dropped: the dialog's printer keeps its choices.
-    QPrinter sheet(QPrinter::HighResolution);
-    sheet.setOutputFormat(QPrinter::PdfFormat);
     PrinterDevice& printer = Printer();
-    printer.BeginDoc(sheet);
+    printer.BeginDoc(measuringSheet());
     BodyOverrun overrun;
     try {
         SetupPrinterPage();
