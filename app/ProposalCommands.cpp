@@ -201,7 +201,8 @@ int listPaymentsDue() {
             const QStringList fields{payment.due.toString(Qt::ISODate),
                                      QString::number(payment.number), field(payment.customer),
                                      payment.left().plainText(),
-                                     QString::number(payment.daysOverdue(today))};
+                                     QString::number(payment.daysOverdue(today)),
+                                     currencyOf(payment.locale)};
             std::printf("%s\n", fields.join(u'\t').toUtf8().constData());
         }
         return 0;

@@ -1,5 +1,6 @@
 #include "PaymentsDueDialog.h"
 
+#include "DateText.h"
 #include "Desktop.h"
 #include "Dispatch.h"
 #include "FollowUpColours.h"
@@ -86,7 +87,9 @@ void PaymentsDueDialog::reload() {
         Proposal page;
         page.locale = payment.locale;
         const int late = payment.daysOverdue(today);
-        const QStringList texts{page.dateText(payment.due), QString::number(payment.number),
+        // Dates in this computer's own format, whatever the page's: one order of day and
+        // month down the column.
+        const QStringList texts{shortDateText(payment.due), QString::number(payment.number),
                                 payment.customer, page.moneyText(payment.left()),
                                 late == 0   ? QString()
                                 : late == 1 ? QStringLiteral("1 day")
@@ -102,10 +105,15 @@ void PaymentsDueDialog::reload() {
     }
     if (!m_due.isEmpty() && tblDue->currentRow() < 0)
         tblDue->selectRow(0);
-    const DueTotals totals = dueTotals(m_due, today);
-    lblTotals->setText(
-        m_due.isEmpty() ? QStringLiteral("No payments are due on accepted proposals.")
-                        : QStringLiteral("Overdue: %1    Due this week: %2    Due this month: %3")
-                              .arg(totals.overdue.format(), totals.thisWeek.format(),
-                                   totals.thisMonth.format()));
+    // One line of totals for each currency: amounts in two currencies never add up.
+    QStringList lines;
+    for (const DueTotals& totals : dueTotals(m_due, today)) {
+        Proposal page;
+        page.locale = totals.locale;
+        lines << QStringLiteral("Overdue: %1    Due this week: %2    Due this month: %3")
+                     .arg(page.moneyText(totals.overdue), page.moneyText(totals.thisWeek),
+                          page.moneyText(totals.thisMonth));
+    }
+    lblTotals->setText(m_due.isEmpty() ? QStringLiteral("No payments are due on accepted proposals.")
+                                       : lines.join(u'\n'));
 }

@@ -3,6 +3,8 @@
 #include "Currency.h"
 #include "DateText.h"
 
+#include <algorithm>
+
 const QString& InitialBodyText() {
     static const QString opening =
         QStringLiteral("We hereby propose to furnish the materials and \r\n"
@@ -178,20 +180,39 @@ int DuePayment::daysOverdue(const QDate& today) const {
     return due.isValid() && due < today ? int(due.daysTo(today)) : 0;
 }
 
-DueTotals dueTotals(const QList<DuePayment>& payments, const QDate& today) {
+QString currencyOf(const QString& pageLocale) {
+    Proposal page;
+    page.locale = pageLocale;
+    return page.pageLocale().currencySymbol(QLocale::CurrencyIsoCode);
+}
+
+QList<DueTotals> dueTotals(const QList<DuePayment>& payments, const QDate& today) {
     // The calendar week runs Monday to Sunday, the month to its last day.
     const QDate weekEnd = today.addDays(7 - today.dayOfWeek());
     const QDate monthEnd = QDate(today.year(), today.month(), today.daysInMonth());
-    DueTotals totals;
+    const QString own = moneyLocale().currencySymbol(QLocale::CurrencyIsoCode);
+    QList<DueTotals> all;
     for (const DuePayment& payment : payments) {
+        const QString currency = currencyOf(payment.locale);
+        auto totals = std::find_if(all.begin(), all.end(), [&](const DueTotals& each) {
+            return each.currency == currency;
+        });
+        if (totals == all.end()) {
+            all.append({currency, payment.locale, {}, {}, {}});
+            totals = all.end() - 1;
+        }
         if (payment.due < today)
-            totals.overdue += payment.left();
+            totals->overdue += payment.left();
         else {
             if (payment.due <= weekEnd)
-                totals.thisWeek += payment.left();
+                totals->thisWeek += payment.left();
             if (payment.due <= monthEnd)
-                totals.thisMonth += payment.left();
+                totals->thisMonth += payment.left();
         }
     }
-    return totals;
+    std::sort(all.begin(), all.end(), [&](const DueTotals& a, const DueTotals& b) {
+        return std::make_pair(a.currency != own, a.currency) <
+               std::make_pair(b.currency != own, b.currency);
+    });
+    return all;
 }

@@ -134,11 +134,17 @@ struct DuePayment {
     int daysOverdue(const QDate& today) const;
 };
 
-// What the payments due add up to on `today`: overdue, due later this calendar week, and
-// due later this calendar month (each left to receive).
+// What the payments due in one currency add up to on `today`: overdue, due later this
+// calendar week, and due later this calendar month (each left to receive).
 struct DueTotals {
+    QString currency; // its ISO code, "USD"
+    QString locale;   // a page locale of that currency, in which the totals are written
     Currency overdue;
     Currency thisWeek;
     Currency thisMonth;
 };
-DueTotals dueTotals(const QList<DuePayment>& payments, const QDate& today);
+// The totals of each currency the payments are in (amounts in dollars and in euros are
+// never added together): this computer's currency first, then by code.
+QList<DueTotals> dueTotals(const QList<DuePayment>& payments, const QDate& today);
+// The ISO code of the currency a page's locale writes its amounts in ("USD").
+QString currencyOf(const QString& pageLocale);

@@ -93,7 +93,7 @@ int main(int argc, char* argv[]) {
         QElapsedTimer timer;
         timer.start();
         const QList<DuePayment> payments = TheBook().paymentsDue();
-        const DueTotals totals = dueTotals(payments, desktop.todayDate);
+        const QList<DueTotals> totals = dueTotals(payments, desktop.todayDate);
         Q_UNUSED(totals);
         reading.push_back(elapsedMs(timer));
     }

@@ -165,10 +165,10 @@ void FollowUpCommandsTest::dueListsWhatIsLeftToReceive() {
     QCOMPARE(result.exitCode, 0);
     const QString iso = "yyyy-MM-dd";
     QCOMPARE(result.out.split(u'\n', Qt::SkipEmptyParts),
-             (QStringList{today.addDays(-5).toString(iso) + "\t1\tJane Customer\t376.55\t5",
-                          today.addDays(5).toString(iso) + "\t2\tPat Doe\t500.00\t0",
-                          today.addDays(30).toString(iso) + "\t1\tJane Customer\t1000.00\t0",
-                          today.addDays(40).toString(iso) + "\t2\tPat Doe\t1000.00\t0"}));
+             (QStringList{today.addDays(-5).toString(iso) + "\t1\tJane Customer\t376.55\t5\tUSD",
+                          today.addDays(5).toString(iso) + "\t2\tPat Doe\t500.00\t0\tUSD",
+                          today.addDays(30).toString(iso) + "\t1\tJane Customer\t1000.00\t0\tUSD",
+                          today.addDays(40).toString(iso) + "\t2\tPat Doe\t1000.00\t0\tUSD"}));
 }
 
 // A book written out and read into an empty one comes back whole: every proposal with its

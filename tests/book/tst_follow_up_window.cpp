@@ -65,6 +65,8 @@ private slots:
     void theContextMenuMarksToo();
     void paymentsOpenOnTheAcceptedProposal();
     void moneyReceivedIsKeptAndShown();
+    void moneyReceivedStaysWithinTheRules();
+    void moneyReceivedByMistakeIsTakenBack();
     void paymentsDueShowWhatIsLeft();
     void exportWritesTheBook();
     void statusColoursKeepTheirContrast_data();
@@ -227,6 +229,71 @@ void FollowUpWindowTest::moneyReceivedIsKeptAndShown() {
              qPrintable(fixture->desktop.questions[0].text));
     QCOMPARE(TheBook().receipts(4),
              (QList<Receipt>{{0, fixture->desktop.todayDate, Currency::fromCents(20000)}}));
+}
+
+// The day typed in the date box stays between the proposal's date and today (a year typed
+// on does not run into 8202), and more than the price in all is refused with the reason.
+void FollowUpWindowTest::moneyReceivedStaysWithinTheRules() {
+    const Proposal proposal = *TheBook().load(4); // of 12/5/2026, $1,500.00 in all
+    QList<Currency> left;
+    for (const Payment& payment : proposal.payments)
+        left << *payment.amount;
+    ReceiptDialog receipt(proposal, left, {}, fixture->desktop.todayDate, nullptr);
+    activate(&receipt);
+    QTest::keyClick(&receipt, Qt::Key_R, Qt::AltModifier);
+    QVERIFY(receipt.dtpReceived->hasFocus());
+    QTest::keyClick(receipt.dtpReceived, Qt::Key_Home);
+    QTest::keyClicks(receipt.dtpReceived, "12/8/2026");
+    QTest::keyClick(&receipt, Qt::Key_A, Qt::AltModifier);
+    QVERIFY(receipt.txtAmount->hasFocus());
+    QTest::keyClicks(receipt.txtAmount, "1500.01");
+    QTest::keyClick(receipt.txtAmount, Qt::Key_Return);
+    QVERIFY(receipt.dtpReceived->date() >= proposal.date);
+    QVERIFY(receipt.dtpReceived->date() <= fixture->desktop.todayDate);
+    QVERIFY(!receipt.receipt());
+    QCOMPARE(fixture->desktop.messages.size(), 1);
+    QVERIFY2(fixture->desktop.messages[0].text.contains(
+                 "1500.01 received would make more than the price of 1500.00"),
+             qPrintable(fixture->desktop.messages[0].text));
+    // Within the price, more than the payment is asked about, and Yes records it.
+    fixture->desktop.answerYes = true;
+    receipt.txtAmount->selectAll();
+    QTest::keyClicks(receipt.txtAmount, "1500");
+    QTest::keyClick(receipt.txtAmount, Qt::Key_Return);
+    QVERIFY(receipt.receipt());
+    QCOMPARE(receipt.receipt()->amount, Currency::fromCents(150000));
+}
+
+// A receipt recorded by mistake is chosen in the list and taken back; the proposal's
+// history keeps that it was.
+void FollowUpWindowTest::moneyReceivedByMistakeIsTakenBack() {
+    const QDate today = fixture->desktop.todayDate;
+    for (qint64 cents : {20000, 5000})
+        QVERIFY(TheBook().recordReceipt(4, {0, today, Currency::fromCents(cents)}).copyFollowed());
+    PaymentsDialog payments(*TheBook().load(4), nullptr);
+    activate(&payments);
+    QVERIFY(!payments.cmdRemove->isEnabled()); // nothing chosen yet
+    QTest::keyClick(&payments, Qt::Key_V, Qt::AltModifier); // to the list of money received
+    QVERIFY(payments.tblReceived->hasFocus());
+    QTest::keyClick(payments.tblReceived, Qt::Key_Down);
+    QTest::keyClick(payments.tblReceived, Qt::Key_Space);
+    QTRY_VERIFY(payments.cmdRemove->isEnabled());
+    const int chosen = payments.tblReceived->currentRow();
+    fixture->desktop.answerYes = true;
+    QTest::keyClick(&payments, Qt::Key_T, Qt::AltModifier);
+    QTRY_COMPARE(fixture->desktop.questions.size(), 1);
+    QVERIFY2(fixture->desktop.questions[0].text.startsWith("Take back the"),
+             qPrintable(fixture->desktop.questions[0].text));
+    const QList<Receipt> kept = TheBook().receipts(4);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept[0].amount, Currency::fromCents(chosen == 0 ? 5000 : 20000));
+    QCOMPARE(tableTexts(payments.tblReceived, 2).size(), 1);
+    const QList<ProposalEvent> events = TheBook().events(4);
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events[0].kind, ProposalEvent::Kind::ReceiptRemoved);
+    QCOMPARE(events[0].detail, QStringLiteral("%1 received on %2 for payment 1")
+                                   .arg(chosen == 0 ? "200.00" : "50.00",
+                                        today.toString(Qt::ISODate)));
 }
 
 // File / Payments Due: what is left of the accepted proposal's payments, overdue marked,

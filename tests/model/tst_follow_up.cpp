@@ -32,6 +32,7 @@ private slots:
     void paymentsDueLeaveOutWhatWasReceived();
     void dueTotalsByWeekAndMonth_data();
     void dueTotalsByWeekAndMonth();
+    void dueTotalsNeverAddTwoCurrencies();
     void savedTextsRoundTripThroughTheCopy();
     void deletingAProposalTakesItsRecordsAlong();
 
@@ -194,7 +195,10 @@ void FollowUpTest::dueTotalsByWeekAndMonth() {
         payment.amount = cents(amount);
         payments << payment;
     }
-    const DueTotals totals = dueTotals(payments, today);
+    const QList<DueTotals> all = dueTotals(payments, today);
+    QCOMPARE(all.size(), 1);
+    const DueTotals& totals = all.first();
+    QCOMPARE(totals.currency, "USD");
     QCOMPARE(totals.overdue.cents(), overdue);
     QCOMPARE(totals.thisWeek.cents(), thisWeek);
     QCOMPARE(totals.thisMonth.cents(), thisMonth);
@@ -236,6 +240,27 @@ void FollowUpTest::deletingAProposalTakesItsRecordsAlong() {
     QCOMPARE(book->events(1), QList<ProposalEvent>());
     QCOMPARE(book->receipts(1), QList<Receipt>());
     QVERIFY(book->paymentsDue().isEmpty());
+}
+
+// "500,00 €" made under a German locale and "£1,234.50" under a British one are told in
+// their own currencies beside the dollars of this computer, never added to them.
+void FollowUpTest::dueTotalsNeverAddTwoCurrencies() {
+    const QDate today(2026, 12, 15);
+    QList<DuePayment> payments;
+    const QList<std::pair<QString, qint64>> pages{
+        {"de_DE", 50000}, {"en_GB", 123450}, {"", 10000}, {"en_US", 20000}, {"fr_FR", 700}};
+    for (const auto& [locale, amount] : pages) {
+        DuePayment payment;
+        payment.locale = locale;
+        payment.due = today.addDays(2);
+        payment.amount = cents(amount);
+        payments << payment;
+    }
+    QList<std::pair<QString, qint64>> week;
+    for (const DueTotals& totals : dueTotals(payments, today))
+        week.append({totals.currency, totals.thisWeek.cents()});
+    QCOMPARE(week, (QList<std::pair<QString, qint64>>{
+                       {"USD", 30000}, {"EUR", 50700}, {"GBP", 123450}}));
 }
 
 LARKSPAN_TEST_MAIN(FollowUpTest)
