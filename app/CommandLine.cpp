@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -227,6 +228,20 @@ int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]) {
                            : "larkspan: no folder can hold the data.\n",
                        stderr);
             return 1;
+        }
+        // A folder still to be made at the first start must be one that can be made.
+        if (!QFileInfo(choice.folder).isDir()) {
+            QString existing = QFileInfo(choice.folder).absolutePath();
+            while (!QFileInfo(existing).isDir() && existing != QDir::rootPath())
+                existing = QFileInfo(existing).absolutePath();
+            if (!folderCanBeWritten(existing)) {
+                std::fprintf(stderr,
+                             "larkspan: the data folder %s cannot be made: %s cannot be written. "
+                             "Make sure that you can write to it, then start Larkspan again.\n",
+                             qPrintable(QDir::toNativeSeparators(choice.folder)),
+                             qPrintable(QDir::toNativeSeparators(existing)));
+                return 1;
+            }
         }
         std::printf("%s\n", qPrintable(QDir::toNativeSeparators(choice.folder)));
         App::setAppFolder(choice.folder);

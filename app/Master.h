@@ -9,6 +9,10 @@
 // other forms are loaded when they are first shown or used. Returns false when the program
 // is to end at once.
 bool Main();
+// True when Main returned false because the program could not start safely (the lock file's
+// name taken by a link or a folder): the program then ends with a failure status. Another
+// copy running is no failure.
+bool StartWasRefused();
 // Gives every window the program's icon once the first window (the splash, or a message
 // shown before it) has been painted: handing every size of the icon to the window system
 // is not on the way to the first window. Called once, before Main.

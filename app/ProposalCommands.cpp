@@ -55,10 +55,39 @@ std::unique_ptr<ProposalBook> openOfficeBook() {
     return book;
 }
 
+// The data folder the windows use, for a command. One that must be mended first, or that
+// cannot be had, is thrown with the reason. Before the first start has made it: for a
+// change, it is made as that start makes it (with the data files it starts with); for a
+// reading, nothing is made, and the files that the start will copy in are read where they
+// are.
+void useCommandDataFolder(bool forChange) {
+    const DataFolderPlaces places = dataFolderPlaces();
+    const DataFolderChoice choice = decideDataFolder(places);
+    if (choice.mendFirst)
+        throw RuntimeError(RuntimeError::PermissionDenied, choice.notice, {});
+    if (choice.folder.isEmpty())
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           choice.notice.isEmpty()
+                               ? QStringLiteral("no folder for the data: the home folder is not set")
+                               : choice.notice + QStringLiteral("\nNo folder can hold the data."),
+                           {});
+    if (!QFileInfo(choice.folder).isDir()) {
+        if (forChange) {
+            const QString failure = prepareDataFolder(choice.folder, places, choice.copyFrom);
+            if (!failure.isEmpty())
+                throw RuntimeError(RuntimeError::PathFileAccessError, failure, choice.folder);
+        } else if (!choice.copyFrom.isEmpty()) {
+            App::setAppFolder(choice.copyFrom);
+            return;
+        }
+    }
+    App::setAppFolder(choice.folder);
+}
+
 // The book of the data folder that the windows use, opened for reading only: nothing in
 // the data folder is made, moved or written, also while the program has the book open.
 std::unique_ptr<ProposalBook> openExistingBook() {
-    App::setAppFolder(chooseDataFolder(dataFolderPlaces()));
+    useCommandDataFolder(false);
     if (std::unique_ptr<ProposalBook> office = openOfficeBook())
         return office;
     return std::make_unique<ProposalBook>(ProposalBook::defaultPath(),
@@ -69,7 +98,7 @@ std::unique_ptr<ProposalBook> openExistingBook() {
 // The book of the data folder for a change. The program keeps the book open while it runs,
 // so a change from the command line waits until it has ended; the single-copy check says.
 std::unique_ptr<ProposalBook> openBookToChange() {
-    App::setAppFolder(chooseDataFolder(dataFolderPlaces()));
+    useCommandDataFolder(true);
     // The office server takes changes from every estimator at once.
     if (std::unique_ptr<ProposalBook> office = openOfficeBook())
         return office;

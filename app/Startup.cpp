@@ -4,6 +4,7 @@
 #include "BusinessProfile.h"
 #include "Desktop.h"
 #include "Dispatch.h"
+#include "FileReplacement.h"
 #include "FirstPaintWatch.h"
 #include "Form.h"
 #include "Label.h"
@@ -44,6 +45,14 @@ void tellLockBlocked() {
 
 } // namespace
 
+namespace {
+bool refused = false;
+} // namespace
+
+bool StartWasRefused() {
+    return refused;
+}
+
 bool Main() {
     InstallProgramNavigation();
     const QString runningCopy = RunningCopy::socketPath(App::instanceLockPath());
@@ -55,8 +64,14 @@ bool Main() {
     }
     if (App::InstanceLockBlocked()) {
         tellLockBlocked();
+        refused = true;
         return false;
     }
+    // Only this copy writes here now: what a replacement killed in its middle left goes.
+    const QStringList ownFiles{QStringLiteral("Proposals.db"), QStringLiteral("BusinessInfo.txt"),
+                               QStringLiteral("ProposalTemp.txt"), QStringLiteral("Larkspan.ini")};
+    RemoveLeftoverReplacements(App::AppFolder(), ownFiles);
+    RemoveLeftoverReplacements(App::AppPath(QStringLiteral("\\Backup")), ownFiles);
     RunningCopy::listen(runningCopy);
     frmSplash.Show();
     // A profile that cannot be read is reported; the splash still gets its captions.

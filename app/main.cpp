@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
     if (commandLine.checkStart)
         watchForFirstWindow();
     if (!Main())
-        return commandLine.checkStart ? 1 : 0;
+        return commandLine.checkStart || StartWasRefused() ? 1 : 0;
     if (commandLine.checkStart)
         quitOnceStarted();
     return QApplication::exec();

@@ -453,6 +453,18 @@ void ProposalBook::connect(const QString& path) {
 
 void ProposalBook::openReadWrite() {
     const QString book = fileName(m_path);
+    // SQLite writes its journal beside the file through whatever is at its name: a link
+    // there is named, not left to SQLite's "unable to open database file".
+    for (const QString& file : {m_path, m_backupPath}) {
+        for (const QString& suffix : SqliteBook::companionSuffixes()) {
+            if (QFileInfo(file + suffix).isSymLink())
+                fail(QStringLiteral("The proposal book cannot be opened"),
+                     QStringLiteral("%1 is a link to another place, and Larkspan does not write "
+                                    "through links. Remove the link, then start Larkspan again")
+                         .arg(file + suffix),
+                     RuntimeError::PathFileAccessError);
+        }
+    }
     // A file of no bytes holds nothing: a full disk left it at the first use. It goes
     // quietly, and the book starts again from its copy, if there is one, or anew.
     if (isEmptyFile(m_path)) {

@@ -2,6 +2,7 @@
 
 #include "RuntimeError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -181,4 +182,20 @@ void SyncFolderOf(const QString& path) {
         return;
     ::fsync(handle);
     ::close(handle);
+}
+
+void RemoveLeftoverReplacements(const QString& folder, const QStringList& names) {
+    const QDir dir(folder);
+    for (const QString& name : names) {
+        // What mkstemp makes of ".<name>.XXXXXX".
+        const QStringList leftovers =
+            dir.entryList({u'.' + name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+        for (const QString& leftover : leftovers) {
+            const QByteArray path = QFile::encodeName(dir.filePath(leftover));
+            struct stat info {};
+            if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+                info.st_uid == ::geteuid())
+                ::unlink(path.constData());
+        }
+    }
 }

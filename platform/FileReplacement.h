@@ -69,3 +69,9 @@ bool IsSymbolicLink(const QString& path);
 // Writes every byte to `device` and makes sure it got there: a short write, a device error
 // or, for a file, a failed flush is thrown as a RuntimeError naming `path`.
 void writeChecked(QIODevice& device, const QByteArray& bytes, const QString& path);
+
+// Removes what replacements of the program's files left in `folder` when the program was
+// killed in the middle of one (".Proposals.db.a1B2c3", the size of the book): files of this
+// user named after one of `names`, never links. Called at the start, once no other copy can
+// be writing there.
+void RemoveLeftoverReplacements(const QString& folder, const QStringList& names);

@@ -147,10 +147,22 @@ QString refusal(const PassedFolder& passed, const DataFolderPlaces& places) {
                                "and writable by you alone, for example with\n  %1\nthen start "
                                "Larkspan again.")
                     .arg(command);
+    } else if (passed.state.yours) {
+        text += QStringLiteral("\nIf that is your folder, close it to others with\n  chmod 700 "
+                               "\"%1\"\nthen start Larkspan again.")
+                    .arg(folder);
     } else {
         text += QStringLiteral(" Look at what it holds before you use any of it.");
     }
     return text;
+}
+
+// A folder of the user's own that others may change and that holds the user's data: its
+// book is not replaced by an empty one elsewhere. The program stops until it is mended.
+bool stopsAt(const QString& folder, const FolderState& state) {
+    // The user's own, not root's: the user can mend it.
+    return state.exists && state.yours && state.openToOthers &&
+           QFileInfo(folder).ownerId() == ::geteuid() && holdsUserData(folder);
 }
 
 // Said once: when the folder that takes over is made.
@@ -260,6 +272,14 @@ DataFolderChoice decideDataFolder(const DataFolderPlaces& places,
             return choice;
         }
         passed.append({folder, state});
+        if (stopsAt(folder, state)) {
+            choice.notice = refusal(passed.last(), places) +
+                            QStringLiteral("\n\nLarkspan has not started, so that your business "
+                                           "profile and proposal book are not replaced by empty "
+                                           "ones in another folder.");
+            choice.mendFirst = true;
+            return choice;
+        }
         // A safe folder that cannot be written hands its data files on.
         if (safe(state))
             copyFrom = folder;
@@ -304,6 +324,11 @@ QString prepareDataFolder(const QString& folder, const DataFolderPlaces& places,
 bool useDataFolder(const DataFolderPlaces& places) {
     const DataFolderChoice choice = decideDataFolder(places);
     QString failure;
+    if (choice.mendFirst) {
+        std::fprintf(stderr, "%s\n", qPrintable(choice.notice));
+        MsgBox(choice.notice);
+        return false;
+    }
     if (choice.folder.isEmpty() && !places.userFolder.isEmpty())
         failure = QStringLiteral("Larkspan found no folder that it can use for your data, so it "
                                  "cannot start. Make one of the folders above yours, closed to "

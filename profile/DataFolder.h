@@ -50,6 +50,10 @@ struct DataFolderChoice {
     QString copyFrom; // for a folder still to be made: whose data files it starts with
                       // (empty: none)
     QString notice;   // why folders were passed over, for the user; empty when all is well
+    // A folder of the user's own with the user's data is open to others: no folder is
+    // chosen until it is mended as the notice says, so that its book is never replaced by
+    // an empty one.
+    bool mendFirst = false;
 };
 
 // The data folder for these places. Folders are looked at through `examine`; choosing only

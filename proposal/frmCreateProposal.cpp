@@ -492,7 +492,9 @@ void FrmCreateProposal::continueFromTerms() {
         txtBody->setText(txtBody->Text() + QStringLiteral("\r\n\r\n") + StandardClause);
     if (!BodyFitsOrUserGoesOn())
         return;
-    SaveProposalText();
+    // The working file keeps a record of the text; the page is printed from what is typed.
+    // A disk that cannot take it is told, and the proposal goes on all the same.
+    Dispatch::runShowingFailure([this] { SaveProposalText(); });
     fraStart->hide();
     fraPayments->show();
     // The stage always opens on the down-payment plan's fresh state, also when that

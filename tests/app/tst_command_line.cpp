@@ -63,6 +63,8 @@ private slots:
     void dataFolderIsAnsweredWhileAnotherCopyRuns();
     void checkStartGoesOnThroughContinueWhenAsked();
     void firstStartOfAnInstalledCopyMakesTheDataFolderAndShowsTheSplash();
+    void bookCommandsBeforeTheFirstStart();
+    void dataFolderThatCannotBeMadeIsTold();
 };
 
 void CommandLineTest::parsing_data() {
@@ -238,6 +240,57 @@ void CommandLineTest::dataFolderIsAnsweredWhileAnotherCopyRuns() {
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, programFolder + u'\n');
     QVERIFY(running.isLocked());
+}
+
+// An installed copy whose user has never started it: a change makes the data folder as the
+// first start would and goes on; a reading makes nothing and reads what there is.
+void CommandLineTest::bookCommandsBeforeTheFirstStart() {
+    QTemporaryDir root;
+    const QString program = copyProgram(root.filePath(QStringLiteral("usr/bin")));
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("usr/share/larkspan"))));
+    const QString dataHome = root.filePath(QStringLiteral("home/.local/share"));
+    const QString dataFolder = dataHome + QStringLiteral("/Larkspan");
+
+    Run result = run(program, {QStringLiteral("--list")}, dataHome);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QString());
+    QVERIFY(!QFileInfo::exists(dataHome));
+
+    result = run(program, {QStringLiteral("--mark"), QStringLiteral("1"), QStringLiteral("accepted")},
+                 dataHome);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(QStringLiteral("there is no proposal 1 in the proposal book")),
+             qPrintable(result.err));
+
+    const QString csv = root.filePath(QStringLiteral("book.csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("number,date,status,status date,customer name,customer street,customer city,"
+               "customer state,customer zip,customer telephone,price,valid through,plan,payments,"
+               "body\r\n7,2026-12-15,open,,Pat Doe,,,,,,1500.00,,in full,2027-01-15 1500.00,"
+               "Roof\r\n");
+    file.close();
+    result = run(program, {QStringLiteral("--import"), csv}, dataHome);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QStringLiteral("1 proposal imported\n"));
+    QVERIFY(QFileInfo(dataFolder + QStringLiteral("/Proposals.db")).isFile());
+    result = run(program, {QStringLiteral("--list")}, dataHome);
+    QCOMPARE(result.out.section(u'\t', 0, 0), QStringLiteral("7"));
+}
+
+// A data folder that cannot be made (the home folder cannot be written) is told, with a
+// failure status, not named as if it could be used.
+void CommandLineTest::dataFolderThatCannotBeMadeIsTold() {
+    QTemporaryDir root;
+    const QString program = copyProgram(root.filePath(QStringLiteral("usr/bin")));
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("usr/share/larkspan"))));
+    // Not even root can make a folder under /proc.
+    const Run result = run(program, {QStringLiteral("--data-folder")},
+                           QStringLiteral("/proc/larkspan-nowhere/share"));
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(QStringLiteral("cannot be made: /proc cannot be written")),
+             qPrintable(result.err));
 }
 
 void CommandLineTest::firstStartOfAnInstalledCopyMakesTheDataFolderAndShowsTheSplash() {

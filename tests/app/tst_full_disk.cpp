@@ -97,11 +97,11 @@ void FullDiskTest::everyFileStaysWhole() {
         disk.fill(pagesFree * SmallDisk::PageSize);
         QVERIFY(click(frmCreateProposal.cmdContinue));
         failedName = WorkingFile;
-        // Still in the terms stage, with the body as typed: nothing is printed from a
-        // working file that was not written.
-        QVERIFY(frmCreateProposal.fraStart->isVisible());
-        QVERIFY(!frmCreateProposal.fraPayments->isVisible());
-        QVERIFY(frmCreateProposal.txtBody->Text().startsWith(newText));
+        // Told, and on to the payment stage with the body as typed: the page is printed
+        // from the proposal, not from the working file.
+        QVERIFY(!frmCreateProposal.fraStart->isVisible());
+        QVERIFY(frmCreateProposal.fraPayments->isVisible());
+        QVERIFY(frmCreateProposal.BuildProposal().body.startsWith(newText));
     } else {
         QVERIFY(startProgram());
         QTest::mouseClick(frmSplash.cmdContinue, Qt::LeftButton);
@@ -135,9 +135,10 @@ void FullDiskTest::everyFileStaysWhole() {
     // With room again, the same action goes through.
     disk.empty();
     if (Target(target) == Target::WorkingFile) {
-        QVERIFY(click(frmCreateProposal.cmdContinue));
-        QVERIFY(frmCreateProposal.fraPayments->isVisible());
-        QCOMPARE(fx.readFile(WorkingFile), frmCreateProposal.txtBody->Text().toUtf8() + "\r\n");
+        // The proposal prints all the same: the page from what was typed.
+        const Proposal printed = frmCreateProposal.BuildProposal();
+        QVERIFY(printed.body.startsWith(newText));
+        QCOMPARE(printed.price, Currency::fromCents(10000));
     } else {
         QTest::mouseClick(frmSetup.Image1, Qt::LeftButton);
         QCOMPARE(fx.readFile(Profile), record(newText));

@@ -130,6 +130,7 @@ private slots:
     void lockFileThatIsNotAFileKeepsTheProgramFromStarting_data();
     void lockFileThatIsNotAFileKeepsTheProgramFromStarting();
     void ordinaryUserPrintsFromAPortableCopyOfRoots();
+    void leftoversOfAKilledReplacementAreRemovedAtTheStart();
 
 private:
     QTemporaryDir m_lockFolder;
@@ -657,6 +658,7 @@ void StartupTest::lockFileThatIsNotAFileKeepsTheProgramFromStarting() {
     App::setInstanceLockPath(m_lockFolder.filePath(QStringLiteral("own.lock")));
 
     QVERIFY(!started);
+    QVERIFY(StartWasRefused()); // the program ends with a failure status
     QCOMPARE(Forms::Count(), 0);
     QCOMPARE(fx.desktop.messages.size(), 1);
     const QString text = fx.desktop.messages[0].text;
@@ -737,6 +739,32 @@ void StartupTest::ordinaryUserPrintsFromAPortableCopyOfRoots() {
     for (const char* name : {"BusinessInfo.txt", "ProposalTemp.txt", "Proposals.db"})
         QVERIFY2(QFileInfo::exists(places.userFolder + u'/' + QLatin1String(name)), name);
     QCOMPARE(folderListing(places.programFolder), programListing);
+}
+
+// A replacement killed in its middle leaves its temporary file, as large as the book: the next
+// start removes those of the program's own files, and nothing else (a link named so, another
+// file of the user's).
+void StartupTest::leftoversOfAKilledReplacementAreRemovedAtTheStart() {
+    ProgramFixture fx;
+    fx.writeFile(Options, "");
+    fx.writeFile(Profile, AceCo);
+    for (const char* name : {"\\.Proposals.db.a1B2c3", "\\Backup\\.Proposals.db.Zz9Yy8",
+                             "\\.BusinessInfo.txt.q7W8e9", "\\.Proposals.db.notes",
+                             "\\Proposals.db.x1y2z3"})
+        fx.writeFile(QString::fromLatin1(name), "left over");
+    QTemporaryDir outside;
+    const QString precious = outside.filePath(QStringLiteral("precious.txt"));
+    writeTestFile(precious, "keep me");
+    QVERIFY(QFile::link(precious, fx.path(QStringLiteral("\\.Larkspan.ini.L1n2k3"))));
+
+    QVERIFY(Main());
+    QVERIFY(!fx.exists(QStringLiteral("\\.Proposals.db.a1B2c3")));
+    QVERIFY(!fx.exists(QStringLiteral("\\Backup\\.Proposals.db.Zz9Yy8")));
+    QVERIFY(!fx.exists(QStringLiteral("\\.BusinessInfo.txt.q7W8e9")));
+    QVERIFY(fx.exists(QStringLiteral("\\.Proposals.db.notes")));
+    QVERIFY(fx.exists(QStringLiteral("\\Proposals.db.x1y2z3")));
+    QVERIFY(QFileInfo(fx.path(QStringLiteral("\\.Larkspan.ini.L1n2k3"))).isSymLink());
+    QCOMPARE(readTestFile(precious), QByteArray("keep me"));
 }
 
 LARKSPAN_TEST_MAIN(StartupTest)

@@ -29,6 +29,7 @@ private slots:
     void aTransactionLeftInTheCopyIsRolledBackNeverEmptied_data();
     void aTransactionLeftInTheCopyIsRolledBackNeverEmptied();
     void aBookThatMayNotBeReadIsAnErrorNotDamage();
+    void aLinkAtTheJournalIsNamed();
 
 private:
     QString folder() const { return fixture->appFolder() + "/data"; }
@@ -160,6 +161,29 @@ void BookFaultsTest::aBookThatMayNotBeReadIsAnErrorNotDamage() {
     const ToolRun after = runBookTool({"save", folder(), "1"}, 0, asNobody);
     QVERIFY2(after.exitCode == 0, qPrintable(after.errors));
     QCOMPARE(highestKept(after.output), 4);
+}
+
+// A link planted where SQLite writes the book's journal: the opening names it, and nothing is
+// written where it leads.
+void BookFaultsTest::aLinkAtTheJournalIsNamed() {
+    const QString book = fixture->path("\\Proposals.db");
+    const QString copy = fixture->path("\\Backup\\Proposals.db");
+    {
+        ProposalBook kept(book, copy);
+        Proposal proposal = BookSamples::downAndFinal();
+        QVERIFY(kept.save(proposal).copyFollowed());
+    }
+    QTemporaryDir outside;
+    const QString target = outside.filePath("elsewhere");
+    QVERIFY(QFile::link(target, book + "-journal"));
+    try {
+        ProposalBook opened(book, copy);
+        QFAIL("the book was opened through a link at its journal");
+    } catch (const RuntimeError& failure) {
+        QVERIFY2(failure.description().contains(book + "-journal is a link to another place"),
+                 qPrintable(failure.description()));
+    }
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 LARKSPAN_TEST_MAIN(BookFaultsTest)

@@ -98,6 +98,8 @@ private slots:
     void examiningSeesOwnersAndPermissions();
     void ordinaryUserAlwaysGetsAFolderToWrite_data();
     void ordinaryUserAlwaysGetsAFolderToWrite();
+    void ownFolderOpenToAllIsMendedNotReplaced_data();
+    void ownFolderOpenToAllIsMendedNotReplaced();
     void writableFolderIsFoundByARealWrite_data();
     void writableFolderIsFoundByARealWrite();
     void newUserFolderGetsTheDataFilesOnce();
@@ -199,21 +201,23 @@ void DataFolderTest::unfitFolderIsPassedOver_data() {
          "(business profile, proposal book) found in {program}."});
     row("the same once the user folder is made: nothing more is said", L::ReadOnly, false,
         L::Usable, L::Missing, "user", "", {});
-    row("portable, open to others: a new user folder, afresh", L::OpenToOthers, false, L::Missing,
-        L::Missing, "user", "",
+    // A folder of the user's own, open to others, with the user's data: nothing starts afresh
+    // elsewhere (a new book would give its numbers again), the command that mends it is told.
+    row("portable, open to others, with the data: not started, mended by chmod", L::OpenToOthers,
+        false, L::Missing, L::Missing, "", "",
         {"Larkspan did not use the folder {program} for your data: other users can change what it "
          "holds",
          "Larkspan has neither read nor changed anything in it.", "chmod go-w \"{program}\"",
-         "Larkspan keeps your data in the new folder {user} instead."});
+         "Larkspan has not started, so that your business profile and proposal book are not "
+         "replaced by empty ones in another folder."});
     row("portable, someone else's: refused at every start", L::SomeoneElses, false, L::Usable,
         L::Missing, "user", "",
         {"Larkspan did not use the folder {program} for your data: it belongs to ", ", not to you",
          "sudo chown ", "Larkspan keeps your data in {user} instead."});
-    row("installed, user folder open to others: the own folder, afresh", L::Usable, true,
-        L::OpenToOthers, L::Missing, "own", "program",
+    row("installed, user folder open to others with the data: not started, mended by chmod",
+        L::Usable, true, L::OpenToOthers, L::Missing, "", "",
         {"Larkspan did not use the folder {user} for your data: other users can change",
-         "Look at what it holds before you use any of it.",
-         "Larkspan keeps your data in the new folder {own} instead."});
+         "chmod 700 \"{user}\"", "Larkspan has not started"});
     row("installed, user folder read-only: the own folder with its data", L::Usable, true,
         L::ReadOnly, L::Missing, "own", "user",
         {"Larkspan cannot write to the folder {user}",
@@ -226,8 +230,8 @@ void DataFolderTest::unfitFolderIsPassedOver_data() {
          "found in {program}."});
     row("the own folder, once made, stays the data folder", L::Usable, true, L::Usable, L::Usable,
         "own", "", {});
-    row("no folder can serve", L::Usable, true, L::OpenToOthers, L::ReadOnly, "", "",
-        {"Larkspan did not use the folder {user}", "Larkspan cannot write to the folder {own}"});
+    row("no folder can serve", L::Usable, true, L::ReadOnly, L::SomeoneElses, "", "",
+        {"Larkspan cannot write to the folder {user}", "Larkspan did not use the folder {own}"});
 }
 
 void DataFolderTest::unfitFolderIsPassedOver() {
@@ -335,7 +339,6 @@ enum class Start {
     UserFolderMadeReadOnly,         // an installed copy; the user's data folder is read-only
     UserFolderOfRootsOpenWithALink, // an installed copy; the data folder root made for all,
                                     // with a link planted at the working file
-    PortableFolderOpenToAll,        // a portable copy in a folder all may write
     PortableFolderOfSomeoneElse,    // a portable copy in another user's folder
 };
 
@@ -390,13 +393,6 @@ void DataFolderTest::ordinaryUserAlwaysGetsAFolderToWrite_data() {
                        "change what it holds (its permissions are rwxrwxrwx)",
                        "Larkspan keeps your data in the new folder {own} instead."}
         << false;
-    QTest::newRow("portable folder open to all")
-        << int(Start::PortableFolderOpenToAll) << "user" << QStringList()
-        << QStringList{"Larkspan did not use the folder {program} for your data: other users can "
-                       "change what it holds",
-                       "chmod go-w \"{program}\"",
-                       "Larkspan keeps your data in the new folder {user} instead."}
-        << true;
     QTest::newRow("portable folder of someone else's")
         << int(Start::PortableFolderOfSomeoneElse) << "user" << QStringList()
         << QStringList{"Larkspan did not use the folder {program} for your data: it belongs to "
@@ -442,11 +438,6 @@ void DataFolderTest::ordinaryUserAlwaysGetsAFolderToWrite() {
         putFile(fx.inUserFolder(QStringLiteral("BusinessInfo.txt")), "\"Planted Co\"\r\n");
         QVERIFY(QFile::link(precious, fx.inUserFolder(QStringLiteral("ProposalTemp.txt"))));
         QVERIFY(setMode(fx.places.userFolder, 0777));
-        break;
-    case Start::PortableFolderOpenToAll:
-        putData(program);
-        QVERIFY(giveToOrdinaryUser(program));
-        QVERIFY(setMode(program, 0777));
         break;
     case Start::PortableFolderOfSomeoneElse:
         if (!root)
@@ -510,6 +501,53 @@ void DataFolderTest::ordinaryUserAlwaysGetsAFolderToWrite() {
     for (const QString& folder : passedOver)
         QCOMPARE(folderListing(folder), before.value(folder));
     QCOMPARE(readTestFile(precious), QByteArray("keep me"));
+}
+
+void DataFolderTest::ownFolderOpenToAllIsMendedNotReplaced_data() {
+    QTest::addColumn<bool>("portable");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("portable copy's folder") << true << "chmod go-w \"{program}\"";
+    QTest::newRow("installed copy's data folder") << false << "chmod 700 \"{user}\"";
+}
+
+// A folder of the user's own with the user's book, opened to all by mistake: the program does
+// not start afresh elsewhere (a new book would give its numbers again) but says the command
+// that mends it, and once it is mended, starts on that folder again.
+void DataFolderTest::ownFolderOpenToAllIsMendedNotReplaced() {
+    QFETCH(bool, portable);
+    QFETCH(QString, command);
+    Places fx;
+    QVERIFY(setMode(fx.root.path(), 0755));
+    const QString home = fx.root.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/.local/share")));
+    QVERIFY(giveToOrdinaryUser(home));
+    const QString folder = portable ? fx.places.programFolder : fx.places.userFolder;
+    if (!portable)
+        putFile(fx.places.installedShare + QStringLiteral("/ProposalOptions.txt"), "installed");
+    putData(folder);
+    QVERIFY(giveToOrdinaryUser(folder));
+    QVERIFY(setMode(folder, 0777));
+    const QStringList before = folderListing(fx.root.path());
+
+    resetProgram();
+    RecordingDesktop desktop;
+    {
+        OrdinaryUser ordinary;
+        if (!ordinary.active())
+            QSKIP(qPrintable(ordinary.reason()));
+        QVERIFY(!useDataFolder(fx.places));
+        QCOMPARE(folderListing(fx.root.path()), before); // no folder made, nothing moved
+        QCOMPARE(desktop.messages.size(), 1);
+        const QString notice = desktop.messages[0].text;
+        const QStringList told{fx.filled(command), "Larkspan has not started"};
+        QVERIFY2(missingPhrases(notice, told).isEmpty(), qPrintable(notice));
+        // Mended as told.
+        QVERIFY(setMode(folder, 0755));
+        QVERIFY(useDataFolder(fx.places));
+        QCOMPARE(App::AppFolder(), folder);
+    }
+    resetProgram();
+    App::setAppFolder(QString());
 }
 
 void DataFolderTest::writableFolderIsFoundByARealWrite_data() {
