@@ -454,11 +454,16 @@ void ProposalsWindow::cmdEmail_Click() {
         return;
     const QString done =
         QStringLiteral("Proposal %1 is recorded as sent by e-mail").arg(proposal->number);
+    // Recorded in the book the proposal came from: another one (the office book reached or
+    // lost meanwhile) may hold another proposal under its number.
+    ProposalBook* book = listedBook();
+    if (!book)
+        return;
     BookChange recorded =
-        TheBook().recordEvent(proposal->number, {ProposalEvent::Kind::Email, Today(), QString()});
+        book->recordEvent(proposal->number, {ProposalEvent::Kind::Email, Today(), QString()});
     if (proposal->status == ProposalStatus::NotPrinted ||
         proposal->status == ProposalStatus::PrintFailed) {
-        const BookChange opened = TheBook().setStatus(proposal->number, ProposalStatus::Printed);
+        const BookChange opened = book->setStatus(proposal->number, ProposalStatus::Printed);
         if (!opened.copyFollowed())
             recorded = opened;
         const int row = m_model->rowOfNumber(proposal->number);
@@ -775,12 +780,16 @@ void ProposalsWindow::cmdReprint_Click() {
     const PrintOutcome outcome = PrintProposal(*proposal, Navigate().dialog(), choice.copyLabel());
     if (outcome != PrintOutcome::Printed)
         return;
+    // Recorded in the book the proposal came from, as it still is after the dialogs.
+    ProposalBook* book = listedBook();
+    if (!book)
+        return;
     // A proposal that never reached paper has now.
     QString done;
     QString copyFailure;
     if (proposal->status == ProposalStatus::NotPrinted ||
         proposal->status == ProposalStatus::PrintFailed) {
-        const BookChange written = TheBook().setStatus(proposal->number, ProposalStatus::Printed);
+        const BookChange written = book->setStatus(proposal->number, ProposalStatus::Printed);
         const int row = m_model->rowOfNumber(proposal->number);
         if (row >= 0)
             m_model->setStatusAt(row, ProposalStatus::Printed);
@@ -789,7 +798,7 @@ void ProposalsWindow::cmdReprint_Click() {
         copyFailure = written.copyFailure;
     }
     // The book keeps every reprint, with its label and its day.
-    const BookChange recorded = TheBook().recordEvent(
+    const BookChange recorded = book->recordEvent(
         proposal->number, {ProposalEvent::Kind::Reprint, Today(), choice.copyLabel()});
     showHistory();
     if (done.isEmpty())

@@ -110,6 +110,7 @@ private slots:
     void reprintCarriesTheChosenLabelAndDate_data();
     void reprintCarriesTheChosenLabelAndDate();
     void reprintCancelledPrintsNothing();
+    void reprintIsRecordedOnlyInTheBookItWasListedFrom();
     void deleteAsksWithNumberAndCustomer_data();
     void deleteAsksWithNumberAndCustomer();
     void aChangeWhoseCopyFailsIsMadeAndSaidSo_data();
@@ -893,6 +894,25 @@ void ProposalsWindowTest::reprintCancelledPrintsNothing() {
     QCOMPARE(TheBook().load(1)->status, ProposalStatus::NotPrinted);
     QVERIFY(TheBook().events(1).isEmpty());
     QCOMPARE(window->lblHistory->text(), QStringLiteral("Not reprinted."));
+}
+
+// The book is opened anew while the reprint dialog is up (as when the office book is
+// reached again): the reprint is not written into a book the list was not read from, whose
+// proposal under that number may be another's; the list is read again and the user told.
+void ProposalsWindowTest::reprintIsRecordedOnlyInTheBookItWasListedFrom() {
+    keep({proposal("Pat Doe", "$1,500.00", QDate(2026, 12, 1), "45")});
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    whenDialogOpens([](QDialog* dialog) {
+        closeTheBook();
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    QVERIFY(click(window->cmdReprint));
+    QTRY_COMPARE(fixture->desktop.messages.size(), 1);
+    QVERIFY2(fixture->desktop.messages[0].text.startsWith("The proposal book in use is now"),
+             qPrintable(fixture->desktop.messages[0].text));
+    QVERIFY(TheBook().events(1).isEmpty());
+    QCOMPARE(TheBook().load(1)->status, ProposalStatus::NotPrinted);
 }
 
 void ProposalsWindowTest::deleteAsksWithNumberAndCustomer_data() {
