@@ -548,7 +548,7 @@ NumberSet ProposalFilter::findByText(const ProposalSearch& search, const Proposa
     // had to.
     if (search.narrows(earlier) && searchState() != SearchState::Stopped && !checksLeft())
         found.intersect(m_foundByText);
-    NumberSet holding;
+    NumberSet holding = m_index.emptySet();
     ProposalBook* book = m_source->book();
     if (!book)
         return holding;

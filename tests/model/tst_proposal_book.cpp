@@ -94,6 +94,7 @@ private slots:
     void listGivesTheWindowItsColumnsAndFilters();
     void theWordIndexFindsWhatTheSearchRuleFinds_data();
     void theWordIndexFindsWhatTheSearchRuleFinds();
+    void searchIndexOfNumbersFarApart();
     void damagedOrMissingFile_data();
     void damagedOrMissingFile();
     void aJournalLeftBesideADamagedFileGoesWithIt();
@@ -392,6 +393,26 @@ void ProposalBookTest::theWordIndexFindsWhatTheSearchRuleFinds() {
     QCOMPARE(all.size(), 4);
     QCOMPARE(all.constFirst().number, 5);
     check(index, all);
+}
+
+// Numbers far apart (1 and 999,999,999, as another program's numbering may bring) are found
+// like any others: the index's sets are over the proposals it holds, not over the numbers.
+void ProposalBookTest::searchIndexOfNumbersFarApart() {
+    ProposalTextIndex index;
+    const QList<int> numbers{999999999, 500000000, 2, 1};
+    for (int number : numbers)
+        index.add(number, {QStringLiteral("Pat Doe"), QStringLiteral("New roof %1").arg(number)});
+    index.finish();
+    QCOMPARE(index.find(QStringLiteral("roof")).numbers(), (QList<int>{1, 2, 500000000, 999999999}));
+    const NumberSet found = index.find(QStringLiteral("500000000"));
+    QCOMPARE(found.numbers(), QList<int>{500000000});
+    QVERIFY(found.contains(500000000));
+    QVERIFY(!found.contains(999999999));
+    QVERIFY(!found.contains(3)); // never added
+    NumberSet filled = index.emptySet();
+    filled.insert(999999999);
+    filled.insert(7); // not in the index: not held
+    QCOMPARE(filled.numbers(), QList<int>{999999999});
 }
 
 void ProposalBookTest::damagedOrMissingFile_data() {
