@@ -15,6 +15,9 @@ bool hasControlCharacters(const QString& text, bool lineBreaksAllowed) {
     for (const QChar c : text) {
         if (lineBreaksAllowed && (c == u'\r' || c == u'\n'))
             continue;
+        // A tab pasted into a box stays there, and prints as a space.
+        if (c == u'\t')
+            continue;
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
             c == QChar::ParagraphSeparator)
             return true;

@@ -60,8 +60,8 @@ QString problemIn(const Proposal& proposal, const PageMeasure& measure = {});
 QString problemWithReceipt(const Proposal& proposal, const QList<Receipt>& earlier,
                            const Receipt& receipt, const QDate& today);
 
-// True when the text holds a character no box takes: a control character, CR and LF aside
-// where line breaks are allowed.
+// True when the text holds a character no box takes: a control character (NUL, ESC ...),
+// a tab aside (pasted, a box keeps it), and CR and LF aside where line breaks are allowed.
 bool hasControlCharacters(const QString& text, bool lineBreaksAllowed);
 
 } // namespace ProposalRules

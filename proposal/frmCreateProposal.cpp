@@ -21,6 +21,7 @@
 #include "PrintRoutines.h"
 #include "ProposalBook.h"
 #include "ProposalMail.h"
+#include "ProposalRules.h"
 #include "RuntimeError.h"
 #include "SavedTextsDialog.h"
 #include "Shape.h"
@@ -564,6 +565,14 @@ bool FrmCreateProposal::paymentsAreComplete() {
 void FrmCreateProposal::continueFromPayments() {
     if (!paymentsAreComplete())
         return;
+    // The book's own rules, which every other way in keeps too: what the boxes above let
+    // through is checked once more before anything is kept or printed.
+    const QString problem = ProposalRules::problemIn(BuildProposal());
+    if (!problem.isEmpty()) {
+        MsgBox(QStringLiteral("This proposal cannot be printed: %1.").arg(problem),
+               QStringLiteral("Proposal Error"));
+        return;
+    }
     const int kept = PrintProposal();
     Unload();
     Navigate().showMainMenu(kept > 0 ? QStringLiteral("Kept as proposal %1").arg(kept)

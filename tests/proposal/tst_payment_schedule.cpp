@@ -1,10 +1,12 @@
 #include "Label.h"
 #include "MonthCalendar.h"
 #include "OptionButton.h"
+#include "ProposalBook.h"
 #include "ProposalSteps.h"
 #include "TestSupport.h"
 #include "TextBox.h"
 #include "app/frmStartup.h"
+#include "proposal/frmShell.h"
 #include "proposal/frmCreateProposal.h"
 
 #include <QAbstractItemView>
@@ -76,6 +78,7 @@ private slots:
     void boxLeftTwiceCountsOnce_data();
     void boxLeftTwiceCountsOnce();
     void inFullPlanPassesWithItsOwnBox();
+    void continueKeepsTheBooksRules();
     void paymentBoxesTakeOnlyAmountKeys_data();
     void paymentBoxesTakeOnlyAmountKeys();
     void amountLeftUnreadableKeepsItsBox();
@@ -482,6 +485,37 @@ void PaymentScheduleTest::inFullPlanPassesWithItsOwnBox() {
     QVERIFY(pressTab());
     QCOMPARE(fixture->desktop.messages.size(), 0);
     QVERIFY2(hasFocus(form.cmdContinue), qPrintable(focusName()));
+}
+
+// The boxes refuse control characters as they are typed or pasted, but a customer offered
+// from the book (kept by an older import) fills them as it was kept: the book's own rules
+// stop such a proposal before anything is kept or printed, and say why.
+void PaymentScheduleTest::continueKeepsTheBooksRules() {
+    Proposal earlier;
+    earlier.date = QDate(2026, 12, 1);
+    earlier.customer = {"Sam Roe", QStringLiteral("12 Elm\u001BStreet"), "Salem", "OR", "97301", ""};
+    earlier.price = Currency::fromCents(10000);
+    earlier.plan = PaymentPlan::InFull;
+    earlier.payments = {{QDate(2026, 12, 20), Currency::fromCents(10000)}};
+    QVERIFY(TheBook().save(earlier).copyFollowed());
+    QVERIFY(openCustomerEntry());
+    QVERIFY(typeKeys("Sam"));
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+    QTRY_COMPARE(frmShell.txtStreet->text(), earlier.customer.street);
+    QVERIFY(continueToProposal());
+    QVERIFY(enterAmount(QStringLiteral("100")));
+    QVERIFY(click(form.cmdContinue));
+    QVERIFY(click(form.optInFull));
+    QVERIFY(pickDates(1));
+    QVERIFY(click(form.cmdContinue));
+    QCOMPARE(fixture->desktop.printerDialogs, 0);
+    QCOMPARE(fixture->desktop.messages.size(), 1);
+    QVERIFY2(fixture->desktop.messages[0].text.startsWith(
+                 "This proposal cannot be printed: the customer's street holds a control "
+                 "character"),
+             qPrintable(fixture->desktop.messages[0].text));
+    QVERIFY(form.fraPayments->isVisible()); // the user goes on from here
 }
 
 void PaymentScheduleTest::paymentBoxesTakeOnlyAmountKeys_data() {
