@@ -69,8 +69,10 @@ QString planProblem(const Proposal& proposal) {
     const qsizetype count = proposal.payments.size();
     switch (proposal.plan) {
     case PaymentPlan::DownAndFinal:
-        if (count != 2)
-            return QStringLiteral("a down and final plan has two payments, not %1").arg(count);
+        // Its number of payments set to 1, the form makes it of the down payment alone.
+        if (count != 1 && count != 2)
+            return QStringLiteral("a down and final plan has one or two payments, not %1")
+                .arg(count);
         break;
     case PaymentPlan::InFull:
         if (count != 1)

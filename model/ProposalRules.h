@@ -47,7 +47,8 @@ using PageMeasure = std::function<PageFit(const Proposal&)>;
 // the price of $1,950.00"); empty when it may. Checks its number (0 for a new one, else 1
 // to HighestNumber), its date, the customer's and the business's fields (lengths, no
 // control characters but a line break in the name and the text), the price (present, not
-// negative, at most largestAmount()), the plan (its count of payments, each dated and with
+// negative, at most largestAmount()), the plan (its count of payments: one or two for down
+// and final, one in full, one to eight in a schedule; each dated and with
 // an amount that is not negative, in date order and none before the proposal, adding up
 // to the price to the cent), the status date (only for an accepted or declined proposal,
 // not before the proposal), and the text (with `measure`, that its page can be made).

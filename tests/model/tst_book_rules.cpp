@@ -113,7 +113,11 @@ void BookRulesTest::whatAProposalMustBe_data() {
     QTest::newRow("out of order") << p << "before the payment ahead of it";
     p = good;
     p.payments.removeLast();
-    QTest::newRow("down and final with one payment") << p << "has two payments, not 1";
+    p.payments[0].amount = p.price;
+    QTest::newRow("down and final of one payment, as the form makes it") << p << "";
+    p = eightPayments();
+    p.plan = PaymentPlan::DownAndFinal;
+    QTest::newRow("down and final with eight payments") << p << "one or two payments, not 8";
     p = eightPayments();
     p.payments.append(p.payments.last());
     QTest::newRow("nine payments") << p << "one to eight payments, not 9";
