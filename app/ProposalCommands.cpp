@@ -258,16 +258,26 @@ int exportBook(const QString& path) {
 }
 
 int importBook(const QString& path) {
-    BookCsv::ImportFiles files;
+    // Read a part at a time, never whole: a book of a hundred thousand proposals is some
+    // 200 MB of text.
+    QFile proposals(path);
+    if (!proposals.open(QIODevice::ReadOnly)) {
+        sayError(QStringLiteral("the file %1 cannot be read (%2).")
+                     .arg(QFileInfo(path).absoluteFilePath(), proposals.errorString()));
+        return 1;
+    }
+    std::optional<QByteArray> texts;
     try {
-        files = BookCsv::readImportFiles(path);
+        texts = BookCsv::readTextsBeside(path);
     } catch (const RuntimeError& failure) {
         sayError(failure.description());
         return 1;
     }
     try {
         const std::unique_ptr<ProposalBook> book = openBookToChange();
-        const BookCsv::ImportResult result = BookCsv::importInto(*book, files, MeasurePageFit);
+        const BookCsv::ImportResult result = BookCsv::importInto(
+            *book, proposals, texts,
+            QFileInfo(BookCsv::savedTextsPath(path)).absoluteFilePath(), MeasurePageFit);
         if (!result.refusal.isEmpty()) {
             sayError(QStringLiteral("nothing was imported from %1: %2.")
                          .arg(QFileInfo(path).absoluteFilePath(), result.refusal));

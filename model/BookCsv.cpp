@@ -5,10 +5,14 @@
 #include "RuntimeError.h"
 #include "TextDecoding.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <memory>
 
 namespace BookCsv {
 
@@ -393,105 +397,238 @@ QString decoded(const QByteArray& bytes) {
                                                           : bytes);
 }
 
-bool records(const QString& text, QList<Record>& result, QString& error, QChar separator) {
-    result.clear();
-    int line = 1;
-    int row = 0;
-    qsizetype at = 0;
-    const qsizetype size = text.size();
-    while (at < size) {
-        Record record{row + 1, line, {}};
-        QString value;
-        bool quoted = false;
-        bool recordEnded = false;
-        while (!recordEnded) {
-            if (quoted) {
-                if (at >= size) {
-                    error = QStringLiteral("row %1 (line %2 of the file): a quoted field is never "
-                                           "closed")
-                                .arg(record.row)
-                                .arg(record.line);
-                    return false;
-                }
-                const QChar c = text[at++];
-                if (c == u'"') {
-                    if (at < size && text[at] == u'"') {
-                        value += u'"';
-                        ++at;
-                    } else {
-                        quoted = false;
-                    }
-                } else {
-                    if (c == u'\n')
-                        ++line;
-                    value += c;
-                }
+RecordReader::RecordReader(More more, QChar separator)
+    : m_more(std::move(more)), m_separator(separator) {}
+
+bool RecordReader::next(Record& record, QString& error) {
+    for (;;) {
+        bool complete = false;
+        if (!readOne(record, complete, error))
+            return false;
+        if (complete) {
+            // A blank line between records is no record, and no row of a spreadsheet either.
+            if (record.fields.size() == 1 && record.fields.first().isEmpty())
                 continue;
-            }
+            record.row = ++m_row;
+            return true;
+        }
+        if (m_end) // nothing more to read, and no record begun
+            return false;
+        // The record runs past what was read: the text read is kept from its start on.
+        m_text.remove(0, m_at);
+        m_at = 0;
+        m_end = !m_more(m_text);
+    }
+}
+
+bool RecordReader::readOne(Record& record, bool& complete, QString& error) {
+    complete = false;
+    const qsizetype size = m_text.size();
+    qsizetype at = m_at;
+    int line = m_line;
+    if (at >= size)
+        return true; // more to read, or the end
+    record = Record{m_row + 1, line, {}};
+    QString value;
+    bool quoted = false;
+    for (;;) {
+        if (quoted) {
             if (at >= size) {
-                record.fields << valueOf(value);
-                recordEnded = true;
-                break;
+                if (!m_end)
+                    return true;
+                error = QStringLiteral("row %1 (line %2 of the file): a quoted field is never "
+                                       "closed")
+                            .arg(record.row)
+                            .arg(record.line);
+                return false;
             }
-            const QChar c = text[at++];
-            if (c == u'"' && value.isEmpty()) {
-                quoted = true;
-            } else if (c == separator) {
-                record.fields << valueOf(value);
-                value.clear();
-            } else if (c == u'\r' || c == u'\n') {
-                if (c == u'\r' && at < size && text[at] == u'\n')
+            const QChar c = m_text[at++];
+            if (c == u'"') {
+                if (at >= size && !m_end)
+                    return true; // a doubled quote may go on in the next part
+                if (at < size && m_text[at] == u'"') {
+                    value += u'"';
                     ++at;
-                ++line;
-                record.fields << valueOf(value);
-                recordEnded = true;
+                } else {
+                    quoted = false;
+                }
             } else {
+                if (c == u'\n')
+                    ++line;
                 value += c;
             }
+            continue;
         }
-        // A blank line between records is no record, and no row of a spreadsheet either.
-        if (!(record.fields.size() == 1 && record.fields.first().isEmpty())) {
-            result << record;
-            ++row;
+        if (at >= size) {
+            if (!m_end)
+                return true;
+            record.fields << valueOf(value);
+            break;
+        }
+        const QChar c = m_text[at++];
+        if (c == u'"' && value.isEmpty()) {
+            quoted = true;
+        } else if (c == m_separator) {
+            record.fields << valueOf(value);
+            value.clear();
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && at >= size && !m_end)
+                return true; // its LF may come in the next part
+            if (c == u'\r' && at < size && m_text[at] == u'\n')
+                ++at;
+            ++line;
+            record.fields << valueOf(value);
+            break;
+        } else {
+            value += c;
         }
     }
+    m_at = at;
+    m_line = line;
+    complete = true;
     return true;
 }
 
-Parsed parse(const QByteArray& csv) {
-    Parsed parsed;
-    const QString text = decoded(csv);
-    const std::optional<QChar> separator = separatorOf(text, header());
+bool records(const QString& text, QList<Record>& result, QString& error, QChar separator) {
+    result.clear();
+    bool given = false;
+    RecordReader reader(
+        [&](QString& more) {
+            if (given)
+                return false;
+            more += text;
+            given = true;
+            return true;
+        },
+        separator);
+    Record record;
+    while (reader.next(record, error))
+        result << record;
+    return error.isEmpty();
+}
+
+namespace {
+
+constexpr qint64 PartSize = 256 * 1024;
+
+// What a file holds as text, read a part at a time from its start: UTF-8 (its mark left
+// out) where every byte of it is, else Windows-1252. The file is read through once to
+// know, and left at its start. False for a file that cannot be read.
+struct FileText {
+    bool utf8 = true;
+    qint64 start = 0; // past the mark
+};
+bool lookAt(QIODevice& device, FileText& found) {
+    if (!device.seek(0))
+        return false;
+    found.start = device.peek(3) == ByteOrderMark ? 3 : 0;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    while (!device.atEnd()) {
+        const QByteArray part = device.read(PartSize);
+        if (part.isEmpty())
+            break;
+        // Decoded only when taken as text: the text itself is let go at once.
+        const QString decoded = utf8.decode(part);
+        if (utf8.hasError())
+            break;
+    }
+    found.utf8 = !utf8.hasError();
+    return device.seek(found.start);
+}
+
+RecordReader::More partsOf(QIODevice& device, const FileText& text) {
+    auto decoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
+    return [&device, decoder, utf8 = text.utf8](QString& more) {
+        const QByteArray part = device.read(PartSize);
+        if (part.isEmpty())
+            return false;
+        more += utf8 ? decoder->decode(part) : decodeWindows1252(part);
+        return true;
+    };
+}
+
+// The first line of the text, from its start, for its separator.
+QString firstLineOf(QIODevice& device, const FileText& text) {
+    const QByteArray start = device.peek(64 * 1024);
+    const QString decoded = text.utf8 ? QString::fromUtf8(start) : decodeWindows1252(start);
+    const qsizetype end = decoded.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return end < 0 ? decoded : decoded.left(end);
+}
+
+const QString NotAnExport =
+    QStringLiteral("row 1: the file does not begin with the header row of a Larkspan export "
+                   "(number, date, status, ...), its names separated by commas, semicolons or "
+                   "tabs");
+
+// The proposals of an export, one row at a time, from the start of the file each time it
+// is asked: read for the checks, then again for the book (twice where its copy is written
+// in the same change).
+class ProposalRows {
+public:
+    explicit ProposalRows(QIODevice& device) : m_device(device) {}
+    // Reads the header; false with `error` for a file that is not an export.
+    bool open(QString& error);
+    // Each proposal of the file in order, with its row, until `take` says no; false with
+    // `error` for a row that cannot be read (nothing after it is read).
+    bool each(const std::function<bool(ImportedProposal&, int row)>& take, QString& error);
+
+private:
+    QIODevice& m_device;
+    FileText m_text;
+    QChar m_separator = u',';
+    qsizetype m_columns = 0;
+};
+
+bool ProposalRows::open(QString& error) {
+    if (!lookAt(m_device, m_text)) {
+        error = QStringLiteral("the file cannot be read (%1)").arg(m_device.errorString());
+        return false;
+    }
+    const std::optional<QChar> separator = separatorOf(firstLineOf(m_device, m_text), header());
     if (!separator) {
-        parsed.error = QStringLiteral("row 1: the file does not begin with the header row of a "
-                                      "Larkspan export (number, date, status, ...), its names "
-                                      "separated by commas, semicolons or tabs");
-        return parsed;
+        error = NotAnExport;
+        return false;
     }
-    QList<Record> all;
-    if (!records(text, all, parsed.error, *separator))
-        return parsed;
-    const QStringList names = all.first().fields;
-    if (names != header().mid(0, names.size()) || names.size() < Body + 1) {
-        parsed.error = QStringLiteral("row 1: the header row does not name the columns of a "
-                                      "Larkspan export (number, date, status, ... body), "
-                                      "separated by %1")
-                           .arg(separatorName(*separator));
-        return parsed;
+    m_separator = *separator;
+    RecordReader reader(partsOf(m_device, m_text), m_separator);
+    Record names;
+    if (!reader.next(names, error)) {
+        if (error.isEmpty())
+            error = NotAnExport;
+        return false;
     }
-    const qsizetype columns = names.size();
+    if (names.fields != header().mid(0, names.fields.size()) || names.fields.size() < Body + 1) {
+        error = QStringLiteral("row 1: the header row does not name the columns of a Larkspan "
+                               "export (number, date, status, ... body), separated by %1")
+                    .arg(separatorName(m_separator));
+        return false;
+    }
+    m_columns = names.fields.size();
+    return true;
+}
+
+bool ProposalRows::each(const std::function<bool(ImportedProposal&, int row)>& take,
+                        QString& error) {
+    if (!m_device.seek(m_text.start)) {
+        error = QStringLiteral("the file cannot be read (%1)").arg(m_device.errorString());
+        return false;
+    }
+    RecordReader reader(partsOf(m_device, m_text), m_separator);
+    Record record;
+    if (!reader.next(record, error)) // the header, read before
+        return false;
     try {
-        for (qsizetype i = 1; i < all.size(); ++i) {
-            QStringList fields = all[i].fields;
-            const int row = all[i].row;
+        while (reader.next(record, error)) {
+            QStringList& fields = record.fields;
+            const int row = record.row;
             // A spreadsheet may leave out a row's empty cells at its end, never add any.
-            while (fields.size() > columns && fields.last().isEmpty())
+            while (fields.size() > m_columns && fields.last().isEmpty())
                 fields.removeLast();
-            if (fields.size() > columns)
+            if (fields.size() > m_columns)
                 throw Refusal{QStringLiteral("row %1: %2 fields where the header has %3")
                                   .arg(row)
                                   .arg(fields.size())
-                                  .arg(columns)};
+                                  .arg(m_columns)};
             for (const QString& value : fields)
                 if (looksMisread(value))
                     throw Refusal{
@@ -503,13 +640,36 @@ Parsed parse(const QByteArray& csv) {
                             .arg(value.left(60))};
             while (fields.size() < ColumnCount)
                 fields << QString();
-            parsed.rows << proposalFrom(fields, row);
-            parsed.rowNumbers << row;
+            ImportedProposal imported = proposalFrom(fields, row);
+            if (!take(imported, row))
+                return true;
         }
     } catch (const Refusal& refusal) {
+        error = refusal.message;
+        return false;
+    }
+    return error.isEmpty();
+}
+
+} // namespace
+
+Parsed parse(const QByteArray& csv) {
+    Parsed parsed;
+    QByteArray bytes = csv;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    ProposalRows rows(buffer);
+    if (!rows.open(parsed.error))
+        return parsed;
+    if (!rows.each(
+            [&](ImportedProposal& imported, int row) {
+                parsed.rows << imported;
+                parsed.rowNumbers << row;
+                return true;
+            },
+            parsed.error)) {
         parsed.rows.clear();
         parsed.rowNumbers.clear();
-        parsed.error = refusal.message;
     }
     return parsed;
 }
@@ -547,7 +707,8 @@ QString textsIn(const QByteArray& bytes, QList<ProposalBook::SavedText>& texts) 
     return {};
 }
 
-// The proposal's key for "the same proposal": its date, customer, price and text.
+// The proposal's key for "the same proposal": its date, customer, price and text (kept as
+// a digest while an import reads on).
 QString sameKey(const Proposal& proposal) {
     return QStringList{proposal.date.toString(Qt::ISODate), proposal.customer.name,
                        proposal.price ? proposal.price->plainText() : QString(), proposal.body}
@@ -556,81 +717,91 @@ QString sameKey(const Proposal& proposal) {
 
 } // namespace
 
-ImportResult importInto(ProposalBook& book, const ImportFiles& files,
+ImportResult importInto(ProposalBook& book, QIODevice& proposals,
+                        const std::optional<QByteArray>& texts, const QString& textsPath,
                         const ProposalRules::PageMeasure& measure) {
     ImportResult result;
-    Parsed parsed = parse(files.proposals);
-    if (!parsed.error.isEmpty()) {
-        result.refusal = parsed.error;
+    ProposalRows rows(proposals);
+    if (!rows.open(result.refusal))
         return result;
-    }
-    QList<ProposalBook::SavedText> texts;
-    if (files.texts) {
-        const QString problem = textsIn(*files.texts, texts);
+    QList<ProposalBook::SavedText> savedTexts;
+    if (texts) {
+        const QString problem = textsIn(*texts, savedTexts);
         if (!problem.isEmpty()) {
-            result.refusal = QStringLiteral("in the saved texts' file %1, %2")
-                                 .arg(files.textsPath, problem);
+            result.refusal =
+                QStringLiteral("in the saved texts' file %1, %2").arg(textsPath, problem);
             return result;
         }
     }
+    // First every row is read and checked, and only its number and a digest of what makes
+    // it the same as another kept: the book is written from a second reading.
     const QDate today = Today();
     QHash<int, int> rowOfNumber;
-    QHash<QString, int> rowOfSame;
-    for (qsizetype i = 0; i < parsed.rows.size(); ++i) {
-        const ImportedProposal& imported = parsed.rows[i];
-        const Proposal& proposal = imported.proposal;
-        const int row = parsed.rowNumbers[i];
-        const QString which = proposal.number > 0
-                                  ? QStringLiteral("row %1 (proposal %2)").arg(row).arg(proposal.number)
-                                  : QStringLiteral("row %1").arg(row);
-        QString problem = ProposalRules::problemIn(proposal);
-        if (problem.isEmpty() && measure) {
-            // What the proposal form refuses is refused; what it asks about is told.
-            const ProposalRules::PageFit fit = measure(proposal);
-            problem = fit.cannotPrint;
-            if (!fit.overrun.isEmpty())
-                result.warnings << which + QStringLiteral(": ") + fit.overrun;
-        }
-        for (qsizetype k = 0; problem.isEmpty() && k < imported.receipts.size(); ++k)
-            problem = ProposalRules::problemWithReceipt(proposal, imported.receipts.mid(0, k),
-                                                        imported.receipts[k], today);
-        if (!problem.isEmpty()) {
-            result.refusal = which + QStringLiteral(": ") + problem;
-            result.warnings.clear();
-            return result;
-        }
-        if (proposal.number > 0) {
-            if (rowOfNumber.contains(proposal.number)) {
-                result.refusal = QStringLiteral("row %1: proposal %2 is in the file twice (row "
-                                                "%3 has it too)")
-                                     .arg(row)
-                                     .arg(proposal.number)
-                                     .arg(rowOfNumber[proposal.number]);
-                return result;
+    QHash<QByteArray, int> rowOfSame;
+    QList<int> wanted;
+    QString refusal;
+    const bool read = rows.each(
+        [&](ImportedProposal& imported, int row) {
+            const Proposal& proposal = imported.proposal;
+            const QString which =
+                proposal.number > 0 ? QStringLiteral("row %1 (proposal %2)").arg(row).arg(proposal.number)
+                                    : QStringLiteral("row %1").arg(row);
+            QString problem = ProposalRules::problemIn(proposal);
+            if (problem.isEmpty() && measure) {
+                // What the proposal form refuses is refused; what it asks about is told.
+                const ProposalRules::PageFit fit = measure(proposal);
+                problem = fit.cannotPrint;
+                if (!fit.overrun.isEmpty())
+                    result.warnings << which + QStringLiteral(": ") + fit.overrun;
             }
-            rowOfNumber.insert(proposal.number, row);
-        }
-        const QString key = sameKey(proposal);
-        if (rowOfSame.contains(key)) {
-            result.refusal = QStringLiteral("row %1: the same proposal as on row %2")
-                                 .arg(row)
-                                 .arg(rowOfSame[key]);
-            return result;
-        }
-        rowOfSame.insert(key, row);
-        if (const int kept = book.numberOfSame(proposal)) {
-            result.refusal = QStringLiteral("row %1: the book already holds this proposal, as "
-                                            "number %2")
-                                 .arg(row)
-                                 .arg(kept);
-            return result;
-        }
+            for (qsizetype k = 0; problem.isEmpty() && k < imported.receipts.size(); ++k)
+                problem = ProposalRules::problemWithReceipt(proposal, imported.receipts.mid(0, k),
+                                                            imported.receipts[k], today);
+            if (!problem.isEmpty()) {
+                refusal = which + QStringLiteral(": ") + problem;
+                return false;
+            }
+            if (proposal.number > 0) {
+                if (rowOfNumber.contains(proposal.number)) {
+                    refusal = QStringLiteral("row %1: proposal %2 is in the file twice (row %3 "
+                                             "has it too)")
+                                  .arg(row)
+                                  .arg(proposal.number)
+                                  .arg(rowOfNumber[proposal.number]);
+                    return false;
+                }
+                rowOfNumber.insert(proposal.number, row);
+            }
+            const QByteArray key =
+                QCryptographicHash::hash(sameKey(proposal).toUtf8(), QCryptographicHash::Sha256);
+            if (rowOfSame.contains(key)) {
+                refusal = QStringLiteral("row %1: the same proposal as on row %2")
+                              .arg(row)
+                              .arg(rowOfSame[key]);
+                return false;
+            }
+            rowOfSame.insert(key, row);
+            if (const int kept = book.numberOfSame(proposal)) {
+                refusal = QStringLiteral("row %1: the book already holds this proposal, as "
+                                         "number %2")
+                              .arg(row)
+                              .arg(kept);
+                return false;
+            }
+            wanted << proposal.number;
+            return true;
+        },
+        refusal);
+    if (!read || !refusal.isEmpty()) {
+        result.refusal = refusal;
+        result.warnings.clear();
+        return result;
     }
     QHash<QString, QString> known;
     for (const ProposalBook::SavedText& kept : book.savedTexts())
         known.insert(kept.name, kept.body);
     QList<ProposalBook::SavedText> added;
-    for (const ProposalBook::SavedText& saved : texts) {
+    for (const ProposalBook::SavedText& saved : savedTexts) {
         if (known.contains(saved.name)) {
             if (known.value(saved.name) != saved.body)
                 result.textsKeptAsTheyWere << saved.name;
@@ -639,16 +810,28 @@ ImportResult importInto(ProposalBook& book, const ImportFiles& files,
         known.insert(saved.name, saved.body);
         added << saved;
     }
-    QList<int> wanted;
-    for (const ImportedProposal& row : parsed.rows)
-        wanted << row.proposal.number;
-    result.change = book.importProposals(parsed.rows, added);
-    result.imported = int(parsed.rows.size());
+    QList<int> given;
+    result.change = book.importProposals(
+        wanted,
+        [&](const std::function<bool(const ImportedProposal&)>& write, QString& why) {
+            return rows.each([&](ImportedProposal& imported, int) { return write(imported); },
+                             why);
+        },
+        added, given);
+    result.imported = int(given.size());
     result.textsAdded = int(added.size());
-    for (qsizetype i = 0; i < parsed.rows.size(); ++i)
-        if (wanted[i] > 0 && wanted[i] != parsed.rows[i].proposal.number)
-            result.renumbered << qMakePair(wanted[i], parsed.rows[i].proposal.number);
+    for (qsizetype i = 0; i < given.size(); ++i)
+        if (wanted[i] > 0 && wanted[i] != given[i])
+            result.renumbered << qMakePair(wanted[i], given[i]);
     return result;
+}
+
+ImportResult importInto(ProposalBook& book, const ImportFiles& files,
+                        const ProposalRules::PageMeasure& measure) {
+    QByteArray bytes = files.proposals;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return importInto(book, buffer, files.texts, files.textsPath, measure);
 }
 
 namespace {
@@ -687,13 +870,11 @@ QByteArray exportTexts(const ProposalBook& book) {
     return bytes;
 }
 
-ImportFiles readImportFiles(const QString& path) {
-    ImportFiles files;
-    files.proposals = readWhole(path);
-    files.textsPath = QFileInfo(savedTextsPath(path)).absoluteFilePath();
-    if (QFileInfo::exists(files.textsPath))
-        files.texts = readWhole(files.textsPath);
-    return files;
+std::optional<QByteArray> readTextsBeside(const QString& path) {
+    const QString texts = QFileInfo(savedTextsPath(path)).absoluteFilePath();
+    if (!QFileInfo::exists(texts))
+        return std::nullopt;
+    return readWhole(texts);
 }
 
 std::optional<QString> writeExport(const ProposalBook& book, const QString& path,

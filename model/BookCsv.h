@@ -4,6 +4,7 @@
 #include "ProposalRules.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -50,6 +51,27 @@ struct Record {
     QStringList fields;
 };
 bool records(const QString& text, QList<Record>& result, QString& error, QChar separator = u',');
+// The same of a text read a part at a time: the records one by one, as few parts held as
+// a record needs.
+class RecordReader {
+public:
+    // Appends the next part of the text; false at the end.
+    using More = std::function<bool(QString& text)>;
+    RecordReader(More more, QChar separator);
+    // The next record; false at the end, or for a quote left open (then `error`).
+    bool next(Record& record, QString& error);
+
+private:
+    // A record from where the last ended, when what was read holds it whole (`complete`).
+    bool readOne(Record& record, bool& complete, QString& error);
+    More m_more;
+    QChar m_separator;
+    QString m_text;
+    qsizetype m_at = 0;
+    bool m_end = false;
+    int m_line = 1;
+    int m_row = 0;
+};
 // One field as written: neutralised for a spreadsheet, and quoted where it must be.
 QString field(const QString& value, QChar separator = u',');
 // A field as read: without the apostrophe that neutralised it.
@@ -97,11 +119,15 @@ struct ImportResult {
     QStringList warnings;
     BookChange change;
 };
+// The proposals' file is read a part at a time, twice (checked, then kept), never held whole.
+ImportResult importInto(ProposalBook& book, QIODevice& proposals,
+                        const std::optional<QByteArray>& texts, const QString& textsPath,
+                        const ProposalRules::PageMeasure& measure = {});
 ImportResult importInto(ProposalBook& book, const ImportFiles& files,
                         const ProposalRules::PageMeasure& measure = {});
-// The files of an import: the proposals' at `path`, and the saved texts' beside it when
-// there is one. A file that cannot be read is thrown.
-ImportFiles readImportFiles(const QString& path);
+// The saved texts' file beside an import's file at `path`, when there is one. A file that
+// cannot be read is thrown.
+std::optional<QByteArray> readTextsBeside(const QString& path);
 
 // Writes the export to `path` and, when the book holds saved texts, their file beside it.
 // A link at `path` is followed, as the user chose the place; a link at the texts' file,

@@ -1044,6 +1044,26 @@ BookChange ProposalBook::remove(int number) {
 
 BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals,
                                          const QList<SavedText>& texts) {
+    QList<int> wanted;
+    for (const ImportedProposal& row : proposals)
+        wanted << row.proposal.number;
+    QList<int> given;
+    const BookChange changed = importProposals(
+        wanted,
+        [&](const std::function<bool(const ImportedProposal&)>& write, QString&) {
+            for (const ImportedProposal& row : proposals)
+                if (!write(row))
+                    break;
+            return true;
+        },
+        texts, given);
+    for (qsizetype i = 0; i < proposals.size() && i < given.size(); ++i)
+        proposals[i].proposal.number = given[i];
+    return changed;
+}
+
+BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportRows& rows,
+                                         const QList<SavedText>& texts, QList<int>& given) {
     QList<int> numbers;
     auto isFree = [&](QSqlDatabase& db, int wanted) {
         return valueOf(db,
@@ -1066,14 +1086,13 @@ BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals,
                 int highestKept = 0;
                 // Never a number the office has given before, nor one a row took already.
                 const int firstNeverGiven = valueOf(db, ServerBook::peekNumberStatement()).toInt();
-                for (const ImportedProposal& row : proposals) {
-                    const int wanted = row.proposal.number;
-                    const bool free = wanted >= firstNeverGiven && !taken.contains(wanted) &&
-                                      isFree(db, wanted);
-                    numbers << (free ? wanted : 0);
+                for (const int asked : wanted) {
+                    const bool free =
+                        asked >= firstNeverGiven && !taken.contains(asked) && isFree(db, asked);
+                    numbers << (free ? asked : 0);
                     if (free) {
-                        taken.insert(wanted);
-                        highestKept = std::max(highestKept, wanted);
+                        taken.insert(asked);
+                        highestKept = std::max(highestKept, asked);
                     }
                 }
                 QSqlQuery raise(db);
@@ -1096,10 +1115,9 @@ BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals,
                 QSet<qint64> taken;
                 const qint64 firstNeverGiven = lastGiven() + 1;
                 qint64 next = firstNeverGiven;
-                for (const ImportedProposal& row : proposals) {
-                    const int wanted = row.proposal.number;
-                    const bool free = wanted >= firstNeverGiven && !taken.contains(wanted);
-                    const qint64 number = free ? wanted : next;
+                for (const int asked : wanted) {
+                    const bool free = asked >= firstNeverGiven && !taken.contains(asked);
+                    const qint64 number = free ? asked : next;
                     if (number > ProposalRules::HighestNumber) {
                         error = QSqlError(QStringLiteral("the book has no number left to give "
                                                          "below %1")
@@ -1115,30 +1133,37 @@ BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals,
                 }
             }
             int highest = 0;
-            for (qsizetype i = 0; i < proposals.size(); ++i) {
-                const int number = numbers[i];
+            qsizetype i = 0;
+            bool written = true;
+            QString why;
+            const auto write = [&](const ImportedProposal& row) {
+                if (i >= numbers.size()) {
+                    why = QStringLiteral("the file holds more proposals than were checked");
+                    return written = false;
+                }
+                const int number = numbers[i++];
                 highest = std::max(highest, number);
-                if (!writeProposal(db, prefix, proposals[i].proposal, number, 1, error, false))
-                    return false;
+                if (!writeProposal(db, prefix, row.proposal, number, 1, error, false))
+                    return written = false;
                 QSqlQuery receipt(db);
                 receipt.prepare(QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
                                                "received_on, amount_cents) VALUES (?, ?, ?, ?, ?)")
                                     .arg(prefix));
-                for (qsizetype seq = 0; seq < proposals[i].receipts.size(); ++seq) {
-                    const Receipt& money = proposals[i].receipts[seq];
+                for (qsizetype seq = 0; seq < row.receipts.size(); ++seq) {
+                    const Receipt& money = row.receipts[seq];
                     for (const QVariant& value :
                          {QVariant(number), QVariant(int(seq) + 1), QVariant(money.slot),
                           BookSchema::dateValue(money.date), BookSchema::centsValue(money.amount)})
                         receipt.addBindValue(value);
                     if (!run(receipt, error))
-                        return false;
+                        return written = false;
                 }
                 QSqlQuery event(db);
                 event.prepare(QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
                                              "happened_on, detail) VALUES (?, ?, ?, ?, ?)")
                                   .arg(prefix));
                 int seq = 0;
-                for (const ProposalEvent& happened : proposals[i].events) {
+                for (const ProposalEvent& happened : row.events) {
                     if (happened.kind == ProposalEvent::Kind::WaitingForOffice)
                         continue;
                     for (const QVariant& value :
@@ -1146,8 +1171,19 @@ BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals,
                           BookSchema::dateValue(happened.date), QVariant(happened.detail)})
                         event.addBindValue(value);
                     if (!run(event, error))
-                        return false;
+                        return written = false;
                 }
+                return true;
+            };
+            // Nothing is kept of a reading that stopped or that came short of what was
+            // checked (the file changed in between).
+            if (!rows(write, why) || !written || i != numbers.size()) {
+                if (!error.isValid())
+                    error = QSqlError(why.isEmpty() ? QStringLiteral("the file changed while it "
+                                                                     "was imported")
+                                                    : why,
+                                      QString(), QSqlError::UnknownError);
+                return false;
             }
             // Saved texts under names the book has not got; the book's own text stays.
             QSqlQuery text(db);
@@ -1169,10 +1205,7 @@ BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals,
             last.addBindValue(highest);
             return run(last, error);
         },
-        [&] {
-            for (qsizetype i = 0; i < proposals.size(); ++i)
-                proposals[i].proposal.number = numbers[i];
-        });
+        [&] { given = numbers; });
 }
 
 QList<int> ProposalBook::numbersOfSame(const Proposal& proposal) const {

@@ -221,6 +221,15 @@ public:
     struct SavedText;
     [[nodiscard]] BookChange importProposals(QList<ImportedProposal>& proposals,
                                              const QList<SavedText>& texts = {});
+    // The same for proposals read from elsewhere one at a time, never held together (a large
+    // import): `wanted` holds the number each asks for (0 for none), and `rows` hands every
+    // one of them to its `write`, in that order, each time it is called (the book and its
+    // copy are written in turn), stopping where `write` says false; false with `why` for one
+    // that could not be read. The numbers given are put in `given`.
+    using ImportRows = std::function<bool(
+        const std::function<bool(const ImportedProposal&)>& write, QString& why)>;
+    [[nodiscard]] BookChange importProposals(const QList<int>& wanted, const ImportRows& rows,
+                                             const QList<SavedText>& texts, QList<int>& given);
     // The number of a kept proposal with the same date, customer, price and text; 0 for none.
     int numberOfSame(const Proposal& proposal) const;
     // The number of a kept proposal that is the same page in every field and payment (its

@@ -56,6 +56,8 @@ private slots:
     void importReadsWhatSpreadsheetsWrite_data();
     void importReadsWhatSpreadsheetsWrite();
     void importRefusesAccentsMisreadBySpreadsheet();
+    void recordsReadInPartsAreTheSame_data();
+    void recordsReadInPartsAreTheSame();
     void formulaCellsAreNeutralisedAndReadBack_data();
     void formulaCellsAreNeutralisedAndReadBack();
     void exportIsReadBackTheSame();
@@ -329,6 +331,48 @@ void BookRulesTest::importRefusesAccentsMisreadBySpreadsheet() {
     const BookCsv::Parsed parsed = BookCsv::parse(";;");
     QVERIFY2(parsed.error.contains("separated by commas, semicolons or tabs"),
              qPrintable(parsed.error));
+}
+
+void BookRulesTest::recordsReadInPartsAreTheSame_data() {
+    QTest::addColumn<int>("partSize");
+    QTest::newRow("a character at a time") << 1;
+    QTest::newRow("two at a time") << 2;
+    QTest::newRow("seven at a time") << 7;
+}
+
+// A large file is read a part at a time: a record, a quoted line break, a doubled quote or a
+// CR LF cut between two parts reads as it does whole.
+void BookRulesTest::recordsReadInPartsAreTheSame() {
+    QFETCH(int, partSize);
+    const QString text = QStringLiteral("a,\"b \"\"quoted\"\"\r\nover two lines\",c\r\n\r\n"
+                                        "d,,\"\"\"\"\rnext,\"\"\nlast,x");
+    QList<BookCsv::Record> whole;
+    QString error;
+    QVERIFY(BookCsv::records(text, whole, error));
+    QCOMPARE(whole.size(), 4);
+    qsizetype given = 0;
+    BookCsv::RecordReader reader(
+        [&](QString& more) {
+            if (given >= text.size())
+                return false;
+            more += text.mid(given, partSize);
+            given += partSize;
+            return true;
+        },
+        u',');
+    QList<BookCsv::Record> inParts;
+    BookCsv::Record record;
+    while (reader.next(record, error))
+        inParts << record;
+    QCOMPARE(error, QString());
+    QCOMPARE(inParts.size(), whole.size());
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        QCOMPARE(inParts[i].fields, whole[i].fields);
+        QCOMPARE(inParts[i].row, whole[i].row);
+        QCOMPARE(inParts[i].line, whole[i].line);
+    }
+    QCOMPARE(whole[1].fields, (QStringList{"d", "", "\""}));
+    QCOMPARE(whole[0].fields[1], QStringLiteral("b \"quoted\"\r\nover two lines"));
 }
 
 void BookRulesTest::formulaCellsAreNeutralisedAndReadBack_data() {
