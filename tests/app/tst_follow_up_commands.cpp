@@ -59,6 +59,7 @@ private slots:
     void exportAndImportRoundTrip();
     void nothingIsWrittenOverTheDataFolder_data();
     void nothingIsWrittenOverTheDataFolder();
+    void savedTextsAreNeverWrittenThroughALink();
     void importFromASpreadsheet();
     void importIsAllOrNothing_data();
     void importIsAllOrNothing();
@@ -274,6 +275,24 @@ void FollowUpCommandsTest::nothingIsWrittenOverTheDataFolder() {
     QVERIFY2(err.contains(refused + " is a file of the data folder"), qPrintable(err));
     QCOMPARE(readTestFile(bookPath()), book);
     QCOMPARE(readTestFile(folder->filePath("BusinessInfo.txt")), QByteArray("profile"));
+}
+
+// The saved texts' file is named by the program, not the user: a link planted at its name is
+// refused, and what it points to stays as it was.
+void FollowUpCommandsTest::savedTextsAreNeverWrittenThroughALink() {
+    {
+        ProposalBook book(bookPath(), backupPath());
+        QVERIFY(book.saveText({"Roof", "Tear-off"}).copyFollowed());
+    }
+    QTemporaryDir exports;
+    QTemporaryDir outside;
+    const QString precious = outside.filePath("precious.txt");
+    writeTestFile(precious, "keep me");
+    QVERIFY(QFile::link(precious, exports.filePath("book - saved texts.csv")));
+    const Run result = run(program, {"--export", exports.filePath("book.csv")});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains("Larkspan does not write through links"), qPrintable(result.err));
+    QCOMPARE(readTestFile(precious), QByteArray("keep me"));
 }
 
 // A file saved by a spreadsheet in Europe: semicolons, Windows-1252, amounts with a decimal
