@@ -45,6 +45,15 @@ QString field(QString text) {
 // so that what goes to stdout stays the same for a script. Nothing for this computer's book.
 std::unique_ptr<ProposalBook> openOfficeBook() {
     const std::optional<ServerBook::ServerAddress> server = ConfiguredServer();
+    // An office server named but not usable: this computer's book is not the one meant.
+    if (const QString problem = ConfiguredServerProblem(); !problem.isEmpty())
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("Larkspan.ini names an office server that Larkspan "
+                                          "cannot use: %1. Nothing was read or changed; correct "
+                                          "the Server setting, or choose the book again in the "
+                                          "Proposals window (File / Book Location)")
+                               .arg(problem),
+                           {});
     if (!server)
         return nullptr;
     sayError(QStringLiteral("the proposal book is the office book on %1.").arg(server->uri()));

@@ -580,6 +580,11 @@ void ProposalsWindow::showContextMenu(const QPoint& at) {
 }
 
 void ProposalsWindow::reload() {
+    // The current proposal stays current, found again by its number: a list read again (a
+    // colleague's change heard) must never put another proposal under the user's keys.
+    const int currentRow = currentSourceRow();
+    const int currentNumber = currentRow >= 0 ? m_model->proposalAt(currentRow).number : 0;
+    const int listedGeneration = m_listedGeneration;
     m_listedGeneration = 0;
     const bool read = Dispatch::runShowingFailure([&] {
         ProposalBook& book = TheBook();
@@ -594,7 +599,20 @@ void ProposalsWindow::reload() {
         m_model->clear();
     // The search done again on what was read; its index made while the window waits.
     Dispatch::runShowingFailure([&] { m_filter->rowsReadAgain(); });
-    selectFirstRowIfNone();
+    if (currentNumber > 0 && m_listedGeneration == listedGeneration && m_listedGeneration != 0) {
+        // Gone (deleted meanwhile, or hidden now): no row is current rather than another.
+        table->selectionModel()->clearCurrentIndex();
+        table->clearSelection();
+        const int row = m_model->rowOfNumber(currentNumber);
+        const QModelIndex shown =
+            row >= 0 ? m_filter->mapFromSource(m_model->index(row, 0)) : QModelIndex();
+        if (shown.isValid()) {
+            table->setCurrentIndex(shown);
+            table->selectRow(shown.row());
+        }
+    } else {
+        selectFirstRowIfNone();
+    }
     showCount();
     enableButtons();
 }

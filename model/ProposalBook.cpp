@@ -63,10 +63,30 @@ QString proposalsCount(int count) {
     return count == 1 ? QStringLiteral("1 proposal") : QStringLiteral("%1 proposals").arg(count);
 }
 
+// A statement the server could not prepare (a lock it waited for too long, a table it may
+// not read): Qt SQL goes on to run it as if prepared, and that failure hides this one. The
+// first such failure of a change or a reading is the one told.
+QSqlError& prepareFailure() {
+    static QSqlError failure;
+    return failure;
+}
+
+void prepareChecked(QSqlQuery& query, const QString& statement) {
+    if (!query.prepare(statement) && !prepareFailure().isValid())
+        prepareFailure() = query.lastError();
+}
+
+// The failure of a statement, or of its preparation before it.
+QSqlError failureOf(const QSqlQuery& query) {
+    if (prepareFailure().isValid())
+        return std::exchange(prepareFailure(), QSqlError());
+    return query.lastError();
+}
+
 bool run(QSqlQuery& query, QSqlError& error) {
     if (query.exec())
         return true;
-    error = query.lastError();
+    error = failureOf(query);
     return false;
 }
 
@@ -83,7 +103,7 @@ bool runStatement(QSqlDatabase& db, const QString& statement, QSqlError& error) 
 // One value of a query of one row; an invalid value when it fails.
 QVariant valueOf(QSqlDatabase& db, const QString& statement, const QVariantList& values = {}) {
     QSqlQuery query(db);
-    query.prepare(statement);
+    prepareChecked(query, statement);
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec() || !query.next())
@@ -101,13 +121,13 @@ bool writeProposal(QSqlDatabase& db, const QString& prefix, const Proposal& prop
     for (const QString& table : {QStringLiteral("payments"), QStringLiteral("proposals")}) {
         if (!replace)
             break;
-        query.prepare(QStringLiteral("DELETE FROM %1%2 WHERE number = ?").arg(prefix, table));
+        prepareChecked(query, QStringLiteral("DELETE FROM %1%2 WHERE number = ?").arg(prefix, table));
         query.addBindValue(number);
         if (!run(query, error))
             return false;
     }
     const QList<BookSchema::ProposalColumn>& columns = BookSchema::proposalColumns();
-    query.prepare(QStringLiteral("INSERT INTO %1proposals (revision, %2) VALUES (?, %3)")
+    prepareChecked(query, QStringLiteral("INSERT INTO %1proposals (revision, %2) VALUES (?, %3)")
                       .arg(prefix, BookSchema::proposalColumnList(),
                            BookSchema::placeholders(int(columns.size()))));
     query.addBindValue(revision);
@@ -119,7 +139,7 @@ bool writeProposal(QSqlDatabase& db, const QString& prefix, const Proposal& prop
         return false;
 
     QSqlQuery payment(db);
-    payment.prepare(
+    prepareChecked(payment, 
         QStringLiteral("INSERT INTO %1payments (number, slot, due_on, amount_cents) VALUES (?, "
                        "?, ?, ?)")
             .arg(prefix));
@@ -399,7 +419,7 @@ void ProposalBook::setUpServerBook() {
                 undo(error);
         if (found < BookSchema::Version) {
             QSqlQuery raise(book);
-            raise.prepare(QStringLiteral("UPDATE book_schema SET version = ?"));
+            prepareChecked(raise, QStringLiteral("UPDATE book_schema SET version = ?"));
             raise.addBindValue(BookSchema::Version);
             if (!run(raise, error))
                 undo(error);
@@ -426,7 +446,10 @@ void ProposalBook::fail(const QString& what, const QString& problem, int number)
     throw RuntimeError(number, description, m_path);
 }
 
-void ProposalBook::failOn(const QString& what, const QSqlError& error) const {
+void ProposalBook::failOn(const QString& what, const QSqlError& given) const {
+    // A failure to prepare told first, once.
+    const QSqlError error =
+        prepareFailure().isValid() ? std::exchange(prepareFailure(), QSqlError()) : given;
     if (m_server) {
         const bool lost = ServerBook::isConnectionLost(error, m_server->db());
         if (lost)
@@ -737,7 +760,7 @@ void ProposalBook::raiseNextNumber(int highestSeen) {
         QStringLiteral("The proposal book cannot be opened"),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
             QSqlQuery query(db);
-            query.prepare(
+            prepareChecked(query, 
                 QStringLiteral("UPDATE %1book_numbers SET last_given = ? WHERE last_given < ?")
                     .arg(prefix));
             query.addBindValue(highestSeen);
@@ -923,6 +946,7 @@ BookChange ProposalBook::change(const QString& what, const Write& write,
     if (m_access == Access::ReadOnly || !hasBook())
         fail(what, QStringLiteral("the book is open for reading only"),
              RuntimeError::PermissionDenied);
+    prepareFailure() = QSqlError(); // one a reading before left is no part of this change
     QSqlError error;
     if (m_server) {
         if (!commitTogether({QString()}, write, error))
@@ -978,7 +1002,7 @@ BookChange ProposalBook::save(Proposal& proposal) {
                 }
             }
             QSqlQuery numbers(db);
-            numbers.prepare(QStringLiteral("UPDATE %1book_numbers SET last_given = ? WHERE "
+            prepareChecked(numbers, QStringLiteral("UPDATE %1book_numbers SET last_given = ? WHERE "
                                            "last_given < ?")
                                 .arg(prefix));
             numbers.addBindValue(number);
@@ -993,7 +1017,7 @@ BookChange ProposalBook::save(Proposal& proposal) {
                 return true;
             // Kept here only until the office book can be reached.
             QSqlQuery mark(db);
-            mark.prepare(QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
+            prepareChecked(mark, QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
                                         "happened_on, detail) VALUES (?, 1, ?, ?, '')")
                              .arg(prefix));
             for (const QVariant& value :
@@ -1011,7 +1035,7 @@ BookChange ProposalBook::setStatus(int number, ProposalStatus status, const QDat
                       .arg(number),
                   [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
                       QSqlQuery query(db);
-                      query.prepare(QStringLiteral("UPDATE %1proposals SET status = ?, status_on "
+                      prepareChecked(query, QStringLiteral("UPDATE %1proposals SET status = ?, status_on "
                                                    "= ?, revision = revision + 1 WHERE number = ?")
                                         .arg(prefix));
                       query.addBindValue(statusName(status));
@@ -1030,7 +1054,7 @@ BookChange ProposalBook::remove(int number) {
             for (const QString& table :
                  {QStringLiteral("receipts"), QStringLiteral("proposal_events"),
                   QStringLiteral("payments"), QStringLiteral("proposals")}) {
-                query.prepare(
+                prepareChecked(query, 
                     QStringLiteral("DELETE FROM %1%2 WHERE number = ?").arg(prefix, table));
                 query.addBindValue(number);
                 if (!run(query, error))
@@ -1096,7 +1120,7 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
                     }
                 }
                 QSqlQuery raise(db);
-                raise.prepare(ServerBook::raiseNumbersStatement());
+                prepareChecked(raise, ServerBook::raiseNumbersStatement());
                 raise.addBindValue(highestKept);
                 if (!run(raise, error))
                     return false;
@@ -1146,7 +1170,7 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
                 if (!writeProposal(db, prefix, row.proposal, number, 1, error, false))
                     return written = false;
                 QSqlQuery receipt(db);
-                receipt.prepare(QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
+                prepareChecked(receipt, QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
                                                "received_on, amount_cents) VALUES (?, ?, ?, ?, ?)")
                                     .arg(prefix));
                 for (qsizetype seq = 0; seq < row.receipts.size(); ++seq) {
@@ -1159,7 +1183,7 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
                         return written = false;
                 }
                 QSqlQuery event(db);
-                event.prepare(QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
+                prepareChecked(event, QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
                                              "happened_on, detail) VALUES (?, ?, ?, ?, ?)")
                                   .arg(prefix));
                 int seq = 0;
@@ -1187,7 +1211,7 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
             }
             // Saved texts under names the book has not got; the book's own text stays.
             QSqlQuery text(db);
-            text.prepare(QStringLiteral("INSERT INTO %1saved_texts (name, body, revision) SELECT "
+            prepareChecked(text, QStringLiteral("INSERT INTO %1saved_texts (name, body, revision) SELECT "
                                         "?, ?, 1 WHERE NOT EXISTS (SELECT 1 FROM %1saved_texts "
                                         "WHERE name = ?)")
                              .arg(prefix));
@@ -1198,7 +1222,7 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
                     return false;
             }
             QSqlQuery last(db);
-            last.prepare(QStringLiteral("UPDATE %1book_numbers SET last_given = ? WHERE "
+            prepareChecked(last, QStringLiteral("UPDATE %1book_numbers SET last_given = ? WHERE "
                                         "last_given < ?")
                              .arg(prefix));
             last.addBindValue(highest);
@@ -1217,14 +1241,14 @@ QList<int> ProposalBook::numbersOfSame(const Proposal& proposal) const {
                        "AND body = ? AND price_cents %1 ORDER BY number")
             .arg(proposal.price ? QStringLiteral("= ?") : QStringLiteral("IS NULL"));
     QSqlQuery query(db());
-    query.prepare(sameSelect);
+    prepareChecked(query, sameSelect);
     for (const QVariant& value : {BookSchema::dateValue(proposal.date),
                                   QVariant(proposal.customer.name), QVariant(proposal.body)})
         query.addBindValue(value);
     if (proposal.price)
         query.addBindValue(BookSchema::centsValue(proposal.price));
     if (!query.exec())
-        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
     while (query.next())
         numbers << query.value(0).toInt();
     return numbers;
@@ -1268,7 +1292,7 @@ int nextSeq(QSqlDatabase& db, const QString& prefix, const QString& table, int n
 // A row added for a proposal raises its revision, so that its copy can be compared.
 bool raiseRevision(QSqlDatabase& db, const QString& prefix, int number, QSqlError& error) {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("UPDATE %1proposals SET revision = revision + 1 WHERE number = ?")
+    prepareChecked(query, QStringLiteral("UPDATE %1proposals SET revision = revision + 1 WHERE number = ?")
                       .arg(prefix));
     query.addBindValue(number);
     return run(query, error);
@@ -1284,7 +1308,7 @@ BookChange ProposalBook::recordEvent(int number, const ProposalEvent& event) {
             if (prefix == m_bookPrefix)
                 seq = nextSeq(db, prefix, QStringLiteral("proposal_events"), number);
             QSqlQuery query(db);
-            query.prepare(QStringLiteral("INSERT INTO %1proposal_events (number, seq, "
+            prepareChecked(query, QStringLiteral("INSERT INTO %1proposal_events (number, seq, "
                                          "kind, happened_on, detail) VALUES (?, ?, ?, "
                                          "?, ?)")
                               .arg(prefix));
@@ -1306,7 +1330,7 @@ int ProposalBook::count() const {
         return 0;
     QSqlQuery query(db());
     if (!query.exec(QStringLiteral("SELECT count(*) FROM proposals")) || !query.next())
-        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
     return query.value(0).toInt();
 }
 
@@ -1315,11 +1339,11 @@ QList<int> ProposalBook::waitingForOffice() const {
     if (!hasBook())
         return numbers;
     QSqlQuery query(db());
-    query.prepare(QStringLiteral("SELECT DISTINCT number FROM proposal_events WHERE kind = ? "
+    prepareChecked(query, QStringLiteral("SELECT DISTINCT number FROM proposal_events WHERE kind = ? "
                                  "ORDER BY number"));
     query.addBindValue(eventKindName(ProposalEvent::Kind::WaitingForOffice));
     if (!query.exec())
-        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
     while (query.next())
         numbers << query.value(0).toInt();
     return numbers;
@@ -1330,11 +1354,11 @@ QList<ProposalEvent> ProposalBook::events(int number) const {
     if (!hasBook())
         return events;
     QSqlQuery query(db());
-    query.prepare(QStringLiteral("SELECT kind, happened_on, detail FROM proposal_events WHERE "
+    prepareChecked(query, QStringLiteral("SELECT kind, happened_on, detail FROM proposal_events WHERE "
                                  "number = ? ORDER BY seq"));
     query.addBindValue(number);
     if (!query.exec())
-        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
     while (query.next())
         events.append(
             {eventKindFromName(query.value(0).toString()).value_or(ProposalEvent::Kind::Reprint),
@@ -1362,7 +1386,7 @@ BookChange ProposalBook::recordReceipt(int number, const Receipt& receipt) {
                       if (prefix == m_bookPrefix)
                           seq = nextSeq(db, prefix, QStringLiteral("receipts"), number);
                       QSqlQuery query(db);
-                      query.prepare(QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
+                      prepareChecked(query, QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
                                                    "received_on, amount_cents) VALUES (?, ?, ?, "
                                                    "?, ?)")
                                         .arg(prefix));
@@ -1401,14 +1425,14 @@ BookChange ProposalBook::removeReceipt(int number, int index) {
             eventSeq = nextSeq(db, prefix, QStringLiteral("proposal_events"), number);
         }
         QSqlQuery query(db);
-        query.prepare(
+        prepareChecked(query, 
             QStringLiteral("DELETE FROM %1receipts WHERE number = ? AND seq = ?").arg(prefix));
         query.addBindValue(number);
         query.addBindValue(seq);
         if (!run(query, error))
             return false;
         // What was taken back stays in the proposal's history.
-        query.prepare(QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
+        prepareChecked(query, QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
                                      "happened_on, detail) VALUES (?, ?, ?, ?, ?)")
                           .arg(prefix));
         for (const QVariant& value : {QVariant(number), QVariant(eventSeq),
@@ -1424,11 +1448,11 @@ QList<Receipt> ProposalBook::receipts(int number) const {
     if (!hasBook())
         return receipts;
     QSqlQuery query(db());
-    query.prepare(QStringLiteral("SELECT slot, received_on, amount_cents FROM receipts WHERE "
+    prepareChecked(query, QStringLiteral("SELECT slot, received_on, amount_cents FROM receipts WHERE "
                                  "number = ? ORDER BY seq"));
     query.addBindValue(number);
     if (!query.exec())
-        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
     while (query.next())
         receipts.append({query.value(0).toInt(), BookSchema::dateFrom(query.value(1)),
                          BookSchema::amountFrom(query.value(2)).value_or(Currency())});
@@ -1441,7 +1465,7 @@ QList<DuePayment> ProposalBook::paymentsDue() const {
         return due;
     QSqlQuery query(db());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
+    prepareChecked(query, QStringLiteral(
         "SELECT p.number, p.customer_name, p.locale, pay.slot, pay.due_on, pay.amount_cents,"
         " coalesce((SELECT sum(r.amount_cents) FROM receipts r WHERE r.number = pay.number"
         " AND r.slot = pay.slot), 0) AS received"
@@ -1450,7 +1474,7 @@ QList<DuePayment> ProposalBook::paymentsDue() const {
         " ORDER BY pay.due_on, p.number, pay.slot"));
     query.addBindValue(statusName(ProposalStatus::Accepted));
     if (!query.exec())
-        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
     while (query.next()) {
         DuePayment payment;
         payment.number = query.value(0).toInt();
@@ -1478,7 +1502,7 @@ QList<CustomerBlock> ProposalBook::customers() const {
                                    " customer_state, customer_zip, customer_telephone FROM "
                                    "proposals WHERE number IN (SELECT max(number) FROM "
                                    "proposals GROUP BY customer_name) ORDER BY number DESC")))
-        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
     QSet<QString> seen;
     while (query.next()) {
         const CustomerBlock customer{query.value(0).toString(), query.value(1).toString(),
@@ -1499,7 +1523,7 @@ QList<ProposalBook::SavedText> ProposalBook::savedTexts() const {
         return texts;
     QSqlQuery query(db());
     if (!query.exec(QStringLiteral("SELECT name, body FROM saved_texts ORDER BY name")))
-        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
     while (query.next())
         texts.append({query.value(0).toString(), query.value(1).toString()});
     return texts;
@@ -1519,11 +1543,11 @@ BookChange ProposalBook::saveText(const SavedText& text) {
                                .toInt() +
                            1;
             QSqlQuery query(db);
-            query.prepare(QStringLiteral("DELETE FROM %1saved_texts WHERE name = ?").arg(prefix));
+            prepareChecked(query, QStringLiteral("DELETE FROM %1saved_texts WHERE name = ?").arg(prefix));
             query.addBindValue(text.name);
             if (!run(query, error))
                 return false;
-            query.prepare(QStringLiteral("INSERT INTO %1saved_texts (name, body, "
+            prepareChecked(query, QStringLiteral("INSERT INTO %1saved_texts (name, body, "
                                          "revision) VALUES (?, ?, ?)")
                               .arg(prefix));
             query.addBindValue(text.name);
@@ -1544,7 +1568,7 @@ std::optional<BookChange> ProposalBook::renameText(const QString& from, const QS
         QStringLiteral("The text \"%1\" cannot be renamed in the proposal book").arg(from),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
             QSqlQuery query(db);
-            query.prepare(QStringLiteral("UPDATE %1saved_texts SET name = ?, revision "
+            prepareChecked(query, QStringLiteral("UPDATE %1saved_texts SET name = ?, revision "
                                          "= revision + 1 WHERE name = ?")
                               .arg(prefix));
             query.addBindValue(to);
@@ -1558,7 +1582,7 @@ BookChange ProposalBook::removeText(const QString& name) {
         QStringLiteral("The text \"%1\" cannot be deleted from the proposal book").arg(name),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
             QSqlQuery query(db);
-            query.prepare(QStringLiteral("DELETE FROM %1saved_texts WHERE name = ?").arg(prefix));
+            prepareChecked(query, QStringLiteral("DELETE FROM %1saved_texts WHERE name = ?").arg(prefix));
             query.addBindValue(name);
             return run(query, error);
         });
@@ -1570,21 +1594,21 @@ std::optional<Proposal> ProposalBook::load(int number) const {
     if (!hasBook())
         return std::nullopt;
     QSqlQuery query(db());
-    query.prepare(QStringLiteral("SELECT %1 FROM proposals WHERE number = ?")
+    prepareChecked(query, QStringLiteral("SELECT %1 FROM proposals WHERE number = ?")
                       .arg(BookSchema::proposalColumnList()));
     query.addBindValue(number);
     if (!query.exec())
-        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
     if (!query.next())
         return std::nullopt;
     Proposal proposal = BookSchema::proposalFrom(query, 0);
 
     QSqlQuery payments(db());
-    payments.prepare(
+    prepareChecked(payments, 
         QStringLiteral("SELECT due_on, amount_cents FROM payments WHERE number = ? ORDER BY slot"));
     payments.addBindValue(number);
     if (!payments.exec())
-        failOn(QStringLiteral("The proposal book cannot be read"), payments.lastError());
+        failOn(QStringLiteral("The proposal book cannot be read"), failureOf(payments));
     while (payments.next())
         proposal.payments.append(
             {BookSchema::dateFrom(payments.value(0)), BookSchema::amountFrom(payments.value(1))});
@@ -1668,7 +1692,7 @@ void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>&
     }
     QSqlQuery query(db());
     query.setForwardOnly(true);
-    query.prepare(select);
+    prepareChecked(query, select);
     if (const std::optional<QSqlError> failure = readEach(query, listing, handOn))
         failOn(QStringLiteral("The proposal book cannot be read"), *failure);
 }
@@ -1748,7 +1772,7 @@ void ProposalBook::eachForTable(const std::function<void(const Proposal&)>& visi
         // The office book keeps its texts apart from its rows: Qt SQL reads the list well.
         QSqlQuery query(db());
         query.setForwardOnly(true);
-        query.prepare(select);
+        prepareChecked(query, select);
         if (const std::optional<QSqlError> failure = readEach(query, listing, visit))
             failOn(QStringLiteral("The proposal book cannot be read"), *failure);
         return;
@@ -1769,7 +1793,7 @@ void ProposalBook::eachListedOf(const QList<int>& numbers,
         const QList<int> batch = numbers.mid(from, Batch);
         QSqlQuery query(db());
         query.setForwardOnly(true);
-        query.prepare(
+        prepareChecked(query, 
             QStringLiteral("SELECT %1 FROM proposals WHERE number IN (%2) ORDER BY number")
                 .arg(BookSchema::proposalColumnList(listing),
                      BookSchema::placeholders(int(batch.size()))));
@@ -1786,11 +1810,11 @@ QString ProposalBook::textStart(int number, int length) const {
         return {};
     QSqlQuery query(db());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT substr(body, 1, ?) FROM proposals WHERE number = ?"));
+    prepareChecked(query, QStringLiteral("SELECT substr(body, 1, ?) FROM proposals WHERE number = ?"));
     query.addBindValue(length);
     query.addBindValue(number);
     if (!query.exec())
-        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
     return query.next() ? query.value(0).toString() : QString();
 }
 
@@ -1800,15 +1824,15 @@ void ProposalBook::eachTextStart(
         return;
     QSqlQuery query(db());
     query.setForwardOnly(true);
-    query.prepare(
+    prepareChecked(query, 
         QStringLiteral("SELECT number, substr(body, 1, ?) FROM proposals ORDER BY number"));
     query.addBindValue(length);
     if (!query.exec())
-        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
     while (query.next())
         visit(query.value(0).toInt(), query.value(1).toString());
     if (query.lastError().isValid())
-        failOn(QStringLiteral("The proposal book cannot be read"), query.lastError());
+        failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
 }
 
 // ---- The book of the data folder ----
@@ -1930,6 +1954,18 @@ void ProposalBook::tellOnce(const QString& notice) {
 std::optional<ServerBook::ServerAddress> ConfiguredServer() {
     readSettingsOnce();
     return inUse().server;
+}
+
+QString ConfiguredServerProblem() {
+    readSettingsOnce();
+    if (inUse().server)
+        return {};
+    const QString uri = ProgramSettings().value(ServerKey).toString().trimmed();
+    if (uri.isEmpty())
+        return {};
+    QString problem;
+    ServerBook::ServerAddress::fromUri(uri, &problem);
+    return problem;
 }
 
 void SetConfiguredServer(const std::optional<ServerBook::ServerAddress>& server) {

@@ -326,6 +326,9 @@ ProposalBook& KeepInTheBook(Proposal& proposal, BookChange& change);
 
 // The office server that Larkspan.ini names ([Book] Server), if any.
 std::optional<ServerBook::ServerAddress> ConfiguredServer();
+// Why the Server setting of Larkspan.ini cannot be used, in plain words; empty when there is
+// none or it can be. The command line refuses to go on with this computer's book then.
+QString ConfiguredServerProblem();
 // Names the office server in Larkspan.ini, or none for this computer's book; the book is
 // opened anew at the next TheBook(). A failure to write the file is thrown.
 void SetConfiguredServer(const std::optional<ServerBook::ServerAddress>& server);

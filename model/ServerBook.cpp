@@ -41,6 +41,16 @@ std::optional<ServerAddress> ServerAddress::fromUri(const QString& uri, QString*
             address.port = value.toInt(&isNumber);
             if (!isNumber)
                 address.port = 0;
+        } else if (key == QLatin1String("sslmode")) {
+            static const QStringList modes{"disable", "allow",     "prefer",
+                                           "require", "verify-ca", "verify-full"};
+            if (!modes.contains(value))
+                return refuse(QStringLiteral("\"%1\" is not an sslmode (disable, allow, prefer, "
+                                             "require, verify-ca, verify-full)")
+                                  .arg(value));
+            address.sslMode = value;
+        } else if (key == QLatin1String("sslrootcert")) {
+            address.sslRootCert = value;
         } else {
             // Larkspan would drop it silently, and the server would be reached otherwise than
             // the address says (sslmode=require, say).
@@ -69,12 +79,19 @@ QString ServerAddress::uri() const {
     url.setScheme(QStringLiteral("postgresql"));
     url.setUserName(user);
     url.setPath(u'/' + database);
+    QUrlQuery tls;
+    if (!sslMode.isEmpty())
+        tls.addQueryItem(QStringLiteral("sslmode"), sslMode);
+    if (!sslRootCert.isEmpty())
+        tls.addQueryItem(QStringLiteral("sslrootcert"), sslRootCert);
     if (host.startsWith(u'/')) {
         // A socket folder is no host name: it and a port go in the query.
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("host"), host);
         if (port != 5432)
             query.addQueryItem(QStringLiteral("port"), QString::number(port));
+        for (const auto& [key, value] : tls.queryItems())
+            query.addQueryItem(key, value);
         url.setQuery(query);
         // An empty host keeps the "//" that tells a URI's parts apart.
         QString text = url.toString();
@@ -85,6 +102,8 @@ QString ServerAddress::uri() const {
     url.setHost(host);
     if (port != 5432)
         url.setPort(port);
+    if (!tls.isEmpty())
+        url.setQuery(tls);
     return url.toString();
 }
 
@@ -100,10 +119,22 @@ Connection::Connection(const ServerAddress& address, int timeoutSeconds) : m_add
     m_db.setPort(address.port);
     m_db.setDatabaseName(address.database);
     m_db.setUserName(address.user);
-    // The server's notices ("already exists, skipping") are no news for the user.
-    m_db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=Larkspan;"
-                                          "options='-c client_min_messages=warning'")
-                               .arg(timeoutSeconds));
+    // The server's notices ("already exists, skipping") are no news for the user. A
+    // statement or a lock that takes too long is ended by the server, and TCP's keepalives
+    // find a server that went away unsaid.
+    QString options = QStringLiteral("connect_timeout=%1;application_name=Larkspan;"
+                                     "keepalives=1;keepalives_idle=10;keepalives_interval=3;"
+                                     "keepalives_count=3;"
+                                     "options='-c client_min_messages=warning "
+                                     "-c statement_timeout=%2s -c lock_timeout=%3s'")
+                          .arg(timeoutSeconds)
+                          .arg(StatementTimeoutSeconds)
+                          .arg(LockTimeoutSeconds);
+    if (!address.sslMode.isEmpty())
+        options += QStringLiteral(";sslmode=") + address.sslMode;
+    if (!address.sslRootCert.isEmpty())
+        options += QStringLiteral(";sslrootcert=") + address.sslRootCert;
+    m_db.setConnectOptions(options);
 }
 
 Connection::~Connection() {
@@ -139,6 +170,13 @@ QString plainProblem(const QSqlError& error, const ServerAddress& address, bool 
         return QStringLiteral("the server has no user named %1. Ask the server's administrator "
                               "to create it (createuser), or correct the name")
             .arg(user);
+    if (said.contains(QLatin1String("canceling statement due to statement timeout")) ||
+        said.contains(QLatin1String("canceling statement due to lock timeout")))
+        return QStringLiteral("the server did not answer within %1 seconds (%2): it is busy, or "
+                              "another estimator's work holds the book. Try again in a moment")
+            .arg(said.contains(QLatin1String("lock")) ? LockTimeoutSeconds
+                                                     : StatementTimeoutSeconds)
+            .arg(said);
     if (said.contains(QLatin1String("permission denied")))
         return QStringLiteral("user %1 may not use the book's tables in %2 (%3). Ask the "
                               "server's administrator to grant them")

@@ -20,6 +20,10 @@ struct ServerAddress {
     int port = 5432;
     QString database;
     QString user;
+    // TLS, as libpq takes them: "require", "verify-full" ...; the root certificate's file.
+    // Empty: libpq's own defaults (and PGSSLMODE).
+    QString sslMode;
+    QString sslRootCert;
 
     // Reads a libpq connection URI ("postgresql://" or "postgres://"); nothing, with the
     // reason in `problem`, for one that is not.
@@ -31,6 +35,11 @@ struct ServerAddress {
 // The name of the notification that every change of the office book sends, so that the
 // other estimators' windows read it again.
 QString changeChannel();
+
+// How long a statement may run, and wait for a lock, before the server ends it; how soon
+// TCP finds a server gone. A failure is then told within seconds, never a frozen window.
+constexpr int StatementTimeoutSeconds = 15;
+constexpr int LockTimeoutSeconds = 5;
 
 // A connection of its own to the server's database, closed and removed when it goes.
 class Connection {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -60,6 +61,8 @@ private slots:
     void nothingIsWrittenOverTheDataFolder_data();
     void nothingIsWrittenOverTheDataFolder();
     void savedTextsAreNeverWrittenThroughALink();
+    void anUnusableOfficeServerSettingIsNeverPassedOver_data();
+    void anUnusableOfficeServerSettingIsNeverPassedOver();
     void importFromASpreadsheet();
     void importIsAllOrNothing_data();
     void importIsAllOrNothing();
@@ -293,6 +296,37 @@ void FollowUpCommandsTest::savedTextsAreNeverWrittenThroughALink() {
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains("Larkspan does not write through links"), qPrintable(result.err));
     QCOMPARE(readTestFile(precious), QByteArray("keep me"));
+}
+
+void FollowUpCommandsTest::anUnusableOfficeServerSettingIsNeverPassedOver_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("--list") << QStringList{"--list"};
+    QTest::newRow("--due") << QStringList{"--due"};
+    QTest::newRow("--mark") << QStringList{"--mark", "1", "declined"};
+    QTest::newRow("--export") << QStringList{"--export", "elsewhere.csv"};
+}
+
+// Larkspan.ini names an office server by an address Larkspan cannot use: the commands do not
+// fall back to this computer's book as if it were the one meant, and change nothing.
+void FollowUpCommandsTest::anUnusableOfficeServerSettingIsNeverPassedOver() {
+    QFETCH(QStringList, arguments);
+    {
+        ProposalBook book(bookPath(), backupPath());
+        Proposal proposal = downAndFinal();
+        QVERIFY(book.save(proposal).copyFollowed());
+    }
+    writeTestFile(folder->filePath("Larkspan.ini"),
+                  "[Book]\nServer=postgresql://pat:secret@office.example/proposals\n");
+    const QByteArray before = readTestFile(bookPath());
+    QTemporaryDir elsewhere;
+    arguments.replaceInStrings("elsewhere.csv", elsewhere.filePath("book.csv"));
+    const Run result = run(program, arguments);
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.contains("Larkspan.ini names an office server that Larkspan cannot use"),
+             qPrintable(result.err));
+    QCOMPARE(readTestFile(bookPath()), before);
+    QVERIFY(!QFileInfo::exists(elsewhere.filePath("book.csv")));
 }
 
 // A file saved by a spreadsheet in Europe: semicolons, Windows-1252, amounts with a decimal

@@ -34,6 +34,7 @@ private slots:
     void cleanup();
 
     void anotherEstimatorsProposalShows();
+    void aColleaguesChangeKeepsTheCurrentProposal();
     void theOfficeServerIsChosenWithKeys();
     void thisComputersBookIsCopiedToTheServer();
     void aListOfTheBookNoLongerInUseIsReadAgain();
@@ -93,6 +94,31 @@ void OfficeWindowTest::anotherEstimatorsProposalShows() {
     QCOMPARE(estimator.exitCode(), 0);
     QTRY_COMPARE(window->lblCount->text(), QStringLiteral("1 proposal"));
     QCOMPARE(cell(0, 0), QStringLiteral("1"));
+}
+
+// With a proposal chosen in the list, a colleague's change reads the list again: the same
+// proposal stays current (not the row that now stands where it stood), so that Mark
+// Declined and the rest act on the proposal the user chose.
+void OfficeWindowTest::aColleaguesChangeKeepsTheCurrentProposal() {
+    const ServerBook::ServerAddress address = server->newDatabase();
+    SetConfiguredServer(address);
+    const auto colleagueKeeps = [&](int count) {
+        QProcess estimator;
+        estimator.start(BookToolPath(), {"save-office", address.uri(), QString::number(count)});
+        return estimator.waitForFinished(30000) && estimator.exitCode() == 0;
+    };
+    QVERIFY(colleagueKeeps(3));
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    QVERIFY(pressTab()); // to the list
+    QVERIFY(pressKey(Qt::Key_Down));
+    const QString chosen = cell(window->table->currentIndex().row(), 0);
+    QVERIFY(!chosen.isEmpty());
+    QVERIFY(chosen != cell(0, 0));
+    QVERIFY(colleagueKeeps(1));
+    QTRY_COMPARE(window->lblCount->text(), QStringLiteral("4 proposals"));
+    QVERIFY(window->table->currentIndex().isValid());
+    QCOMPARE(cell(window->table->currentIndex().row(), 0), chosen);
 }
 
 void OfficeWindowTest::theOfficeServerIsChosenWithKeys() {

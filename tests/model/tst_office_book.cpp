@@ -6,11 +6,13 @@
 #include "ThrowawayServer.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <memory>
 
 using namespace BookSamples;
@@ -36,6 +38,7 @@ private slots:
     void anOutageKeepsProposalsHereUntilTheServerIsBack();
     void aProposalAlreadyMovedIsNotKeptTwice();
     void aRefusedPasswordKeepsProposalsHereToo();
+    void aLockHeldByAColleagueIsToldWithinSeconds();
     void connectionFailuresAreSaidPlainly_data();
     void connectionFailuresAreSaidPlainly();
     void addressesReadAndWritten_data();
@@ -303,6 +306,35 @@ void OfficeBookTest::aRefusedPasswordKeepsProposalsHereToo() {
     QCOMPARE(TheBook().count(), 1);
 }
 
+// A colleague's transaction holds the book's table: a save waits no longer than the lock
+// timeout, and says why in plain words; nothing is half kept.
+void OfficeBookTest::aLockHeldByAColleagueIsToldWithinSeconds() {
+    const ServerBook::ServerAddress address = server->newDatabase();
+    ProposalBook book(address);
+    Proposal first = downAndFinal();
+    QVERIFY(book.save(first).copyFollowed());
+    ServerBook::Connection colleague(address);
+    QVERIFY(colleague.db().open());
+    QVERIFY(colleague.db().transaction());
+    QSqlQuery lock(colleague.db());
+    QVERIFY(lock.exec("LOCK TABLE proposals IN ACCESS EXCLUSIVE MODE"));
+    QElapsedTimer waited;
+    waited.start();
+    Proposal second = inFull();
+    try {
+        (void)book.save(second);
+        QFAIL("the proposal was kept while the table was locked");
+    } catch (const RuntimeError& failure) {
+        QVERIFY2(failure.description().contains(
+                     QStringLiteral("did not answer within %1 seconds")
+                         .arg(ServerBook::LockTimeoutSeconds)),
+                 qPrintable(failure.description()));
+    }
+    QVERIFY(waited.elapsed() < (ServerBook::LockTimeoutSeconds + 5) * 1000);
+    QVERIFY(colleague.db().rollback());
+    QCOMPARE(book.count(), 1);
+}
+
 void OfficeBookTest::connectionFailuresAreSaidPlainly_data() {
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("user");
@@ -375,8 +407,17 @@ void OfficeBookTest::addressesReadAndWritten_data() {
         << "/run/postgresql" << 5433 << "proposals"
         << ""
         << "postgresql:///proposals?host=/run/postgresql&port=5433";
+    QTest::newRow("TLS required, with its root certificate")
+        << "postgresql://pat@office.example/proposals?sslmode=verify-full&sslrootcert=/etc/ca.pem"
+        << "office.example" << 5432 << "proposals"
+        << "pat"
+        << "postgresql://pat@office.example/proposals?sslmode=verify-full&sslrootcert=/etc/ca.pem";
+    QTest::newRow("no such sslmode") << "postgresql://pat@office.example/proposals?sslmode=maybe"
+                                     << "" << 0 << ""
+                                     << ""
+                                     << "";
     QTest::newRow("a setting Larkspan would drop")
-        << "postgresql://pat@office.example/proposals?sslmode=require"
+        << "postgresql://pat@office.example/proposals?target_session_attrs=any"
         << "" << 0 << ""
         << ""
         << "";
