@@ -75,11 +75,12 @@ void useCommandDataFolder(bool forChange) {
     if (choice.mendFirst)
         throw RuntimeError(RuntimeError::PermissionDenied, choice.notice, {});
     if (choice.folder.isEmpty())
-        throw RuntimeError(RuntimeError::PathFileAccessError,
-                           choice.notice.isEmpty()
-                               ? QStringLiteral("no folder for the data: the home folder is not set")
-                               : choice.notice + QStringLiteral("\nNo folder can hold the data."),
-                           {});
+        throw RuntimeError(
+            RuntimeError::PathFileAccessError,
+            choice.notice.isEmpty()
+                ? QStringLiteral("no folder for the data: the home folder is not set")
+                : choice.notice + QStringLiteral("\nNo folder can hold the data."),
+            {});
     if (!QFileInfo(choice.folder).isDir()) {
         if (forChange) {
             const QString failure = prepareDataFolder(choice.folder, places, choice.copyFrom);
@@ -237,7 +238,8 @@ int listPaymentsDue() {
         const QDate today = Today();
         for (const DuePayment& payment : book->paymentsDue()) {
             const QStringList fields{payment.due.toString(Qt::ISODate),
-                                     QString::number(payment.number), field(payment.customer),
+                                     QString::number(payment.number),
+                                     field(payment.customer),
                                      payment.left().plainText(),
                                      QString::number(payment.daysOverdue(today)),
                                      currencyOf(payment.locale)};
@@ -285,8 +287,8 @@ int importBook(const QString& path) {
     try {
         const std::unique_ptr<ProposalBook> book = openBookToChange();
         const BookCsv::ImportResult result = BookCsv::importInto(
-            *book, proposals, texts,
-            QFileInfo(BookCsv::savedTextsPath(path)).absoluteFilePath(), MeasurePageFit);
+            *book, proposals, texts, QFileInfo(BookCsv::savedTextsPath(path)).absoluteFilePath(),
+            MeasurePageFit);
         if (!result.refusal.isEmpty()) {
             sayError(QStringLiteral("nothing was imported from %1: %2.")
                          .arg(QFileInfo(path).absoluteFilePath(), result.refusal));

@@ -63,8 +63,8 @@ PaymentsDialog::PaymentsDialog(const Proposal& proposal, QWidget* parent)
                                    QDialogButtonBox::ActionRole);
     cmdRecord->setObjectName(QStringLiteral("cmdRecord"));
     cmdRecord->setDefault(true);
-    cmdRemove = buttons->addButton(QStringLiteral("&Take Back Received..."),
-                                   QDialogButtonBox::ActionRole);
+    cmdRemove =
+        buttons->addButton(QStringLiteral("&Take Back Received..."), QDialogButtonBox::ActionRole);
     cmdRemove->setObjectName(QStringLiteral("cmdRemove"));
     cmdRemove->setToolTip(QStringLiteral("Takes back the money received chosen in the list, "
                                          "recorded by mistake"));

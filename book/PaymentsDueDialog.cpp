@@ -114,6 +114,7 @@ void PaymentsDueDialog::reload() {
                      .arg(page.moneyText(totals.overdue), page.moneyText(totals.thisWeek),
                           page.moneyText(totals.thisMonth));
     }
-    lblTotals->setText(m_due.isEmpty() ? QStringLiteral("No payments are due on accepted proposals.")
-                                       : lines.join(u'\n'));
+    lblTotals->setText(m_due.isEmpty()
+                           ? QStringLiteral("No payments are due on accepted proposals.")
+                           : lines.join(u'\n'));
 }

@@ -117,9 +117,8 @@ ImportedProposal proposalFrom(const QStringList& fields, int row) {
         bool isNumber = false;
         proposal.number = numberText.toInt(&isNumber);
         if (!isNumber || proposal.number < 1)
-            throw Refusal{QStringLiteral("row %1: \"%2\" is not a proposal number")
-                              .arg(row)
-                              .arg(numberText)};
+            throw Refusal{
+                QStringLiteral("row %1: \"%2\" is not a proposal number").arg(row).arg(numberText)};
     }
     proposal.date = dateIn(fields[Date], row, QStringLiteral("date"));
     if (!proposal.date.isValid())
@@ -185,8 +184,9 @@ ImportedProposal proposalFrom(const QStringList& fields, int row) {
                               .arg(row)
                               .arg(money)};
         const std::optional<Currency> amount = amountIn(words[2], row, QStringLiteral("amount"));
-        imported.receipts.append({payment - 1, dateIn(words[0], row, QStringLiteral("date received")),
-                             amount.value_or(Currency())});
+        imported.receipts.append({payment - 1,
+                                  dateIn(words[0], row, QStringLiteral("date received")),
+                                  amount.value_or(Currency())});
     }
     proposal.locale = fields[Locale];
     proposal.business = {fields[BusinessName],  fields[BusinessAddress1], fields[BusinessAddress2],
@@ -269,7 +269,7 @@ std::optional<QChar> separatorOf(const QString& text, const QStringList& names) 
 }
 
 QString separatorName(QChar separator) {
-    return separator == u';' ? QStringLiteral("semicolons")
+    return separator == u';'    ? QStringLiteral("semicolons")
            : separator == u'\t' ? QStringLiteral("tabs")
                                 : QStringLiteral("commas");
 }
@@ -347,8 +347,7 @@ void exportBook(const ProposalBook& book, const QDate& today,
             events << iso(event);
         const CustomerBlock& customer = proposal.customer;
         const BusinessBlock& business = proposal.business;
-        const FollowUp followUp =
-            followUpOf(proposal.status, proposal.validThrough(), today);
+        const FollowUp followUp = followUpOf(proposal.status, proposal.validThrough(), today);
         part += rowText({QString::number(proposal.number),
                          iso(proposal.date),
                          followUpName(followUp),
@@ -744,8 +743,9 @@ ImportResult importInto(ProposalBook& book, QIODevice& proposals,
         [&](ImportedProposal& imported, int row) {
             const Proposal& proposal = imported.proposal;
             const QString which =
-                proposal.number > 0 ? QStringLiteral("row %1 (proposal %2)").arg(row).arg(proposal.number)
-                                    : QStringLiteral("row %1").arg(row);
+                proposal.number > 0
+                    ? QStringLiteral("row %1 (proposal %2)").arg(row).arg(proposal.number)
+                    : QStringLiteral("row %1").arg(row);
             QString problem = ProposalRules::problemIn(proposal);
             if (problem.isEmpty() && measure) {
                 // What the proposal form refuses is refused; what it asks about is told.
@@ -814,8 +814,7 @@ ImportResult importInto(ProposalBook& book, QIODevice& proposals,
     result.change = book.importProposals(
         wanted,
         [&](const std::function<bool(const ImportedProposal&)>& write, QString& why) {
-            return rows.each([&](ImportedProposal& imported, int) { return write(imported); },
-                             why);
+            return rows.each([&](ImportedProposal& imported, int) { return write(imported); }, why);
         },
         added, given);
     result.imported = int(given.size());

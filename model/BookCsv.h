@@ -4,8 +4,8 @@
 #include "ProposalRules.h"
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QDate>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>

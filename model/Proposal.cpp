@@ -168,9 +168,9 @@ QString eventKindName(ProposalEvent::Kind kind) {
 }
 
 std::optional<ProposalEvent::Kind> eventKindFromName(const QString& name) {
-    for (ProposalEvent::Kind kind : {ProposalEvent::Kind::Reprint, ProposalEvent::Kind::Email,
-                                     ProposalEvent::Kind::WaitingForOffice,
-                                     ProposalEvent::Kind::ReceiptRemoved})
+    for (ProposalEvent::Kind kind :
+         {ProposalEvent::Kind::Reprint, ProposalEvent::Kind::Email,
+          ProposalEvent::Kind::WaitingForOffice, ProposalEvent::Kind::ReceiptRemoved})
         if (eventKindName(kind) == name)
             return kind;
     return std::nullopt;

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -121,15 +122,16 @@ bool writeProposal(QSqlDatabase& db, const QString& prefix, const Proposal& prop
     for (const QString& table : {QStringLiteral("payments"), QStringLiteral("proposals")}) {
         if (!replace)
             break;
-        prepareChecked(query, QStringLiteral("DELETE FROM %1%2 WHERE number = ?").arg(prefix, table));
+        prepareChecked(query,
+                       QStringLiteral("DELETE FROM %1%2 WHERE number = ?").arg(prefix, table));
         query.addBindValue(number);
         if (!run(query, error))
             return false;
     }
     const QList<BookSchema::ProposalColumn>& columns = BookSchema::proposalColumns();
     prepareChecked(query, QStringLiteral("INSERT INTO %1proposals (revision, %2) VALUES (?, %3)")
-                      .arg(prefix, BookSchema::proposalColumnList(),
-                           BookSchema::placeholders(int(columns.size()))));
+                              .arg(prefix, BookSchema::proposalColumnList(),
+                                   BookSchema::placeholders(int(columns.size()))));
     query.addBindValue(revision);
     Proposal numbered = proposal;
     numbered.number = number;
@@ -139,7 +141,8 @@ bool writeProposal(QSqlDatabase& db, const QString& prefix, const Proposal& prop
         return false;
 
     QSqlQuery payment(db);
-    prepareChecked(payment, 
+    prepareChecked(
+        payment,
         QStringLiteral("INSERT INTO %1payments (number, slot, due_on, amount_cents) VALUES (?, "
                        "?, ?, ?)")
             .arg(prefix));
@@ -413,10 +416,20 @@ void ProposalBook::setUpServerBook() {
                      .arg(BookSchema::Version),
                  RuntimeError::PathFileAccessError);
         }
-        // What a book made by an earlier Larkspan lacks; nothing for one that is up to date.
-        for (const QString& statement : BookSchema::laterIndexStatements())
+        // What a book made by an earlier Larkspan lacks; nothing for one that is up to date:
+        // an estimator who is not the tables' owner may not make an index, and an ordinary
+        // connection takes no lock that holds a colleague's save.
+        static const QRegularExpression named(QStringLiteral("INDEX IF NOT EXISTS (\\w+)"));
+        for (const QString& statement : BookSchema::laterIndexStatements()) {
+            const QString index = named.match(statement).captured(1);
+            QSqlQuery there(book);
+            if (!index.isEmpty() &&
+                there.exec(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL").arg(index)) &&
+                there.next() && there.value(0).toBool())
+                continue;
             if (!runStatement(book, statement, error))
                 undo(error);
+        }
         if (found < BookSchema::Version) {
             QSqlQuery raise(book);
             prepareChecked(raise, QStringLiteral("UPDATE book_schema SET version = ?"));
@@ -760,7 +773,8 @@ void ProposalBook::raiseNextNumber(int highestSeen) {
         QStringLiteral("The proposal book cannot be opened"),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
             QSqlQuery query(db);
-            prepareChecked(query, 
+            prepareChecked(
+                query,
                 QStringLiteral("UPDATE %1book_numbers SET last_given = ? WHERE last_given < ?")
                     .arg(prefix));
             query.addBindValue(highestSeen);
@@ -1003,8 +1017,8 @@ BookChange ProposalBook::save(Proposal& proposal) {
             }
             QSqlQuery numbers(db);
             prepareChecked(numbers, QStringLiteral("UPDATE %1book_numbers SET last_given = ? WHERE "
-                                           "last_given < ?")
-                                .arg(prefix));
+                                                   "last_given < ?")
+                                        .arg(prefix));
             numbers.addBindValue(number);
             numbers.addBindValue(number);
             // A new number is only ever given to a new proposal: one already under it is a
@@ -1018,8 +1032,8 @@ BookChange ProposalBook::save(Proposal& proposal) {
             // Kept here only until the office book can be reached.
             QSqlQuery mark(db);
             prepareChecked(mark, QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
-                                        "happened_on, detail) VALUES (?, 1, ?, ?, '')")
-                             .arg(prefix));
+                                                "happened_on, detail) VALUES (?, 1, ?, ?, '')")
+                                     .arg(prefix));
             for (const QVariant& value :
                  {QVariant(number), QVariant(eventKindName(ProposalEvent::Kind::WaitingForOffice)),
                   BookSchema::dateValue(Today())})
@@ -1035,9 +1049,10 @@ BookChange ProposalBook::setStatus(int number, ProposalStatus status, const QDat
                       .arg(number),
                   [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
                       QSqlQuery query(db);
-                      prepareChecked(query, QStringLiteral("UPDATE %1proposals SET status = ?, status_on "
-                                                   "= ?, revision = revision + 1 WHERE number = ?")
-                                        .arg(prefix));
+                      prepareChecked(query,
+                                     QStringLiteral("UPDATE %1proposals SET status = ?, status_on "
+                                                    "= ?, revision = revision + 1 WHERE number = ?")
+                                         .arg(prefix));
                       query.addBindValue(statusName(status));
                       query.addBindValue(BookSchema::dateValue(dated ? on : QDate()));
                       query.addBindValue(number);
@@ -1054,8 +1069,8 @@ BookChange ProposalBook::remove(int number) {
             for (const QString& table :
                  {QStringLiteral("receipts"), QStringLiteral("proposal_events"),
                   QStringLiteral("payments"), QStringLiteral("proposals")}) {
-                prepareChecked(query, 
-                    QStringLiteral("DELETE FROM %1%2 WHERE number = ?").arg(prefix, table));
+                prepareChecked(
+                    query, QStringLiteral("DELETE FROM %1%2 WHERE number = ?").arg(prefix, table));
                 query.addBindValue(number);
                 if (!run(query, error))
                     return false;
@@ -1170,9 +1185,10 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
                 if (!writeProposal(db, prefix, row.proposal, number, 1, error, false))
                     return written = false;
                 QSqlQuery receipt(db);
-                prepareChecked(receipt, QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
-                                               "received_on, amount_cents) VALUES (?, ?, ?, ?, ?)")
-                                    .arg(prefix));
+                prepareChecked(receipt,
+                               QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
+                                              "received_on, amount_cents) VALUES (?, ?, ?, ?, ?)")
+                                   .arg(prefix));
                 for (qsizetype seq = 0; seq < row.receipts.size(); ++seq) {
                     const Receipt& money = row.receipts[seq];
                     for (const QVariant& value :
@@ -1183,9 +1199,10 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
                         return written = false;
                 }
                 QSqlQuery event(db);
-                prepareChecked(event, QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
-                                             "happened_on, detail) VALUES (?, ?, ?, ?, ?)")
-                                  .arg(prefix));
+                prepareChecked(event,
+                               QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
+                                              "happened_on, detail) VALUES (?, ?, ?, ?, ?)")
+                                   .arg(prefix));
                 int seq = 0;
                 for (const ProposalEvent& happened : row.events) {
                     if (happened.kind == ProposalEvent::Kind::WaitingForOffice)
@@ -1211,10 +1228,11 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
             }
             // Saved texts under names the book has not got; the book's own text stays.
             QSqlQuery text(db);
-            prepareChecked(text, QStringLiteral("INSERT INTO %1saved_texts (name, body, revision) SELECT "
-                                        "?, ?, 1 WHERE NOT EXISTS (SELECT 1 FROM %1saved_texts "
-                                        "WHERE name = ?)")
-                             .arg(prefix));
+            prepareChecked(text,
+                           QStringLiteral("INSERT INTO %1saved_texts (name, body, revision) SELECT "
+                                          "?, ?, 1 WHERE NOT EXISTS (SELECT 1 FROM %1saved_texts "
+                                          "WHERE name = ?)")
+                               .arg(prefix));
             for (const SavedText& saved : texts) {
                 for (const QString& value : {saved.name, saved.body, saved.name})
                     text.addBindValue(value);
@@ -1223,8 +1241,8 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
             }
             QSqlQuery last(db);
             prepareChecked(last, QStringLiteral("UPDATE %1book_numbers SET last_given = ? WHERE "
-                                        "last_given < ?")
-                             .arg(prefix));
+                                                "last_given < ?")
+                                     .arg(prefix));
             last.addBindValue(highest);
             last.addBindValue(highest);
             return run(last, error);
@@ -1292,8 +1310,9 @@ int nextSeq(QSqlDatabase& db, const QString& prefix, const QString& table, int n
 // A row added for a proposal raises its revision, so that its copy can be compared.
 bool raiseRevision(QSqlDatabase& db, const QString& prefix, int number, QSqlError& error) {
     QSqlQuery query(db);
-    prepareChecked(query, QStringLiteral("UPDATE %1proposals SET revision = revision + 1 WHERE number = ?")
-                      .arg(prefix));
+    prepareChecked(query,
+                   QStringLiteral("UPDATE %1proposals SET revision = revision + 1 WHERE number = ?")
+                       .arg(prefix));
     query.addBindValue(number);
     return run(query, error);
 }
@@ -1309,9 +1328,9 @@ BookChange ProposalBook::recordEvent(int number, const ProposalEvent& event) {
                 seq = nextSeq(db, prefix, QStringLiteral("proposal_events"), number);
             QSqlQuery query(db);
             prepareChecked(query, QStringLiteral("INSERT INTO %1proposal_events (number, seq, "
-                                         "kind, happened_on, detail) VALUES (?, ?, ?, "
-                                         "?, ?)")
-                              .arg(prefix));
+                                                 "kind, happened_on, detail) VALUES (?, ?, ?, "
+                                                 "?, ?)")
+                                      .arg(prefix));
             for (const QVariant& value :
                  {QVariant(number), QVariant(seq), QVariant(eventKindName(event.kind)),
                   BookSchema::dateValue(event.date), QVariant(event.detail)})
@@ -1339,8 +1358,9 @@ QList<int> ProposalBook::waitingForOffice() const {
     if (!hasBook())
         return numbers;
     QSqlQuery query(db());
-    prepareChecked(query, QStringLiteral("SELECT DISTINCT number FROM proposal_events WHERE kind = ? "
-                                 "ORDER BY number"));
+    prepareChecked(query,
+                   QStringLiteral("SELECT DISTINCT number FROM proposal_events WHERE kind = ? "
+                                  "ORDER BY number"));
     query.addBindValue(eventKindName(ProposalEvent::Kind::WaitingForOffice));
     if (!query.exec())
         failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
@@ -1354,8 +1374,9 @@ QList<ProposalEvent> ProposalBook::events(int number) const {
     if (!hasBook())
         return events;
     QSqlQuery query(db());
-    prepareChecked(query, QStringLiteral("SELECT kind, happened_on, detail FROM proposal_events WHERE "
-                                 "number = ? ORDER BY seq"));
+    prepareChecked(query,
+                   QStringLiteral("SELECT kind, happened_on, detail FROM proposal_events WHERE "
+                                  "number = ? ORDER BY seq"));
     query.addBindValue(number);
     if (!query.exec())
         failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
@@ -1379,24 +1400,24 @@ BookChange ProposalBook::recordReceipt(int number, const Receipt& receipt) {
     if (!problem.isEmpty())
         fail(what, problem, RuntimeError::TypeMismatch);
     int seq = 0;
-    return change(QStringLiteral("The payment received for proposal %1 cannot be kept in the "
-                                 "proposal book")
-                      .arg(number),
-                  [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
-                      if (prefix == m_bookPrefix)
-                          seq = nextSeq(db, prefix, QStringLiteral("receipts"), number);
-                      QSqlQuery query(db);
-                      prepareChecked(query, QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
-                                                   "received_on, amount_cents) VALUES (?, ?, ?, "
-                                                   "?, ?)")
-                                        .arg(prefix));
-                      for (const QVariant& value :
-                           {QVariant(number), QVariant(seq), QVariant(receipt.slot),
-                            BookSchema::dateValue(receipt.date),
-                            BookSchema::centsValue(receipt.amount)})
-                          query.addBindValue(value);
-                      return run(query, error) && raiseRevision(db, prefix, number, error);
-                  });
+    return change(
+        QStringLiteral("The payment received for proposal %1 cannot be kept in the "
+                       "proposal book")
+            .arg(number),
+        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            if (prefix == m_bookPrefix)
+                seq = nextSeq(db, prefix, QStringLiteral("receipts"), number);
+            QSqlQuery query(db);
+            prepareChecked(query, QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
+                                                 "received_on, amount_cents) VALUES (?, ?, ?, "
+                                                 "?, ?)")
+                                      .arg(prefix));
+            for (const QVariant& value :
+                 {QVariant(number), QVariant(seq), QVariant(receipt.slot),
+                  BookSchema::dateValue(receipt.date), BookSchema::centsValue(receipt.amount)})
+                query.addBindValue(value);
+            return run(query, error) && raiseRevision(db, prefix, number, error);
+        });
 }
 
 BookChange ProposalBook::removeReceipt(int number, int index) {
@@ -1407,11 +1428,11 @@ BookChange ProposalBook::removeReceipt(int number, int index) {
         fail(what, QStringLiteral("it has no such payment received"),
              RuntimeError::SubscriptOutOfRange);
     const Receipt& removed = kept[index];
-    const ProposalEvent event{ProposalEvent::Kind::ReceiptRemoved, Today(),
-                              QStringLiteral("%1 received on %2 for payment %3")
-                                  .arg(removed.amount.plainText(),
-                                       removed.date.toString(Qt::ISODate))
-                                  .arg(removed.slot + 1)};
+    const ProposalEvent event{
+        ProposalEvent::Kind::ReceiptRemoved, Today(),
+        QStringLiteral("%1 received on %2 for payment %3")
+            .arg(removed.amount.plainText(), removed.date.toString(Qt::ISODate))
+            .arg(removed.slot + 1)};
     int seq = 0;
     int eventSeq = 0;
     return change(what, [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
@@ -1425,7 +1446,8 @@ BookChange ProposalBook::removeReceipt(int number, int index) {
             eventSeq = nextSeq(db, prefix, QStringLiteral("proposal_events"), number);
         }
         QSqlQuery query(db);
-        prepareChecked(query, 
+        prepareChecked(
+            query,
             QStringLiteral("DELETE FROM %1receipts WHERE number = ? AND seq = ?").arg(prefix));
         query.addBindValue(number);
         query.addBindValue(seq);
@@ -1433,11 +1455,11 @@ BookChange ProposalBook::removeReceipt(int number, int index) {
             return false;
         // What was taken back stays in the proposal's history.
         prepareChecked(query, QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
-                                     "happened_on, detail) VALUES (?, ?, ?, ?, ?)")
-                          .arg(prefix));
-        for (const QVariant& value : {QVariant(number), QVariant(eventSeq),
-                                      QVariant(eventKindName(event.kind)),
-                                      BookSchema::dateValue(event.date), QVariant(event.detail)})
+                                             "happened_on, detail) VALUES (?, ?, ?, ?, ?)")
+                                  .arg(prefix));
+        for (const QVariant& value :
+             {QVariant(number), QVariant(eventSeq), QVariant(eventKindName(event.kind)),
+              BookSchema::dateValue(event.date), QVariant(event.detail)})
             query.addBindValue(value);
         return run(query, error) && raiseRevision(db, prefix, number, error);
     });
@@ -1448,8 +1470,9 @@ QList<Receipt> ProposalBook::receipts(int number) const {
     if (!hasBook())
         return receipts;
     QSqlQuery query(db());
-    prepareChecked(query, QStringLiteral("SELECT slot, received_on, amount_cents FROM receipts WHERE "
-                                 "number = ? ORDER BY seq"));
+    prepareChecked(query,
+                   QStringLiteral("SELECT slot, received_on, amount_cents FROM receipts WHERE "
+                                  "number = ? ORDER BY seq"));
     query.addBindValue(number);
     if (!query.exec())
         failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
@@ -1465,13 +1488,15 @@ QList<DuePayment> ProposalBook::paymentsDue() const {
         return due;
     QSqlQuery query(db());
     query.setForwardOnly(true);
-    prepareChecked(query, QStringLiteral(
-        "SELECT p.number, p.customer_name, p.locale, pay.slot, pay.due_on, pay.amount_cents,"
-        " coalesce((SELECT sum(r.amount_cents) FROM receipts r WHERE r.number = pay.number"
-        " AND r.slot = pay.slot), 0) AS received"
-        " FROM proposals p JOIN payments pay ON pay.number = p.number"
-        " WHERE p.status = ? AND pay.amount_cents IS NOT NULL"
-        " ORDER BY pay.due_on, p.number, pay.slot"));
+    prepareChecked(
+        query,
+        QStringLiteral(
+            "SELECT p.number, p.customer_name, p.locale, pay.slot, pay.due_on, pay.amount_cents,"
+            " coalesce((SELECT sum(r.amount_cents) FROM receipts r WHERE r.number = pay.number"
+            " AND r.slot = pay.slot), 0) AS received"
+            " FROM proposals p JOIN payments pay ON pay.number = p.number"
+            " WHERE p.status = ? AND pay.amount_cents IS NOT NULL"
+            " ORDER BY pay.due_on, p.number, pay.slot"));
     query.addBindValue(statusName(ProposalStatus::Accepted));
     if (!query.exec())
         failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
@@ -1543,13 +1568,14 @@ BookChange ProposalBook::saveText(const SavedText& text) {
                                .toInt() +
                            1;
             QSqlQuery query(db);
-            prepareChecked(query, QStringLiteral("DELETE FROM %1saved_texts WHERE name = ?").arg(prefix));
+            prepareChecked(query,
+                           QStringLiteral("DELETE FROM %1saved_texts WHERE name = ?").arg(prefix));
             query.addBindValue(text.name);
             if (!run(query, error))
                 return false;
             prepareChecked(query, QStringLiteral("INSERT INTO %1saved_texts (name, body, "
-                                         "revision) VALUES (?, ?, ?)")
-                              .arg(prefix));
+                                                 "revision) VALUES (?, ?, ?)")
+                                      .arg(prefix));
             query.addBindValue(text.name);
             query.addBindValue(text.body);
             query.addBindValue(revision);
@@ -1569,8 +1595,8 @@ std::optional<BookChange> ProposalBook::renameText(const QString& from, const QS
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
             QSqlQuery query(db);
             prepareChecked(query, QStringLiteral("UPDATE %1saved_texts SET name = ?, revision "
-                                         "= revision + 1 WHERE name = ?")
-                              .arg(prefix));
+                                                 "= revision + 1 WHERE name = ?")
+                                      .arg(prefix));
             query.addBindValue(to);
             query.addBindValue(from);
             return run(query, error);
@@ -1582,7 +1608,8 @@ BookChange ProposalBook::removeText(const QString& name) {
         QStringLiteral("The text \"%1\" cannot be deleted from the proposal book").arg(name),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
             QSqlQuery query(db);
-            prepareChecked(query, QStringLiteral("DELETE FROM %1saved_texts WHERE name = ?").arg(prefix));
+            prepareChecked(query,
+                           QStringLiteral("DELETE FROM %1saved_texts WHERE name = ?").arg(prefix));
             query.addBindValue(name);
             return run(query, error);
         });
@@ -1595,7 +1622,7 @@ std::optional<Proposal> ProposalBook::load(int number) const {
         return std::nullopt;
     QSqlQuery query(db());
     prepareChecked(query, QStringLiteral("SELECT %1 FROM proposals WHERE number = ?")
-                      .arg(BookSchema::proposalColumnList()));
+                              .arg(BookSchema::proposalColumnList()));
     query.addBindValue(number);
     if (!query.exec())
         failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
@@ -1604,7 +1631,8 @@ std::optional<Proposal> ProposalBook::load(int number) const {
     Proposal proposal = BookSchema::proposalFrom(query, 0);
 
     QSqlQuery payments(db());
-    prepareChecked(payments, 
+    prepareChecked(
+        payments,
         QStringLiteral("SELECT due_on, amount_cents FROM payments WHERE number = ? ORDER BY slot"));
     payments.addBindValue(number);
     if (!payments.exec())
@@ -1709,9 +1737,8 @@ void ProposalBook::eachWhole(const std::function<void(const ImportedProposal&)>&
             failOn(failed, query->lastError());
         return query;
     };
-    const auto proposals =
-        opened(QStringLiteral("SELECT %1 FROM proposals ORDER BY number")
-                   .arg(BookSchema::proposalColumnList()));
+    const auto proposals = opened(QStringLiteral("SELECT %1 FROM proposals ORDER BY number")
+                                      .arg(BookSchema::proposalColumnList()));
     const auto payments = opened(
         QStringLiteral("SELECT number, due_on, amount_cents FROM payments ORDER BY number, slot"));
     const auto receipts = opened(QStringLiteral("SELECT number, slot, received_on, amount_cents "
@@ -1793,10 +1820,10 @@ void ProposalBook::eachListedOf(const QList<int>& numbers,
         const QList<int> batch = numbers.mid(from, Batch);
         QSqlQuery query(db());
         query.setForwardOnly(true);
-        prepareChecked(query, 
-            QStringLiteral("SELECT %1 FROM proposals WHERE number IN (%2) ORDER BY number")
-                .arg(BookSchema::proposalColumnList(listing),
-                     BookSchema::placeholders(int(batch.size()))));
+        prepareChecked(
+            query, QStringLiteral("SELECT %1 FROM proposals WHERE number IN (%2) ORDER BY number")
+                       .arg(BookSchema::proposalColumnList(listing),
+                            BookSchema::placeholders(int(batch.size()))));
         for (const int number : batch)
             query.addBindValue(number);
         if (const std::optional<QSqlError> failure = readEach(
@@ -1810,7 +1837,8 @@ QString ProposalBook::textStart(int number, int length) const {
         return {};
     QSqlQuery query(db());
     query.setForwardOnly(true);
-    prepareChecked(query, QStringLiteral("SELECT substr(body, 1, ?) FROM proposals WHERE number = ?"));
+    prepareChecked(query,
+                   QStringLiteral("SELECT substr(body, 1, ?) FROM proposals WHERE number = ?"));
     query.addBindValue(length);
     query.addBindValue(number);
     if (!query.exec())
@@ -1824,8 +1852,8 @@ void ProposalBook::eachTextStart(
         return;
     QSqlQuery query(db());
     query.setForwardOnly(true);
-    prepareChecked(query, 
-        QStringLiteral("SELECT number, substr(body, 1, ?) FROM proposals ORDER BY number"));
+    prepareChecked(
+        query, QStringLiteral("SELECT number, substr(body, 1, ?) FROM proposals ORDER BY number"));
     query.addBindValue(length);
     if (!query.exec())
         failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
@@ -2042,17 +2070,37 @@ ProposalBook& TheBook() {
 
 ProposalBook& KeepInTheBook(Proposal& proposal, BookChange& change) {
     ProposalBook& book = TheBook();
+    QString refused;
     try {
         change = book.save(proposal);
         return book;
-    } catch (const RuntimeError&) {
-        if (!book.isOnServer() || !book.connectionLost())
+    } catch (const RuntimeError& failure) {
+        if (!book.isOnServer())
             throw;
+        if (!book.connectionLost())
+            refused = failure.description();
     }
-    // The office book went away in the middle: this computer's book keeps it, waiting.
-    ProposalBook& here = TheBook();
-    change = here.save(proposal);
-    return here;
+    if (refused.isEmpty()) {
+        // The office book went away in the middle: this computer's book keeps it, waiting.
+        ProposalBook& here = TheBook();
+        change = here.save(proposal);
+        return here;
+    }
+    // The office book answered but would not keep it (a privilege taken away, a table it
+    // cannot write): nothing typed is lost. This computer's book keeps it, waiting, until
+    // the office book takes it (at the next try, a minute later at the soonest).
+    BookInUse& state = inUse();
+    state.book.reset();
+    state.book = localBook();
+    state.book->setWaitingForOffice(true);
+    state.lastTry.start();
+    state.awayTold = true;
+    state.book->tellOnce(QStringLiteral("%1. The proposal is kept on this computer, waiting for "
+                                        "the office book, and moves there under its next number "
+                                        "once the office book takes it.")
+                             .arg(refused));
+    change = state.book->save(proposal);
+    return *state.book;
 }
 
 ProposalBook* TheBookAsItIs() {

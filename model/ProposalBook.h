@@ -226,8 +226,8 @@ public:
     // one of them to its `write`, in that order, each time it is called (the book and its
     // copy are written in turn), stopping where `write` says false; false with `why` for one
     // that could not be read. The numbers given are put in `given`.
-    using ImportRows = std::function<bool(
-        const std::function<bool(const ImportedProposal&)>& write, QString& why)>;
+    using ImportRows = std::function<bool(const std::function<bool(const ImportedProposal&)>& write,
+                                          QString& why)>;
     [[nodiscard]] BookChange importProposals(const QList<int>& wanted, const ImportRows& rows,
                                              const QList<SavedText>& texts, QList<int>& given);
     // The number of a kept proposal with the same date, customer, price and text; 0 for none.

@@ -92,8 +92,7 @@ QString planProblem(const Proposal& proposal) {
             return QStringLiteral("the %1 has no date").arg(name);
         if (payment.date < proposal.date)
             return QStringLiteral("the %1 is due on %2, before the proposal's date, %3")
-                .arg(name, payment.date.toString(Qt::ISODate),
-                     proposal.date.toString(Qt::ISODate));
+                .arg(name, payment.date.toString(Qt::ISODate), proposal.date.toString(Qt::ISODate));
         if (payment.date < previous)
             return QStringLiteral("the %1 is due on %2, before the payment ahead of it")
                 .arg(name, payment.date.toString(Qt::ISODate));

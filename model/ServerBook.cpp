@@ -175,7 +175,7 @@ QString plainProblem(const QSqlError& error, const ServerAddress& address, bool 
         return QStringLiteral("the server did not answer within %1 seconds (%2): it is busy, or "
                               "another estimator's work holds the book. Try again in a moment")
             .arg(said.contains(QLatin1String("lock")) ? LockTimeoutSeconds
-                                                     : StatementTimeoutSeconds)
+                                                      : StatementTimeoutSeconds)
             .arg(said);
     if (said.contains(QLatin1String("permission denied")))
         return QStringLiteral("user %1 may not use the book's tables in %2 (%3). Ask the "

@@ -54,8 +54,7 @@ bool IsDataFolderFile(const QString& path) {
         return false;
     const QString backup = QDir(data).filePath(QStringLiteral("Backup"));
     // The folder as it really is, and where a link at the name leads.
-    QStringList places{QFileInfo(file.absolutePath()).canonicalFilePath() + u'/' +
-                       file.fileName()};
+    QStringList places{QFileInfo(file.absolutePath()).canonicalFilePath() + u'/' + file.fileName()};
     if (!file.canonicalFilePath().isEmpty())
         places << file.canonicalFilePath();
     for (const QString& place : places) {

@@ -230,11 +230,10 @@ ProposalRules::PageFit MeasurePageFit(const Proposal& proposal) {
     else if (overrun.lines > 0)
         fit.overrun = QStringLiteral("the proposal text is %1 too long for the page: its last "
                                      "lines %2")
-                          .arg(lines,
-                               overrun.into == BodyOverrun::Into::OffTheSheet
-                                   ? QStringLiteral("run off the sheet")
-                               : overrun.into == BodyOverrun::Into::AcceptanceBlock
-                                   ? QStringLiteral("print over the acceptance block")
-                                   : QStringLiteral("print over the price and the terms"));
+                          .arg(lines, overrun.into == BodyOverrun::Into::OffTheSheet
+                                          ? QStringLiteral("run off the sheet")
+                                      : overrun.into == BodyOverrun::Into::AcceptanceBlock
+                                          ? QStringLiteral("print over the acceptance block")
+                                          : QStringLiteral("print over the price and the terms"));
     return fit;
 }

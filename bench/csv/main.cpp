@@ -72,11 +72,10 @@ void report(const char* what, const std::vector<Run>& runs, double goalSeconds, 
     }
     const double time = median(seconds);
     const double memory = median(megabytes);
-    std::printf("%-22s median %7.2f s (goal %s), peak memory %7.1f MB (goal < %.0f MB): %s\n",
-                what, time,
-                goalSeconds > 0 ? qPrintable(QStringLiteral("< %1 s").arg(goalSeconds)) : "none",
-                memory, goalMb,
-                (goalSeconds <= 0 || time < goalSeconds) && memory < goalMb ? "met" : "NOT met");
+    std::printf(
+        "%-22s median %7.2f s (goal %s), peak memory %7.1f MB (goal < %.0f MB): %s\n", what, time,
+        goalSeconds > 0 ? qPrintable(QStringLiteral("< %1 s").arg(goalSeconds)) : "none", memory,
+        goalMb, (goalSeconds <= 0 || time < goalSeconds) && memory < goalMb ? "met" : "NOT met");
 }
 
 } // namespace

@@ -257,8 +257,9 @@ void CommandLineTest::bookCommandsBeforeTheFirstStart() {
     QCOMPARE(result.out, QString());
     QVERIFY(!QFileInfo::exists(dataHome));
 
-    result = run(program, {QStringLiteral("--mark"), QStringLiteral("1"), QStringLiteral("accepted")},
-                 dataHome);
+    result =
+        run(program, {QStringLiteral("--mark"), QStringLiteral("1"), QStringLiteral("accepted")},
+            dataHome);
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(QStringLiteral("there is no proposal 1 in the proposal book")),
              qPrintable(result.err));

@@ -244,8 +244,8 @@ void FollowUpCommandsTest::exportAndImportRoundTrip() {
 void FollowUpCommandsTest::nothingIsWrittenOverTheDataFolder_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("refused"); // the file named in the message
-    QTest::newRow("an export over the book") << QStringList{"--export", "Proposals.db"}
-                                             << "Proposals.db";
+    QTest::newRow("an export over the book")
+        << QStringList{"--export", "Proposals.db"} << "Proposals.db";
     QTest::newRow("an export as the book's journal")
         << QStringList{"--export", "Backup/Proposals.db-journal"} << "Proposals.db-journal";
     QTest::newRow("a PDF over the profile")

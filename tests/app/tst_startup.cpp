@@ -748,9 +748,9 @@ void StartupTest::leftoversOfAKilledReplacementAreRemovedAtTheStart() {
     ProgramFixture fx;
     fx.writeFile(Options, "");
     fx.writeFile(Profile, AceCo);
-    for (const char* name : {"\\.Proposals.db.a1B2c3", "\\Backup\\.Proposals.db.Zz9Yy8",
-                             "\\.BusinessInfo.txt.q7W8e9", "\\.Proposals.db.notes",
-                             "\\Proposals.db.x1y2z3"})
+    for (const char* name :
+         {"\\.Proposals.db.a1B2c3", "\\Backup\\.Proposals.db.Zz9Yy8", "\\.BusinessInfo.txt.q7W8e9",
+          "\\.Proposals.db.notes", "\\Proposals.db.x1y2z3"})
         fx.writeFile(QString::fromLatin1(name), "left over");
     QTemporaryDir outside;
     const QString precious = outside.filePath(QStringLiteral("precious.txt"));

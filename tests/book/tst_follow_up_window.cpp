@@ -272,7 +272,7 @@ void FollowUpWindowTest::moneyReceivedByMistakeIsTakenBack() {
         QVERIFY(TheBook().recordReceipt(4, {0, today, Currency::fromCents(cents)}).copyFollowed());
     PaymentsDialog payments(*TheBook().load(4), nullptr);
     activate(&payments);
-    QVERIFY(!payments.cmdRemove->isEnabled()); // nothing chosen yet
+    QVERIFY(!payments.cmdRemove->isEnabled());              // nothing chosen yet
     QTest::keyClick(&payments, Qt::Key_V, Qt::AltModifier); // to the list of money received
     QVERIFY(payments.tblReceived->hasFocus());
     QTest::keyClick(payments.tblReceived, Qt::Key_Down);
@@ -291,9 +291,9 @@ void FollowUpWindowTest::moneyReceivedByMistakeIsTakenBack() {
     const QList<ProposalEvent> events = TheBook().events(4);
     QCOMPARE(events.size(), 1);
     QCOMPARE(events[0].kind, ProposalEvent::Kind::ReceiptRemoved);
-    QCOMPARE(events[0].detail, QStringLiteral("%1 received on %2 for payment 1")
-                                   .arg(chosen == 0 ? "200.00" : "50.00",
-                                        today.toString(Qt::ISODate)));
+    QCOMPARE(events[0].detail,
+             QStringLiteral("%1 received on %2 for payment 1")
+                 .arg(chosen == 0 ? "200.00" : "50.00", today.toString(Qt::ISODate)));
 }
 
 // File / Payments Due: what is left of the accepted proposal's payments, overdue marked,

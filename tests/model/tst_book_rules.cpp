@@ -171,8 +171,8 @@ void BookRulesTest::moneyReceived_data() {
     QTest::addColumn<Receipt>("receipt");
     QTest::addColumn<QString>("problem");
     // The proposal of 2026-12-15 for 1500.00; today is 2026-12-20.
-    QTest::newRow("part of the down payment") << QList<Receipt>{}
-                                              << Receipt{0, QDate(2026, 12, 18), cents(20000)} << "";
+    QTest::newRow("part of the down payment")
+        << QList<Receipt>{} << Receipt{0, QDate(2026, 12, 18), cents(20000)} << "";
     QTest::newRow("more than the payment, within the price, as asked")
         << QList<Receipt>{} << Receipt{0, QDate(2026, 12, 18), cents(150000)} << "";
     QTest::newRow("on the proposal's day and today")
@@ -212,9 +212,8 @@ void BookRulesTest::importRefusesARowThatBreaksARule_data() {
     QTest::newRow("payments that do not add up")
         << good + row("2", "Sam Roe", "1950.00", "2027-01-15 1850.00")
         << "row 3 (proposal 2): the payments add up to 1850.00, not the price of 1950.00";
-    QTest::newRow("a negative price")
-        << good + row("2", "Sam Roe", "-500.00", "2027-01-15 -500.00")
-        << "row 3 (proposal 2): the price is negative";
+    QTest::newRow("a negative price") << good + row("2", "Sam Roe", "-500.00", "2027-01-15 -500.00")
+                                      << "row 3 (proposal 2): the price is negative";
     QTest::newRow("a price past the money type")
         << good + row("2", "Sam Roe", "999999999999999.99")
         << "row 3: the price \"999999999999999.99\" is not an amount";
@@ -244,9 +243,8 @@ void BookRulesTest::importRefusesARowThatBreaksARule_data() {
                                     << "row 3: proposal 1 is in the file twice (row 2 has it too)";
     QTest::newRow("the same proposal twice")
         << good + row("2") << "row 3: the same proposal as on row 2";
-    QTest::newRow("an unknown event")
-        << QByteArray(good).replace("\r\n", "2026-12-12 faxed\r\n")
-        << "row 2: \"2026-12-12 faxed\" is not an event";
+    QTest::newRow("an unknown event") << QByteArray(good).replace("\r\n", "2026-12-12 faxed\r\n")
+                                      << "row 2: \"2026-12-12 faxed\" is not an event";
 }
 
 void BookRulesTest::importRefusesARowThatBreaksARule() {
@@ -378,18 +376,28 @@ void BookRulesTest::recordsReadInPartsAreTheSame() {
 void BookRulesTest::formulaCellsAreNeutralisedAndReadBack_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("written");
-    QTest::newRow("a formula") << "=cmd|' /C calc'!A0" << "'=cmd|' /C calc'!A0";
+    QTest::newRow("a formula") << "=cmd|' /C calc'!A0"
+                               << "'=cmd|' /C calc'!A0";
     QTest::newRow("a link") << "=HYPERLINK(\"http://x\",\"y\")"
                             << "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"";
-    QTest::newRow("plus") << "+1 217 555 0100" << "'+1 217 555 0100";
-    QTest::newRow("minus") << "-2+3" << "'-2+3";
-    QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
-    QTest::newRow("tab") << "\t=1" << "'\t=1";
-    QTest::newRow("carriage return") << "\r=1" << "\"'\r=1\"";
-    QTest::newRow("an apostrophe before a formula") << "'=1" << "''=1";
-    QTest::newRow("an apostrophe alone stays") << "'hello" << "'hello";
-    QTest::newRow("plain") << "Pat Doe" << "Pat Doe";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plus") << "+1 217 555 0100"
+                          << "'+1 217 555 0100";
+    QTest::newRow("minus") << "-2+3"
+                           << "'-2+3";
+    QTest::newRow("at") << "@SUM(A1)"
+                        << "'@SUM(A1)";
+    QTest::newRow("tab") << "\t=1"
+                         << "'\t=1";
+    QTest::newRow("carriage return") << "\r=1"
+                                     << "\"'\r=1\"";
+    QTest::newRow("an apostrophe before a formula") << "'=1"
+                                                    << "''=1";
+    QTest::newRow("an apostrophe alone stays") << "'hello"
+                                               << "'hello";
+    QTest::newRow("plain") << "Pat Doe"
+                           << "Pat Doe";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void BookRulesTest::formulaCellsAreNeutralisedAndReadBack() {
@@ -445,11 +453,9 @@ void BookRulesTest::importNeverGivesANumberTwice() {
         QVERIFY(opened.save(proposal).copyFollowed());
     }
     QVERIFY(opened.remove(3).copyFollowed());
-    const BookCsv::ImportResult result =
-        BookCsv::importInto(opened, {csvOf(row("3", "Sam Roe") + row("9", "Ana Kowalski") +
-                                           row("", "Lee Chan")),
-                                     {},
-                                     {}});
+    const BookCsv::ImportResult result = BookCsv::importInto(
+        opened,
+        {csvOf(row("3", "Sam Roe") + row("9", "Ana Kowalski") + row("", "Lee Chan")), {}, {}});
     QCOMPARE(result.refusal, QString());
     QCOMPARE(result.renumbered, (QList<QPair<int, int>>{{3, 4}}));
     QCOMPARE(opened.load(4)->customer.name, "Sam Roe");
@@ -541,8 +547,8 @@ void BookRulesTest::savedTextsComeInTheSameChange() {
     QCOMPARE(result.textsAdded, 1);
     QCOMPARE(result.textsKeptAsTheyWere, QStringList{"Fence"});
     QCOMPARE(opened.count(), 1);
-    QCOMPARE(opened.savedTexts(), (QList<ProposalBook::SavedText>{{"Fence", "Vinyl"},
-                                                                  {"Roof", "Tear-off"}}));
+    QCOMPARE(opened.savedTexts(),
+             (QList<ProposalBook::SavedText>{{"Fence", "Vinyl"}, {"Roof", "Tear-off"}}));
 }
 
 LARKSPAN_TEST_MAIN(BookRulesTest)

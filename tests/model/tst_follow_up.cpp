@@ -259,8 +259,8 @@ void FollowUpTest::dueTotalsNeverAddTwoCurrencies() {
     QList<std::pair<QString, qint64>> week;
     for (const DueTotals& totals : dueTotals(payments, today))
         week.append({totals.currency, totals.thisWeek.cents()});
-    QCOMPARE(week, (QList<std::pair<QString, qint64>>{
-                       {"USD", 30000}, {"EUR", 50700}, {"GBP", 123450}}));
+    QCOMPARE(week,
+             (QList<std::pair<QString, qint64>>{{"USD", 30000}, {"EUR", 50700}, {"GBP", 123450}}));
 }
 
 LARKSPAN_TEST_MAIN(FollowUpTest)

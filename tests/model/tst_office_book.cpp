@@ -38,6 +38,8 @@ private slots:
     void anOutageKeepsProposalsHereUntilTheServerIsBack();
     void aProposalAlreadyMovedIsNotKeptTwice();
     void aRefusedPasswordKeepsProposalsHereToo();
+    void anEstimatorWithDataRightsOnlyKeepsProposals();
+    void aSaveTheServerRefusesIsKeptHere();
     void aLockHeldByAColleagueIsToldWithinSeconds();
     void connectionFailuresAreSaidPlainly_data();
     void connectionFailuresAreSaidPlainly();
@@ -306,6 +308,61 @@ void OfficeBookTest::aRefusedPasswordKeepsProposalsHereToo() {
     QCOMPARE(TheBook().count(), 1);
 }
 
+namespace {
+// The book's tables, set up by the owner, opened to the estimators' data rights alone.
+bool grantDataRights(const ThrowawayServer& server, const QString& database) {
+    return server.run("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO "
+                      "estimator",
+                      database) &&
+           server.run("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO estimator",
+                      database);
+}
+} // namespace
+
+// An estimator who may read and write the book's rows but not change its tables (not their
+// owner) keeps and reads proposals: an ordinary connection makes nothing.
+void OfficeBookTest::anEstimatorWithDataRightsOnlyKeepsProposals() {
+    const ServerBook::ServerAddress owner = server->newDatabase();
+    { ProposalBook setUp(owner); }
+    QVERIFY(grantDataRights(*server, owner.database));
+    qputenv("PGPASSFILE", "/nonexistent");
+    qputenv("PGPASSWORD", "secret");
+    ProposalBook book(server->address(owner.database, "estimator"));
+    Proposal proposal = downAndFinal();
+    QVERIFY(book.save(proposal).copyFollowed());
+    QCOMPARE(proposal.number, 1);
+    QCOMPARE(book.count(), 1);
+    QCOMPARE(book.takeOpeningNotice(), QString());
+}
+
+// The office book answers but refuses the save (the estimator's right to add proposals taken
+// away): nothing typed is lost. This computer's book keeps it, waiting, and says why; once the
+// right is back, it moves into the office book.
+void OfficeBookTest::aSaveTheServerRefusesIsKeptHere() {
+    const ServerBook::ServerAddress owner = server->newDatabase();
+    { ProposalBook setUp(owner); }
+    QVERIFY(grantDataRights(*server, owner.database));
+    QVERIFY(server->run("REVOKE INSERT ON proposals FROM estimator", owner.database));
+    qputenv("PGPASSFILE", "/nonexistent");
+    qputenv("PGPASSWORD", "secret");
+    SetConfiguredServer(server->address(owner.database, "estimator"));
+    QVERIFY(TheBook().isOnServer());
+    Proposal proposal = downAndFinal();
+    BookChange change;
+    ProposalBook& here = KeepInTheBook(proposal, change);
+    QVERIFY(!here.isOnServer());
+    QVERIFY(proposal.number > 0);
+    const QString told = here.takeOpeningNotice();
+    QVERIFY2(told.contains("may not use the book's tables") &&
+                 told.contains("kept on this computer, waiting"),
+             qPrintable(told));
+    QCOMPARE(here.waitingForOffice(), QList<int>{proposal.number});
+    QVERIFY(server->run("GRANT INSERT ON proposals TO estimator", owner.database));
+    QVERIFY(TheBook().isOnServer());
+    QCOMPARE(TheBook().count(), 1);
+    QCOMPARE(TheBook().list().first().customer.name, proposal.customer.name);
+}
+
 // A colleague's transaction holds the book's table: a save waits no longer than the lock
 // timeout, and says why in plain words; nothing is half kept.
 void OfficeBookTest::aLockHeldByAColleagueIsToldWithinSeconds() {
@@ -325,9 +382,8 @@ void OfficeBookTest::aLockHeldByAColleagueIsToldWithinSeconds() {
         (void)book.save(second);
         QFAIL("the proposal was kept while the table was locked");
     } catch (const RuntimeError& failure) {
-        QVERIFY2(failure.description().contains(
-                     QStringLiteral("did not answer within %1 seconds")
-                         .arg(ServerBook::LockTimeoutSeconds)),
+        QVERIFY2(failure.description().contains(QStringLiteral("did not answer within %1 seconds")
+                                                    .arg(ServerBook::LockTimeoutSeconds)),
                  qPrintable(failure.description()));
     }
     QVERIFY(waited.elapsed() < (ServerBook::LockTimeoutSeconds + 5) * 1000);

@@ -403,7 +403,8 @@ void ProposalBookTest::searchIndexOfNumbersFarApart() {
     for (int number : numbers)
         index.add(number, {QStringLiteral("Pat Doe"), QStringLiteral("New roof %1").arg(number)});
     index.finish();
-    QCOMPARE(index.find(QStringLiteral("roof")).numbers(), (QList<int>{1, 2, 500000000, 999999999}));
+    QCOMPARE(index.find(QStringLiteral("roof")).numbers(),
+             (QList<int>{1, 2, 500000000, 999999999}));
     const NumberSet found = index.find(QStringLiteral("500000000"));
     QCOMPARE(found.numbers(), QList<int>{500000000});
     QVERIFY(found.contains(500000000));

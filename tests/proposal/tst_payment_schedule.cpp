@@ -6,8 +6,8 @@
 #include "TestSupport.h"
 #include "TextBox.h"
 #include "app/frmStartup.h"
-#include "proposal/frmShell.h"
 #include "proposal/frmCreateProposal.h"
+#include "proposal/frmShell.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -493,7 +493,8 @@ void PaymentScheduleTest::inFullPlanPassesWithItsOwnBox() {
 void PaymentScheduleTest::continueKeepsTheBooksRules() {
     Proposal earlier;
     earlier.date = QDate(2026, 12, 1);
-    earlier.customer = {"Sam Roe", QStringLiteral("12 Elm\u001BStreet"), "Salem", "OR", "97301", ""};
+    earlier.customer = {"Sam Roe", QStringLiteral("12 Elm\u001BStreet"), "Salem", "OR", "97301",
+                        ""};
     earlier.price = Currency::fromCents(10000);
     earlier.plan = PaymentPlan::InFull;
     earlier.payments = {{QDate(2026, 12, 20), Currency::fromCents(10000)}};
