@@ -587,13 +587,15 @@ void ProposalsWindow::reload() {
     const int listedGeneration = m_listedGeneration;
     m_listedGeneration = 0;
     const bool read = Dispatch::runShowingFailure([&] {
-        ProposalBook& book = TheBook();
-        const QString notice = book.takeOpeningNotice();
-        if (!notice.isEmpty())
-            MsgBox(notice, BookTitle);
-        m_listedGeneration = book.generation();
-        m_model->read(book);
-        listenToOthers(book);
+        // A connection lost since the last reading (the server restarted) is made anew once.
+        UseTheBook([&](ProposalBook& book) {
+            const QString notice = book.takeOpeningNotice();
+            if (!notice.isEmpty())
+                MsgBox(notice, BookTitle);
+            m_listedGeneration = book.generation();
+            m_model->read(book);
+            listenToOthers(book);
+        });
     });
     if (!read)
         m_model->clear();

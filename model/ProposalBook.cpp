@@ -2068,20 +2068,35 @@ ProposalBook& TheBook() {
     return *book;
 }
 
-ProposalBook& KeepInTheBook(Proposal& proposal, BookChange& change) {
+void UseTheBook(const std::function<void(ProposalBook&)>& use) {
     ProposalBook& book = TheBook();
-    QString refused;
     try {
-        change = book.save(proposal);
-        return book;
-    } catch (const RuntimeError& failure) {
-        if (!book.isOnServer())
+        use(book);
+        return;
+    } catch (const RuntimeError&) {
+        if (!book.isOnServer() || !book.connectionLost())
             throw;
-        if (!book.connectionLost())
-            refused = failure.description();
+    }
+    use(TheBook());
+}
+
+ProposalBook& KeepInTheBook(Proposal& proposal, BookChange& change) {
+    QString refused;
+    // A connection found lost (a server restarted) is made anew once, before anything is
+    // told; lost again, this computer's book keeps the proposal, waiting.
+    for (int attempt = 0; attempt < 2 && refused.isEmpty(); ++attempt) {
+        ProposalBook& book = TheBook();
+        try {
+            change = book.save(proposal);
+            return book;
+        } catch (const RuntimeError& failure) {
+            if (!book.isOnServer())
+                throw;
+            if (!book.connectionLost())
+                refused = failure.description();
+        }
     }
     if (refused.isEmpty()) {
-        // The office book went away in the middle: this computer's book keeps it, waiting.
         ProposalBook& here = TheBook();
         change = here.save(proposal);
         return here;

@@ -316,6 +316,10 @@ private:
 // takeOpeningNotice(). The book in use can change from one call to the next: what holds a
 // proposal's number compares generation() first.
 ProposalBook& TheBook();
+// Runs `use` on TheBook(); when the office book's connection is found lost in the middle
+// (the server restarted), once more on the book TheBook() connects anew, before anything is
+// told. Any other failure, or a second one, is thrown.
+void UseTheBook(const std::function<void(ProposalBook&)>& use);
 // The book TheBook() gave last, as it is: nothing opened or connected, nullptr when there is
 // none or its connection was found lost.
 ProposalBook* TheBookAsItIs();

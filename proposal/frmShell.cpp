@@ -7,6 +7,7 @@
 #include "MultiLineTextBox.h"
 #include "Navigation.h"
 #include "ProposalBook.h"
+#include "RuntimeError.h"
 #include "TextBox.h"
 #include "frmCreateProposal.h"
 
@@ -95,10 +96,17 @@ void FrmShell::build(FormWindow& window) {
     QWidget::setTabOrder(txtTel, cmdSchedule);
     QWidget::setTabOrder(cmdSchedule, cmdExit);
 
-    // The book's customers, offered as the start of a name or a street is typed.
+    // The book's customers, offered as the start of a name or a street is typed. They are a
+    // help, asked at a key: a book that cannot be read (the office server away) offers none,
+    // and no message comes up under the user's keys to swallow the ones that follow. Keeping
+    // the proposal tells what fails.
     const auto customers = [] {
         QList<CustomerBlock> known;
-        Dispatch::runShowingFailure([&] { known = TheBook().customers(); });
+        try {
+            UseTheBook([&](ProposalBook& book) { known = book.customers(); });
+        } catch (const RuntimeError&) {
+            known.clear();
+        }
         return known;
     };
     const auto chosen = [this](const CustomerBlock& customer) { fillCustomer(customer); };

@@ -1,5 +1,6 @@
 #include "BookSamples.h"
 #include "BookTool.h"
+#include "MultiLineTextBox.h"
 #include "ProposalBook.h"
 #include "ProposalSteps.h"
 #include "TestSupport.h"
@@ -7,6 +8,7 @@
 #include "WindowSteps.h"
 #include "book/BookLocationDialog.h"
 #include "book/ProposalsWindow.h"
+#include "proposal/frmShell.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,6 +37,7 @@ private slots:
 
     void anotherEstimatorsProposalShows();
     void aColleaguesChangeKeepsTheCurrentProposal();
+    void aRestartedServerIsConnectedAgainUnseen();
     void theOfficeServerIsChosenWithKeys();
     void thisComputersBookIsCopiedToTheServer();
     void aListOfTheBookNoLongerInUseIsReadAgain();
@@ -119,6 +122,27 @@ void OfficeWindowTest::aColleaguesChangeKeepsTheCurrentProposal() {
     QTRY_COMPARE(window->lblCount->text(), QStringLiteral("4 proposals"));
     QVERIFY(window->table->currentIndex().isValid());
     QCOMPARE(cell(window->table->currentIndex().row(), 0), chosen);
+}
+
+// The office server restarts under a running program: the next reading connects again
+// before anything is told. Customer Entry's first key reads the customers: every key typed
+// stays in the box (no message comes up under the keys), and the list shows the book.
+void OfficeWindowTest::aRestartedServerIsConnectedAgainUnseen() {
+    const ServerBook::ServerAddress address = server->newDatabase();
+    SetConfiguredServer(address);
+    QProcess estimator;
+    estimator.start(BookToolPath(), {"save-office", address.uri(), "2"});
+    QVERIFY(estimator.waitForFinished(30000));
+    QCOMPARE(estimator.exitCode(), 0);
+    QVERIFY(TheBook().isOnServer());
+    QVERIFY(server->stop());
+    QVERIFY(server->start());
+    QVERIFY(openCustomerEntry());
+    QVERIFY(typeKeys("B901x Customer"));
+    QCOMPARE(frmShell.txtName->Text(), QStringLiteral("B901x Customer"));
+    QCOMPARE(fixture->desktop.messages.size(), 0);
+    QVERIFY(TheBook().isOnServer());
+    QCOMPARE(TheBook().count(), 2);
 }
 
 void OfficeWindowTest::theOfficeServerIsChosenWithKeys() {
