@@ -37,7 +37,10 @@ const char* const QtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sy
 void describe(QCommandLineParser& parser) {
     parser.setApplicationDescription(
         QStringLiteral("Writes one-page job proposals for a contractor's customers and prints "
-                       "them.\nWithout options, starts the program's windows."));
+                       "them.\nWithout options, starts the program's windows.\nWhere "
+                       "Larkspan.ini names an office server ([Book] Server), the book's "
+                       "commands use the office book on it (and say so on standard error); a "
+                       "Server setting Larkspan cannot use is refused with status 1."));
     // Qt's options are written with one dash ("-platform offscreen").
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     // Not addHelpOption(): its --help-all would list Qt's options, which are hidden here.
