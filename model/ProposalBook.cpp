@@ -13,6 +13,7 @@
 #include "SearchText.h"
 #include "SqliteBook.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -807,6 +808,23 @@ qint64 ProposalBook::lastGiven() const {
     if (!hasBook())
         return 0;
     return valueOf(db(), QStringLiteral("SELECT max(last_given) FROM book_numbers")).toLongLong();
+}
+
+bool ProposalBook::raiseNumbersAbove(int highest) {
+    if (!m_server || highest < nextNumber())
+        return false;
+    const BookChange raised =
+        change(QStringLiteral("The office book's numbers cannot be raised"),
+               [&](QSqlDatabase& db, const QString&, QSqlError& error) {
+                   if (!runStatement(db, ServerBook::numbersLockStatement(), error))
+                       return false;
+                   QSqlQuery raise(db);
+                   prepareChecked(raise, ServerBook::raiseNumbersStatement());
+                   raise.addBindValue(highest);
+                   return run(raise, error);
+               });
+    Q_UNUSED(raised); // the office book has no copy here
+    return true;
 }
 
 std::optional<int> ProposalBook::takeNumber(QSqlDatabase& db, QSqlError& error) {
@@ -1909,6 +1927,47 @@ void readSettingsOnce() {
                                    .arg(problem);
 }
 
+// The highest number this computer has seen given in the office book at `uri`, kept in
+// Larkspan.ini: should the office's database be made anew (dropped and created, restored
+// late), its numbers go on above it rather than from 1, so that no page's number is given
+// twice.
+QString officeNumberKey(const QString& uri) {
+    return QStringLiteral("OfficeNumbers/") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(uri.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+int rememberedOfficeNumber(const QString& uri) {
+    return ProgramSettings().value(officeNumberKey(uri)).toInt();
+}
+
+void rememberOfficeNumber(const QString& uri, int number) {
+    if (number <= rememberedOfficeNumber(uri))
+        return;
+    try {
+        ProgramSettings settings;
+        settings.setValue(officeNumberKey(uri), number);
+        settings.save();
+    } catch (const RuntimeError&) {
+        // Remembered at the next opening or end; the office book itself is whole.
+    }
+}
+
+// Once connected: the office's numbers never below what this computer saw given there, and
+// what it sees now remembered.
+void keepOfficeNumbersUp(ProposalBook& office, const QString& uri) {
+    const int remembered = rememberedOfficeNumber(uri);
+    if (office.raiseNumbersAbove(remembered))
+        office.tellOnce(
+            QStringLiteral("The office book's numbers started below %1, the highest this "
+                           "computer has seen given there (its database was made anew, or "
+                           "restored from an older backup). Its numbers go on from %2, so that "
+                           "no page's number is given twice.")
+                .arg(remembered)
+                .arg(remembered + 1));
+    rememberOfficeNumber(uri, office.nextNumber() - 1);
+}
+
 std::unique_ptr<ProposalBook> localBook() {
     return std::make_unique<ProposalBook>(ProposalBook::defaultPath(),
                                           ProposalBook::defaultBackupPath());
@@ -2034,6 +2093,7 @@ ProposalBook& TheBook() {
     QString problem;
     try {
         auto office = std::make_unique<ProposalBook>(*state.server);
+        keepOfficeNumbersUp(*office, uri);
         book.reset();
         book = std::move(office);
         state.awayTold = false;
@@ -2125,7 +2185,16 @@ ProposalBook* TheBookAsItIs() {
 
 void closeTheBook() {
     SqliteBook::stopCheckingAhead();
-    inUse().book.reset();
+    BookInUse& state = inUse();
+    // What this run saw given in the office book, remembered for a database made anew.
+    if (state.book && state.book->isOnServer() && !state.book->connectionLost()) {
+        try {
+            rememberOfficeNumber(state.book->path(), state.book->nextNumber() - 1);
+        } catch (const RuntimeError&) {
+            // The server is gone at the end: what was remembered at the opening stands.
+        }
+    }
+    state.book.reset();
 }
 
 void CheckTheBookAhead() {

@@ -152,6 +152,10 @@ public:
     // Adds to what takeOpeningNotice() tells.
     void tellOnce(const QString& notice);
 
+    // For the office book: its numbers raised so that the next one given is above `highest`
+    // (a number this computer saw given there before the database was made anew); true when
+    // they were raised. A failure is thrown.
+    bool raiseNumbersAbove(int highest);
     // The number that the next new proposal gets. Numbers are never given twice, also
     // when the last proposal was deleted or the book was restored from its copy. A book
     // with no number left below ProposalRules::HighestNumber is a failure, thrown.

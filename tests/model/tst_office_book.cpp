@@ -40,6 +40,7 @@ private slots:
     void aRefusedPasswordKeepsProposalsHereToo();
     void anEstimatorWithDataRightsOnlyKeepsProposals();
     void aSaveTheServerRefusesIsKeptHere();
+    void aDatabaseMadeAnewGoesOnAboveTheNumbersGiven();
     void aLockHeldByAColleagueIsToldWithinSeconds();
     void connectionFailuresAreSaidPlainly_data();
     void connectionFailuresAreSaidPlainly();
@@ -361,6 +362,29 @@ void OfficeBookTest::aSaveTheServerRefusesIsKeptHere() {
     QVERIFY(TheBook().isOnServer());
     QCOMPARE(TheBook().count(), 1);
     QCOMPARE(TheBook().list().first().customer.name, proposal.customer.name);
+}
+
+// The office's database dropped and made again (or restored from an older backup): the
+// numbers this computer saw given there are not given again; the user is told.
+void OfficeBookTest::aDatabaseMadeAnewGoesOnAboveTheNumbersGiven() {
+    const ServerBook::ServerAddress address = server->newDatabase();
+    SetConfiguredServer(address);
+    for (int i = 0; i < 3; ++i) {
+        Proposal proposal = downAndFinal();
+        proposal.customer.name = QStringLiteral("Customer %1").arg(i + 1);
+        BookChange change;
+        QVERIFY(KeepInTheBook(proposal, change).isOnServer());
+    }
+    closeTheBook();
+    QVERIFY(server->run(QStringLiteral("DROP DATABASE %1").arg(address.database)));
+    QVERIFY(server->createDatabase(address.database));
+    Proposal next = inFull();
+    BookChange change;
+    ProposalBook& office = KeepInTheBook(next, change);
+    QVERIFY(office.isOnServer());
+    QCOMPARE(next.number, 4);
+    const QString told = office.takeOpeningNotice();
+    QVERIFY2(told.contains("Its numbers go on from 4"), qPrintable(told));
 }
 
 // A colleague's transaction holds the book's table: a save waits no longer than the lock
