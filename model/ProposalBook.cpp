@@ -2178,6 +2178,15 @@ ProposalBook& KeepInTheBook(Proposal& proposal, BookChange& change) {
     return *state.book;
 }
 
+ProposalBook* TheBookOf(int generation, const QString& path) {
+    if (ProposalBook* now = TheBookAsItIs(); now && now->generation() == generation)
+        return now;
+    ProposalBook& again = TheBook();
+    if (again.generation() == generation || (again.isOnServer() && again.path() == path))
+        return &again;
+    return nullptr;
+}
+
 ProposalBook* TheBookAsItIs() {
     ProposalBook* book = inUse().book.get();
     return book && !book->connectionLost() ? book : nullptr;

@@ -324,6 +324,12 @@ ProposalBook& TheBook();
 // (the server restarted), once more on the book TheBook() connects anew, before anything is
 // told. Any other failure, or a second one, is thrown.
 void UseTheBook(const std::function<void(ProposalBook&)>& use);
+// The book that kept a proposal (its generation() and path()), as it is after a wait such
+// as the printer dialog: that book while it is still in use, or, for the office book whose
+// connection was lost meanwhile, the office book connected anew. nullptr when neither (this
+// computer's book took over, where the number may be another proposal's). Connecting that
+// fails is thrown.
+ProposalBook* TheBookOf(int generation, const QString& path);
 // The book TheBook() gave last, as it is: nothing opened or connected, nullptr when there is
 // none or its connection was found lost.
 ProposalBook* TheBookAsItIs();

@@ -632,11 +632,37 @@ ProposalBook* FrmCreateProposal::keepInBook(Proposal& proposal) {
     return book && proposal.number > 0 ? book : nullptr;
 }
 
-void FrmCreateProposal::writeStatus(ProposalBook& book, const Proposal& proposal,
+void FrmCreateProposal::inKeptBook(const KeptIn& kept, const Proposal& proposal,
+                                   const std::function<void(ProposalBook&)>& write) {
+    Dispatch::runShowingFailure([&] {
+        for (int attempt = 0;; ++attempt) {
+            ProposalBook* book = TheBookOf(kept.generation, kept.place);
+            if (!book)
+                throw RuntimeError(
+                    RuntimeError::PathFileAccessError,
+                    QStringLiteral("Proposal %1 went on, but what became of it cannot be written "
+                                   "in the office book, which cannot be reached now. Mark it in "
+                                   "the Proposals window once the office book can be reached "
+                                   "again")
+                        .arg(proposal.number),
+                    kept.place);
+            try {
+                write(*book);
+                return;
+            } catch (const RuntimeError&) {
+                // A connection lost while the dialog was up is made anew once.
+                if (attempt > 0 || !book->isOnServer() || !book->connectionLost())
+                    throw;
+            }
+        }
+    });
+}
+
+void FrmCreateProposal::writeStatus(const KeptIn& kept, const Proposal& proposal,
                                     ProposalStatus status) {
     if (status == proposal.status)
         return;
-    Dispatch::runShowingFailure([&] {
+    inKeptBook(kept, proposal, [&](ProposalBook& book) {
         const BookChange written = book.setStatus(proposal.number, status);
         if (!written.copyFollowed())
             MsgBox(written.copyFailureMessage(
@@ -646,13 +672,27 @@ void FrmCreateProposal::writeStatus(ProposalBook& book, const Proposal& proposal
     });
 }
 
+void FrmCreateProposal::recordEmail(const KeptIn& kept, const Proposal& proposal) {
+    inKeptBook(kept, proposal, [&](ProposalBook& book) {
+        const BookChange recorded =
+            book.recordEvent(proposal.number, {ProposalEvent::Kind::Email, Today(), QString()});
+        if (!recorded.copyFollowed())
+            MsgBox(recorded.copyFailureMessage(
+                       QStringLiteral("Proposal %1 is recorded as sent by e-mail")
+                           .arg(proposal.number)),
+                   QStringLiteral("Proposal Book"));
+    });
+}
+
 int FrmCreateProposal::PrintProposal() {
     Proposal proposal = BuildProposal();
     ProposalBook* book = keepInBook(proposal);
+    // The book is asked again after the dialog: it may have been connected anew meanwhile.
+    const KeptIn kept = book ? KeptIn{book->generation(), book->path()} : KeptIn{};
     const PrintOutcome outcome = ::PrintProposal(proposal, Navigate().dialog());
     if (!book)
         return 0;
-    writeStatus(*book, proposal,
+    writeStatus(kept, proposal,
                 outcome == PrintOutcome::Printed  ? ProposalStatus::Printed
                 : outcome == PrintOutcome::Failed ? ProposalStatus::PrintFailed
                                                   : ProposalStatus::NotPrinted);
@@ -666,18 +706,11 @@ void FrmCreateProposal::mnuSendEmail_Click() {
         return;
     Proposal proposal = BuildProposal();
     ProposalBook* book = keepInBook(proposal);
+    const KeptIn kept = book ? KeptIn{book->generation(), book->path()} : KeptIn{};
     const MailOutcome mailed = SendProposalByEmail(proposal);
     if (book && mailed.started) {
-        writeStatus(*book, proposal, ProposalStatus::Printed);
-        Dispatch::runShowingFailure([&] {
-            const BookChange recorded = book->recordEvent(
-                proposal.number, {ProposalEvent::Kind::Email, Today(), QString()});
-            if (!recorded.copyFollowed())
-                MsgBox(recorded.copyFailureMessage(
-                           QStringLiteral("Proposal %1 is recorded as sent by e-mail")
-                               .arg(proposal.number)),
-                       QStringLiteral("Proposal Book"));
-        });
+        writeStatus(kept, proposal, ProposalStatus::Printed);
+        recordEmail(kept, proposal);
     }
     Unload();
     Navigate().showMainMenu(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "Currency.h"
 #include "LarkspanForm.h"
 #include "Proposal.h"
@@ -109,7 +111,18 @@ private:
     // The proposal kept in the book under the next number, its number written into it; the
     // book, or nullptr when it could not keep it (which has been told).
     ProposalBook* keepInBook(Proposal& proposal);
-    void writeStatus(ProposalBook& book, const Proposal& proposal, ProposalStatus status);
+    // What the job came to, written in the book that kept the proposal (`kept`'s generation
+    // and place, taken before the dialog), connected anew once when its connection was lost
+    // while the dialog was up.
+    struct KeptIn {
+        int generation = 0;
+        QString place;
+    };
+    void writeStatus(const KeptIn& kept, const Proposal& proposal, ProposalStatus status);
+    void recordEmail(const KeptIn& kept, const Proposal& proposal);
+    // Runs `write` on that book; told plainly when it cannot be had.
+    void inKeptBook(const KeptIn& kept, const Proposal& proposal,
+                    const std::function<void(ProposalBook&)>& write);
     // Every payment dated and the plan adding up; otherwise told, and false.
     bool paymentsAreComplete();
 

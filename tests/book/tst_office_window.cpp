@@ -1,6 +1,7 @@
 #include "BookSamples.h"
 #include "BookTool.h"
 #include "MultiLineTextBox.h"
+#include "OptionButton.h"
 #include "ProposalBook.h"
 #include "ProposalSteps.h"
 #include "TestSupport.h"
@@ -8,6 +9,7 @@
 #include "WindowSteps.h"
 #include "book/BookLocationDialog.h"
 #include "book/ProposalsWindow.h"
+#include "proposal/frmCreateProposal.h"
 #include "proposal/frmShell.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <memory>
 
 using namespace BookSamples;
@@ -38,6 +41,7 @@ private slots:
     void anotherEstimatorsProposalShows();
     void aColleaguesChangeKeepsTheCurrentProposal();
     void aRestartedServerIsConnectedAgainUnseen();
+    void aStatusLostUnderThePrinterDialogIsWrittenAnew();
     void theOfficeServerIsChosenWithKeys();
     void thisComputersBookIsCopiedToTheServer();
     void aListOfTheBookNoLongerInUseIsReadAgain();
@@ -143,6 +147,32 @@ void OfficeWindowTest::aRestartedServerIsConnectedAgainUnseen() {
     QCOMPARE(fixture->desktop.messages.size(), 0);
     QVERIFY(TheBook().isOnServer());
     QCOMPARE(TheBook().count(), 2);
+}
+
+// The server restarts while the printer dialog is up: the proposal was kept before the
+// dialog, and what the job came to (printed) is written in the office book on a connection
+// made anew, not lost.
+void OfficeWindowTest::aStatusLostUnderThePrinterDialogIsWrittenAnew() {
+    const ServerBook::ServerAddress address = server->newDatabase();
+    SetConfiguredServer(address);
+    QVERIFY(TheBook().isOnServer());
+    TheBook().takeOpeningNotice(); // the book set up: told before, as the window would
+    QTemporaryDir pdfs;
+    fixture->desktop.printerAnswer = RecordingDesktop::PrinterAnswer::PrintToPdf;
+    fixture->desktop.pdfPath = pdfs.filePath("proposal.pdf");
+    bool restarted = false;
+    fixture->desktop.onPrinterDialog = [&] { restarted = server->stop() && server->start(); };
+    QVERIFY(openPaymentStage(QStringLiteral("1500")));
+    QVERIFY(click(frmCreateProposal.optInFull));
+    QVERIFY(clickCalendarDate(QDate(2027, 1, 4)));
+    QVERIFY(click(frmCreateProposal.cmdContinue));
+    QVERIFY(restarted);
+    QCOMPARE(fixture->desktop.printerDialogs, 1);
+    QVERIFY2(fixture->desktop.messages.isEmpty(),
+             qPrintable(fixture->desktop.messages.value(0).text));
+    QVERIFY(TheBook().isOnServer());
+    QCOMPARE(TheBook().count(), 1);
+    QCOMPARE(TheBook().load(1)->status, ProposalStatus::Printed);
 }
 
 void OfficeWindowTest::theOfficeServerIsChosenWithKeys() {
