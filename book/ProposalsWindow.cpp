@@ -595,6 +595,12 @@ void ProposalsWindow::reload() {
             m_listedGeneration = book.generation();
             m_model->read(book);
             listenToOthers(book);
+            // Said plainly which book the list is: this computer's standing in for the
+            // office book holds the office's proposals only as they were.
+            setWindowTitle(ConfiguredServer() && !book.isOnServer()
+                               ? QStringLiteral("Proposals - this computer's book (the office "
+                                                "book cannot be reached)")
+                               : QStringLiteral("Proposals"));
         });
     });
     if (!read)

@@ -1061,7 +1061,20 @@ BookChange ProposalBook::save(Proposal& proposal) {
         [&] { proposal.number = number; });
 }
 
+void ProposalBook::refuseChangeWhileAway(int number) const {
+    if (!m_waitingForOffice || waitingForOffice().contains(number))
+        return;
+    fail(QStringLiteral("Proposal %1 cannot be changed now").arg(number),
+         QStringLiteral("the office book cannot be reached, and proposal %1 is the office "
+                        "book's; a change made on this computer would never reach it. Make "
+                        "the change once the office book can be reached again (Larkspan tries "
+                        "again every minute)")
+             .arg(number),
+         RuntimeError::PermissionDenied);
+}
+
 BookChange ProposalBook::setStatus(int number, ProposalStatus status, const QDate& on) {
+    refuseChangeWhileAway(number);
     const bool dated = status == ProposalStatus::Accepted || status == ProposalStatus::Declined;
     return change(QStringLiteral("The status of proposal %1 cannot be written in the proposal book")
                       .arg(number),
@@ -1079,6 +1092,7 @@ BookChange ProposalBook::setStatus(int number, ProposalStatus status, const QDat
 }
 
 BookChange ProposalBook::remove(int number) {
+    refuseChangeWhileAway(number);
     return change(
         QStringLiteral("Proposal %1 cannot be deleted").arg(number),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
@@ -1338,6 +1352,7 @@ bool raiseRevision(QSqlDatabase& db, const QString& prefix, int number, QSqlErro
 } // namespace
 
 BookChange ProposalBook::recordEvent(int number, const ProposalEvent& event) {
+    refuseChangeWhileAway(number);
     int seq = 0;
     return change(
         QStringLiteral("The proposal book cannot record what became of proposal %1").arg(number),
@@ -1406,6 +1421,7 @@ QList<ProposalEvent> ProposalBook::events(int number) const {
 }
 
 BookChange ProposalBook::recordReceipt(int number, const Receipt& receipt) {
+    refuseChangeWhileAway(number);
     const QString what =
         QStringLiteral("The payment received for proposal %1 cannot be kept in the proposal book")
             .arg(number);
@@ -1439,6 +1455,7 @@ BookChange ProposalBook::recordReceipt(int number, const Receipt& receipt) {
 }
 
 BookChange ProposalBook::removeReceipt(int number, int index) {
+    refuseChangeWhileAway(number);
     const QList<Receipt> kept = receipts(number);
     const QString what =
         QStringLiteral("The payment received for proposal %1 cannot be removed").arg(number);

@@ -146,6 +146,12 @@ public:
     void setWaitingForOffice(bool waiting) { m_waitingForOffice = waiting; }
     // The proposals so marked, by number.
     QList<int> waitingForOffice() const;
+    // While this computer's book stands in for the office book: a proposal of it that was not
+    // kept here meanwhile is the office book's (a copy of it, or another proposal under its
+    // number), and a change to it would never reach the office book. Such a change (a status,
+    // money received, a reprint, a deletion) is refused, thrown with the reason, before
+    // anything is written.
+    void refuseChangeWhileAway(int number) const;
     // In plain words, what opening did to a damaged or missing file; empty when nothing.
     // Told once: taking it empties it.
     QString takeOpeningNotice();

@@ -13,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <functional>
 #include <memory>
 
 using namespace BookSamples;
@@ -41,6 +42,7 @@ private slots:
     void anEstimatorWithDataRightsOnlyKeepsProposals();
     void aSaveTheServerRefusesIsKeptHere();
     void aDatabaseMadeAnewGoesOnAboveTheNumbersGiven();
+    void whileAwayOnlyWhatWasKeptHereIsChanged();
     void aLockHeldByAColleagueIsToldWithinSeconds();
     void connectionFailuresAreSaidPlainly_data();
     void connectionFailuresAreSaidPlainly();
@@ -385,6 +387,48 @@ void OfficeBookTest::aDatabaseMadeAnewGoesOnAboveTheNumbersGiven() {
     QCOMPARE(next.number, 4);
     const QString told = office.takeOpeningNotice();
     QVERIFY2(told.contains("Its numbers go on from 4"), qPrintable(told));
+}
+
+// While this computer's book stands in for the office book, its old proposals (here before
+// the office book was chosen) are refused any change, which would never reach the office
+// book; the proposals kept here meanwhile are changed and move with their changes.
+void OfficeBookTest::whileAwayOnlyWhatWasKeptHereIsChanged() {
+    {
+        Proposal old = downAndFinal();
+        old.customer.name = "Old Customer";
+        QVERIFY(TheBook().save(old).copyFollowed()); // this computer's book, number 1
+        QCOMPARE(old.number, 1);
+    }
+    const ServerBook::ServerAddress address = server->newDatabase();
+    SetConfiguredServer(address);
+    QVERIFY(server->stop());
+    Proposal during = inFull();
+    BookChange change;
+    ProposalBook& here = KeepInTheBook(during, change);
+    QVERIFY(!here.isOnServer());
+    for (const auto& attempt : QList<std::function<void()>>{
+             [&] { (void)here.setStatus(1, ProposalStatus::Declined, QDate(2026, 12, 15)); },
+             [&] { (void)here.remove(1); },
+             [&] {
+                 (void)here.recordEvent(1, {ProposalEvent::Kind::Reprint, {}, "Duplicate"});
+             },
+         }) {
+        try {
+            attempt();
+            QFAIL("an office proposal was changed on this computer while the office was away");
+        } catch (const RuntimeError& failure) {
+            QVERIFY2(failure.description().contains("is the office book's"),
+                     qPrintable(failure.description()));
+        }
+    }
+    QCOMPARE(here.load(1)->status, ProposalStatus::NotPrinted);
+    QVERIFY(here.setStatus(during.number, ProposalStatus::Declined, QDate(2026, 12, 15))
+                .copyFollowed());
+    QVERIFY(server->start());
+    ProposalBook& office = TheBook();
+    QVERIFY(office.isOnServer());
+    QCOMPARE(office.count(), 1);
+    QCOMPARE(office.list().first().status, ProposalStatus::Declined);
 }
 
 // A colleague's transaction holds the book's table: a save waits no longer than the lock
