@@ -43,7 +43,7 @@ QString field(QString text) {
 
 // The office book, where Larkspan.ini names a server: which book is used is said on stderr,
 // so that what goes to stdout stays the same for a script. Nothing for this computer's book.
-std::unique_ptr<ProposalBook> openOfficeBook() {
+std::unique_ptr<ProposalBook> openOfficeBook(ProposalBook::Access access) {
     const std::optional<ServerBook::ServerAddress> server = ConfiguredServer();
     // An office server named but not usable: this computer's book is not the one meant.
     if (const QString problem = ConfiguredServerProblem(); !problem.isEmpty())
@@ -57,7 +57,8 @@ std::unique_ptr<ProposalBook> openOfficeBook() {
     if (!server)
         return nullptr;
     sayError(QStringLiteral("the proposal book is the office book on %1.").arg(server->uri()));
-    auto book = std::make_unique<ProposalBook>(*server);
+    // A reading makes nothing on the server; a database without the book is told.
+    auto book = std::make_unique<ProposalBook>(*server, access);
     const QString notice = book->takeOpeningNotice();
     if (!notice.isEmpty())
         sayError(notice);
@@ -98,7 +99,7 @@ void useCommandDataFolder(bool forChange) {
 // the data folder is made, moved or written, also while the program has the book open.
 std::unique_ptr<ProposalBook> openExistingBook() {
     useCommandDataFolder(false);
-    if (std::unique_ptr<ProposalBook> office = openOfficeBook())
+    if (std::unique_ptr<ProposalBook> office = openOfficeBook(ProposalBook::Access::ReadOnly))
         return office;
     return std::make_unique<ProposalBook>(ProposalBook::defaultPath(),
                                           ProposalBook::defaultBackupPath(),
@@ -110,7 +111,7 @@ std::unique_ptr<ProposalBook> openExistingBook() {
 std::unique_ptr<ProposalBook> openBookToChange() {
     useCommandDataFolder(true);
     // The office server takes changes from every estimator at once.
-    if (std::unique_ptr<ProposalBook> office = openOfficeBook())
+    if (std::unique_ptr<ProposalBook> office = openOfficeBook(ProposalBook::Access::ReadWrite))
         return office;
     if (App::PrevInstance() || App::InstanceLockBlocked())
         throw RuntimeError(RuntimeError::PermissionDenied,

@@ -162,8 +162,10 @@ void BookLocationDialog::testConnection() {
     const std::optional<ServerBook::ServerAddress> address = serverOfFields(true);
     if (!address)
         return;
+    // A test reads and makes nothing: a database without the book yet says so, and
+    // choosing it sets the book up.
     try {
-        ProposalBook office(*address);
+        ProposalBook office(*address, ProposalBook::Access::ReadOnly);
         QString told = QStringLiteral("Larkspan reached the office book on %1. It holds %2.")
                            .arg(address->uri(), proposalsText(office.count()));
         const QString notice = office.takeOpeningNotice();
@@ -171,7 +173,15 @@ void BookLocationDialog::testConnection() {
             told += QStringLiteral("\n\n") + notice;
         MsgBox(told, Title);
     } catch (const RuntimeError& failure) {
-        MsgBox(QStringLiteral("%1.\n\n%2").arg(failure.description(), address->uri()), Title);
+        if (failure.number() == RuntimeError::FileNotFound &&
+            failure.description().contains(QLatin1String("no office book yet")))
+            MsgBox(QStringLiteral("Larkspan reached the server %1, and there is no office book "
+                                  "yet in its database %2. Choosing it (OK) sets the book up "
+                                  "there; its owner should be the first to choose it.")
+                       .arg(address->uri(), address->database),
+                   Title);
+        else
+            MsgBox(QStringLiteral("%1.\n\n%2").arg(failure.description(), address->uri()), Title);
     }
 }
 

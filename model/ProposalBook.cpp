@@ -61,6 +61,9 @@ void removeWithCompanions(const QString& path) {
     RemoveEntry(path);
 }
 
+// How a database without the book is told, as the dialog that sets it up looks for it.
+const QString NoOfficeBookYet = QStringLiteral("there is no office book yet in");
+
 QString proposalsCount(int count) {
     return count == 1 ? QStringLiteral("1 proposal") : QStringLiteral("%1 proposals").arg(count);
 }
@@ -334,9 +337,8 @@ ProposalBook::ProposalBook(const QString& path, const QString& backupPath, Acces
         openReadWrite();
 }
 
-ProposalBook::ProposalBook(const ServerBook::ServerAddress& server)
-    : m_path(server.uri()), m_access(Access::ReadWrite), m_bookPrefix(),
-      m_generation(nextGeneration()) {
+ProposalBook::ProposalBook(const ServerBook::ServerAddress& server, Access access)
+    : m_path(server.uri()), m_access(access), m_bookPrefix(), m_generation(nextGeneration()) {
     if (!ServerBook::driverAvailable())
         fail(QStringLiteral("The office book cannot be opened"),
              QStringLiteral("Larkspan's driver for PostgreSQL servers is not installed. Install "
@@ -349,7 +351,20 @@ ProposalBook::ProposalBook(const ServerBook::ServerAddress& server)
         fail(QStringLiteral("The office book cannot be reached"), problem,
              RuntimeError::DeviceIOError);
     }
-    setUpServerBook();
+    if (access == Access::ReadWrite) {
+        setUpServerBook();
+        return;
+    }
+    QSqlQuery has(db());
+    if (!has.exec(ServerBook::hasBookStatement()) || !has.next())
+        failOn(QStringLiteral("The office book cannot be opened"), has.lastError());
+    if (!has.value(0).toBool())
+        fail(QStringLiteral("The office book cannot be opened"),
+             QStringLiteral("%1 the database %2 on the server. It is set up when the book's "
+                            "owner chooses the server in the Proposals window (File / Book "
+                            "Location...)")
+                 .arg(NoOfficeBookYet, server.database),
+             RuntimeError::FileNotFound);
 }
 
 ProposalBook::~ProposalBook() {

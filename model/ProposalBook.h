@@ -118,7 +118,10 @@ public:
     // first connection (told by takeOpeningNotice()); a server that cannot be reached, or
     // a database the book cannot use, is thrown with a message in plain words. Its backups
     // are the server's, not the Backup folder's.
-    explicit ProposalBook(const ServerBook::ServerAddress& server);
+    // Opened for reading only (the command line's readings, Test Connection), it makes and
+    // changes nothing on the server: a database without the book is a failure that says so.
+    explicit ProposalBook(const ServerBook::ServerAddress& server,
+                          Access access = Access::ReadWrite);
     ~ProposalBook();
     ProposalBook(const ProposalBook&) = delete;
     ProposalBook& operator=(const ProposalBook&) = delete;

@@ -1,5 +1,7 @@
 #include "ServerBook.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QUrl>
 #include <QUrlQuery>
@@ -157,10 +159,24 @@ QString plainProblem(const QSqlError& error, const ServerAddress& address, bool 
                               "passwords: put the right one in ~/.pgpass (or PGPASSWORD), or "
                               "ask the server's administrator")
             .arg(user);
-    if (said.contains(QLatin1String("no password supplied")))
+    if (said.contains(QLatin1String("no password supplied"))) {
+        // libpq passes over a password file that others may read, saying so only on its
+        // own standard error.
+        const QString passFile = qEnvironmentVariableIsSet("PGPASSFILE")
+                                     ? qEnvironmentVariable("PGPASSFILE")
+                                     : QDir::homePath() + QStringLiteral("/.pgpass");
+        const QFileInfo file(passFile);
+        if (file.isFile() &&
+            (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                   QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+            return QStringLiteral("the server asks for the password of user %1, and the password "
+                                  "file %2 was passed over because other users may read it. "
+                                  "Make it yours alone with\n  chmod 600 \"%2\"")
+                .arg(user, passFile);
         return QStringLiteral("the server asks for the password of user %1, and none was found. "
                               "Larkspan keeps no passwords: put it in ~/.pgpass (or PGPASSWORD)")
             .arg(user);
+    }
     if (said.contains(QLatin1String("database \"")) &&
         said.contains(QLatin1String("does not exist")))
         return QStringLiteral("the server has no database named %1. Ask the server's "

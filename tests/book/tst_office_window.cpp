@@ -202,7 +202,9 @@ void OfficeWindowTest::theOfficeServerIsChosenWithKeys() {
         // Test Connection says what it found and chooses nothing.
         QTest::keyClick(dialog, Qt::Key_T, Qt::AltModifier);
         QTRY_VERIFY(!fixture->desktop.messages.isEmpty());
-        QVERIFY2(fixture->desktop.messages.last().text.contains("It holds 0 proposals"),
+        // A test makes nothing: the new database holds no book yet, and choosing it sets
+        // the book up.
+        QVERIFY2(fixture->desktop.messages.last().text.contains("there is no office book yet"),
                  qPrintable(fixture->desktop.messages.last().text));
         QCOMPARE(ConfiguredServer(), std::nullopt);
         QTest::keyClick(dialog, Qt::Key_Return);

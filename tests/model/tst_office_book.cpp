@@ -7,12 +7,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -42,6 +44,7 @@ private slots:
     void anEstimatorWithDataRightsOnlyKeepsProposals();
     void aSaveTheServerRefusesIsKeptHere();
     void aDatabaseMadeAnewGoesOnAboveTheNumbersGiven();
+    void readingMakesNothingOnTheServer();
     void whileAwayOnlyWhatWasKeptHereIsChanged();
     void aLockHeldByAColleagueIsToldWithinSeconds();
     void connectionFailuresAreSaidPlainly_data();
@@ -389,6 +392,35 @@ void OfficeBookTest::aDatabaseMadeAnewGoesOnAboveTheNumbersGiven() {
     QVERIFY2(told.contains("Its numbers go on from 4"), qPrintable(told));
 }
 
+// Opened for reading (the command line's --list, Test Connection), the office book makes
+// nothing on the server: a database without the book says so; one with it is read.
+void OfficeBookTest::readingMakesNothingOnTheServer() {
+    const ServerBook::ServerAddress address = server->newDatabase();
+    try {
+        ProposalBook reading(address, ProposalBook::Access::ReadOnly);
+        QFAIL("a database without the book was opened");
+    } catch (const RuntimeError& failure) {
+        QVERIFY2(failure.description().contains("there is no office book yet in the database"),
+                 qPrintable(failure.description()));
+    }
+    {
+        ServerBook::Connection look(address);
+        QVERIFY(look.db().open());
+        QSqlQuery tables(look.db());
+        QVERIFY(tables.exec("SELECT to_regclass('proposals') IS NULL") && tables.next());
+        QVERIFY(tables.value(0).toBool()); // nothing was made
+    }
+    {
+        ProposalBook owner(address);
+        Proposal proposal = downAndFinal();
+        QVERIFY(owner.save(proposal).copyFollowed());
+    }
+    ProposalBook reading(address, ProposalBook::Access::ReadOnly);
+    QCOMPARE(reading.count(), 1);
+    Proposal another = inFull();
+    QVERIFY_THROWS_EXCEPTION(RuntimeError, (void)reading.save(another));
+}
+
 // While this computer's book stands in for the office book, its old proposals (here before
 // the office book was chosen) are refused any change, which would never reach the office
 // book; the proposals kept here meanwhile are changed and move with their changes.
@@ -480,6 +512,11 @@ void OfficeBookTest::connectionFailuresAreSaidPlainly_data() {
                                   << "nobodyhere"
                                   << ""
                                   << "no user named nobodyhere";
+    QTest::newRow("password file others may read")
+        << "postgres"
+        << "estimator"
+        << "pgpass 0644"
+        << "was passed over because other users may read it";
 }
 
 void OfficeBookTest::connectionFailuresAreSaidPlainly() {
@@ -487,10 +524,19 @@ void OfficeBookTest::connectionFailuresAreSaidPlainly() {
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(QString, said);
-    if (!password.isEmpty())
-        qputenv("PGPASSWORD", password.toUtf8());
     // No ~/.pgpass of the user running the tests may answer for the password.
     qputenv("PGPASSFILE", "/nonexistent");
+    QTemporaryDir home;
+    if (password == "pgpass 0644") {
+        // The right password, in a file libpq passes over.
+        const QString file = home.filePath("pgpass");
+        writeTestFile(file, "*:*:*:estimator:secret\n");
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        qputenv("PGPASSFILE", QFile::encodeName(file));
+    } else if (!password.isEmpty()) {
+        qputenv("PGPASSWORD", password.toUtf8());
+    }
     try {
         ProposalBook book(server->address(database, user));
         QFAIL("the connection was made");
