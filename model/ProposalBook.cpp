@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -60,6 +61,9 @@ void removeWithCompanions(const QString& path) {
         RemoveEntry(path + suffix);
     RemoveEntry(path);
 }
+
+// The waiting mark's detail on a proposal that took a number the office book gave ahead.
+const QString OfficeNumberMark = QStringLiteral("office number");
 
 // How a database without the book is told, as the dialog that sets it up looks for it.
 const QString NoOfficeBookYet = QStringLiteral("there is no office book yet in");
@@ -825,6 +829,29 @@ qint64 ProposalBook::lastGiven() const {
     return valueOf(db(), QStringLiteral("SELECT max(last_given) FROM book_numbers")).toLongLong();
 }
 
+QList<int> ProposalBook::reserveNumbers(int count) {
+    QList<int> reserved;
+    if (!m_server || count <= 0)
+        return reserved;
+    const BookChange taken =
+        change(QStringLiteral("The office book's numbers cannot be reserved"),
+               [&](QSqlDatabase& db, const QString&, QSqlError& error) {
+                   reserved.clear();
+                   if (!runStatement(db, ServerBook::numbersSharedLockStatement(), error))
+                       return false;
+                   QSqlQuery numbers(db);
+                   prepareChecked(numbers, ServerBook::takeNumbersStatement());
+                   numbers.addBindValue(count);
+                   if (!run(numbers, error))
+                       return false;
+                   while (numbers.next())
+                       reserved << numbers.value(0).toInt();
+                   return true;
+               });
+    Q_UNUSED(taken); // the office book has no copy here
+    return reserved;
+}
+
 bool ProposalBook::raiseNumbersAbove(int highest) {
     if (!m_server || highest < nextNumber())
         return false;
@@ -1029,15 +1056,19 @@ BookChange ProposalBook::save(Proposal& proposal) {
     // The number and the revision are the book's, and the copy takes the same.
     int number = proposal.number;
     int revision = 1;
+    bool officeNumber = false; // one the office book gave ahead
     return change(
         QStringLiteral("The proposal cannot be kept in the proposal book"),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
             if (prefix == m_bookPrefix) {
                 if (proposal.number == 0) {
-                    const std::optional<int> taken = takeNumber(db, error);
+                    const std::optional<int> reserved =
+                        m_reservedNumber ? m_reservedNumber() : std::nullopt;
+                    const std::optional<int> taken = reserved ? reserved : takeNumber(db, error);
                     if (!taken)
                         return false;
                     number = *taken;
+                    officeNumber = reserved.has_value();
                 } else {
                     number = proposal.number;
                     revision = valueOf(db,
@@ -1065,11 +1096,12 @@ BookChange ProposalBook::save(Proposal& proposal) {
             // Kept here only until the office book can be reached.
             QSqlQuery mark(db);
             prepareChecked(mark, QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
-                                                "happened_on, detail) VALUES (?, 1, ?, ?, '')")
+                                                "happened_on, detail) VALUES (?, 1, ?, ?, ?)")
                                      .arg(prefix));
             for (const QVariant& value :
                  {QVariant(number), QVariant(eventKindName(ProposalEvent::Kind::WaitingForOffice)),
-                  BookSchema::dateValue(Today())})
+                  BookSchema::dateValue(Today()),
+                  QVariant(officeNumber ? OfficeNumberMark : QString())})
                 mark.addBindValue(value);
             return run(mark, error);
         },
@@ -1131,9 +1163,13 @@ BookChange ProposalBook::remove(int number) {
 BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals,
                                          const QList<SavedText>& texts) {
     QList<int> wanted;
-    for (const ImportedProposal& row : proposals)
+    for (const ImportedProposal& row : proposals) {
         wanted << row.proposal.number;
+        if (row.reservedNumber)
+            m_acceptedNumbers.insert(row.proposal.number);
+    }
     QList<int> given;
+    const auto accepted = qScopeGuard([this] { m_acceptedNumbers.clear(); });
     const BookChange changed = importProposals(
         wanted,
         [&](const std::function<bool(const ImportedProposal&)>& write, QString&) {
@@ -1173,8 +1209,10 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
                 // Never a number the office has given before, nor one a row took already.
                 const int firstNeverGiven = valueOf(db, ServerBook::peekNumberStatement()).toInt();
                 for (const int asked : wanted) {
-                    const bool free =
-                        asked >= firstNeverGiven && !taken.contains(asked) && isFree(db, asked);
+                    // A number the office gave this computer ahead is its own to keep.
+                    const bool given =
+                        asked >= firstNeverGiven || m_acceptedNumbers.contains(asked);
+                    const bool free = given && !taken.contains(asked) && isFree(db, asked);
                     numbers << (free ? asked : 0);
                     if (free) {
                         taken.insert(asked);
@@ -1929,6 +1967,7 @@ struct BookInUse {
     QElapsedTimer lastTry;
     bool awayTold = false;
     int retrySeconds = 60;
+    int reservedCount = 20; // the office's numbers kept ahead for a time away
 };
 
 BookInUse& inUse() {
@@ -2000,15 +2039,70 @@ void keepOfficeNumbersUp(ProposalBook& office, const QString& uri) {
     rememberOfficeNumber(uri, office.nextNumber() - 1);
 }
 
+// The office's numbers this computer keeps reserved for a time away, in Larkspan.ini: given
+// to no other estimator, so that a page printed while the office book cannot be reached
+// carries the office's own number.
+QString reservedKey(const QString& uri) {
+    return QStringLiteral("OfficeReserved/") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(uri.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+QList<int> reservedNumbers(const QString& uri) {
+    QList<int> numbers;
+    for (const QString& number : ProgramSettings().value(reservedKey(uri)).toStringList())
+        if (const int value = number.toInt(); value > 0)
+            numbers << value;
+    return numbers;
+}
+
+// Kept whole or thrown: a number is used only once the file says it is gone.
+void keepReservedNumbers(const QString& uri, const QList<int>& numbers) {
+    QStringList texts;
+    for (const int number : numbers)
+        texts << QString::number(number);
+    ProgramSettings settings;
+    settings.setValue(reservedKey(uri), texts);
+    settings.save();
+}
+
+std::optional<int> takeReservedNumber(const QString& uri) {
+    QList<int> numbers = reservedNumbers(uri);
+    if (numbers.isEmpty())
+        return std::nullopt;
+    const int number = numbers.takeFirst();
+    try {
+        keepReservedNumbers(uri, numbers);
+    } catch (const RuntimeError&) {
+        return std::nullopt; // not recorded as taken: this computer's next number instead
+    }
+    return number;
+}
+
+void topUpReservedNumbers(ProposalBook& office, const QString& uri, int wanted) {
+    try {
+        QList<int> numbers = reservedNumbers(uri);
+        if (numbers.size() >= wanted)
+            return;
+        numbers += office.reserveNumbers(wanted - int(numbers.size()));
+        keepReservedNumbers(uri, numbers);
+    } catch (const RuntimeError&) {
+        // None reserved this time: a time away numbers as this computer's book does.
+    }
+}
+
 std::unique_ptr<ProposalBook> localBook() {
     return std::make_unique<ProposalBook>(ProposalBook::defaultPath(),
                                           ProposalBook::defaultBackupPath());
 }
 
-QString numbersText(const QList<std::pair<int, int>>& moved) {
+// `kept`: the numbers the office book gave ahead, which stay.
+QString numbersText(const QList<std::pair<int, int>>& moved, const QSet<int>& kept) {
     QStringList told;
     for (const auto& [from, to] : moved)
-        told << QStringLiteral("proposal %1 is now proposal %2").arg(from).arg(to);
+        told << (kept.contains(from) && from == to
+                     ? QStringLiteral("proposal %1 keeps its number").arg(from)
+                     : QStringLiteral("proposal %1 is now proposal %2").arg(from).arg(to));
     return told.join(QStringLiteral(", "));
 }
 
@@ -2027,6 +2121,7 @@ void moveWaitingProposals(ProposalBook& office) {
     QList<ImportedProposal> moving;
     QList<int> movingFrom;
     QList<std::pair<int, int>> moved; // this computer's number, the office book's
+    QSet<int> keptNumbers;
     for (int number : waiting) {
         std::optional<Proposal> proposal = here->load(number);
         if (!proposal)
@@ -2035,8 +2130,16 @@ void moveWaitingProposals(ProposalBook& office) {
             moved.append({number, there});
             continue;
         }
-        proposal->number = 0; // the office book's next number
-        moving.append({*proposal, here->receipts(number), here->events(number)});
+        const QList<ProposalEvent> events = here->events(number);
+        // A number the office book gave ahead is kept: it is on the customer's page.
+        const bool reserved = std::any_of(events.begin(), events.end(), [](const ProposalEvent& e) {
+            return e.kind == ProposalEvent::Kind::WaitingForOffice && e.detail == OfficeNumberMark;
+        });
+        if (reserved)
+            keptNumbers.insert(number);
+        else
+            proposal->number = 0; // the office book's next number
+        moving.append({*proposal, here->receipts(number), events, reserved});
         movingFrom.append(number);
     }
     if (!moving.isEmpty()) {
@@ -2049,7 +2152,7 @@ void moveWaitingProposals(ProposalBook& office) {
     QString notice = QStringLiteral("The office book can be reached again. The proposals kept on "
                                     "this computer while it could not be reached are in it now, "
                                     "under the office book's numbers: %1.")
-                         .arg(numbersText(moved));
+                         .arg(numbersText(moved, keptNumbers));
     try {
         for (const auto& [from, to] : moved) {
             const BookChange removed = here->remove(from);
@@ -2102,6 +2205,10 @@ void SetOfficeRetrySeconds(int seconds) {
     inUse().retrySeconds = seconds;
 }
 
+void SetOfficeReservedNumbers(int count) {
+    inUse().reservedCount = count;
+}
+
 ProposalBook& TheBook() {
     BookInUse& state = inUse();
     readSettingsOnce();
@@ -2126,6 +2233,7 @@ ProposalBook& TheBook() {
     try {
         auto office = std::make_unique<ProposalBook>(*state.server);
         keepOfficeNumbersUp(*office, uri);
+        topUpReservedNumbers(*office, uri, state.reservedCount);
         book.reset();
         book = std::move(office);
         state.awayTold = false;
@@ -2150,6 +2258,7 @@ ProposalBook& TheBook() {
         book = localBook();
     }
     book->setWaitingForOffice(true);
+    book->useReservedNumbers([uri] { return takeReservedNumber(uri); });
     if (!state.awayTold) {
         state.awayTold = true;
         book->tellOnce(QStringLiteral("%1 (%2). Proposals are kept on this computer, waiting for "
@@ -2200,6 +2309,7 @@ ProposalBook& KeepInTheBook(Proposal& proposal, BookChange& change) {
     state.book.reset();
     state.book = localBook();
     state.book->setWaitingForOffice(true);
+    state.book->useReservedNumbers([uri = state.server->uri()] { return takeReservedNumber(uri); });
     state.lastTry.start();
     state.awayTold = true;
     state.book->tellOnce(QStringLiteral("%1. The proposal is kept on this computer, waiting for "

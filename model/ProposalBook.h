@@ -5,6 +5,7 @@
 #include "ServerBook.h"
 
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -89,6 +90,9 @@ struct ImportedProposal {
     Proposal proposal; // its number kept where the book has none such, else a new one
     QList<Receipt> receipts;
     QList<ProposalEvent> events;
+    // A number the office book gave this computer ahead (reserved): kept in the office book
+    // though it lies below its next number.
+    bool reservedNumber = false;
 };
 
 // The proposal book: every proposal that went to the printer dialog, numbered 1, 2, 3 ...
@@ -147,6 +151,15 @@ public:
     // While the office book cannot be reached, this computer's book keeps new proposals
     // marked "waiting for the office book".
     void setWaitingForOffice(bool waiting) { m_waitingForOffice = waiting; }
+    // Meanwhile, the numbers the office book gave this computer ahead: a new proposal takes
+    // the next of them (its page carries the office's own number, which the move back
+    // keeps), and this computer's next number only when none is left.
+    void useReservedNumbers(std::function<std::optional<int>()> next) {
+        m_reservedNumber = std::move(next);
+    }
+    // For the office book: `count` of its numbers given to this computer ahead, never to
+    // another estimator. A failure is thrown.
+    QList<int> reserveNumbers(int count);
     // The proposals so marked, by number.
     QList<int> waitingForOffice() const;
     // While this computer's book stands in for the office book: a proposal of it that was not
@@ -312,6 +325,8 @@ private:
     bool m_connectionLost = false;
     int m_generation = 0;
     bool m_waitingForOffice = false;
+    std::function<std::optional<int>()> m_reservedNumber;
+    QSet<int> m_acceptedNumbers; // an import's reserved numbers, kept below the next
     std::unique_ptr<QTemporaryDir> m_privateCopy; // read-only: where the book is read
     bool m_copyAttached = false;
     QString m_copyProblem; // why the copy does not follow the book, while it does not
@@ -358,6 +373,9 @@ void SetConfiguredServer(const std::optional<ServerBook::ServerAddress>& server)
 // How long TheBook() waits before it tries an office server that could not be reached
 // again (by default a minute, so that every click does not wait for the server).
 void SetOfficeRetrySeconds(int seconds);
+// How many of the office book's numbers this computer keeps reserved for a time away (20 by
+// default; none in tests that count numbers from 1).
+void SetOfficeReservedNumbers(int count);
 // Closes the book of the data folder: before the program's end (Qt SQL's connections must
 // go before Qt SQL does), and in tests before their folder goes. A check ahead going on
 // stops.

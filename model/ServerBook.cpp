@@ -261,6 +261,11 @@ QString takeNumberStatement() {
     return QStringLiteral("SELECT nextval('%1')").arg(NumberSequence);
 }
 
+QString takeNumbersStatement() {
+    return QStringLiteral("SELECT nextval('%1') FROM generate_series(1, ?::integer)")
+        .arg(NumberSequence);
+}
+
 QString raiseNumbersStatement() {
     return QStringLiteral("SELECT setval('%1', greatest((SELECT CASE WHEN is_called THEN "
                           "last_value + 1 ELSE last_value END FROM %1), ?::integer + 1), false)")

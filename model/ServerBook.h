@@ -85,6 +85,8 @@ QString hasBookStatement();
 QString peekNumberStatement();
 // One row, one value: a number of its own for a new proposal, never given again.
 QString takeNumberStatement();
+// As many rows as bound, each a number of its own, never given again.
+QString takeNumbersStatement();
 // Raises the numbers so that the next one given is above the one bound.
 QString raiseNumbersStatement();
 // Tells the other connections that the book has changed, once the transaction commits.

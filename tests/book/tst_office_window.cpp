@@ -64,6 +64,7 @@ void OfficeWindowTest::initTestCase() {
 void OfficeWindowTest::init() {
     fixture = std::make_unique<ProgramFixture>();
     SetOfficeRetrySeconds(0);
+    SetOfficeReservedNumbers(0); // numbers from 1, as the tests count them
 }
 
 void OfficeWindowTest::cleanup() {

@@ -46,6 +46,7 @@ private slots:
     void aDatabaseMadeAnewGoesOnAboveTheNumbersGiven();
     void readingMakesNothingOnTheServer();
     void whileAwayOnlyWhatWasKeptHereIsChanged();
+    void aPageNumberedWhileAwayIsTheOfficesOwn();
     void aLockHeldByAColleagueIsToldWithinSeconds();
     void connectionFailuresAreSaidPlainly_data();
     void connectionFailuresAreSaidPlainly();
@@ -67,6 +68,7 @@ void OfficeBookTest::initTestCase() {
 void OfficeBookTest::init() {
     fixture = std::make_unique<ProgramFixture>();
     SetOfficeRetrySeconds(0);
+    SetOfficeReservedNumbers(0); // numbers from 1, as the tests count them
 }
 
 void OfficeBookTest::cleanup() {
@@ -390,6 +392,42 @@ void OfficeBookTest::aDatabaseMadeAnewGoesOnAboveTheNumbersGiven() {
     QCOMPARE(next.number, 4);
     const QString told = office.takeOpeningNotice();
     QVERIFY2(told.contains("Its numbers go on from 4"), qPrintable(told));
+}
+
+// While connected, this computer keeps a few of the office's numbers ahead. A proposal kept
+// while the server is away takes one of them, so its page carries the office's own number:
+// a colleague's proposals meanwhile get others, and the move back keeps it.
+void OfficeBookTest::aPageNumberedWhileAwayIsTheOfficesOwn() {
+    SetOfficeReservedNumbers(3);
+    const ServerBook::ServerAddress address = server->newDatabase();
+    SetConfiguredServer(address);
+    Proposal before = downAndFinal();
+    BookChange change;
+    QVERIFY(KeepInTheBook(before, change).isOnServer());
+    QCOMPARE(before.number, 4); // 1 to 3 reserved for this computer
+    QVERIFY(server->stop());
+    Proposal away = inFull();
+    QVERIFY(!KeepInTheBook(away, change).isOnServer());
+    QCOMPARE(away.number, 1); // the office's own, on the customer's page
+    QVERIFY(server->start());
+    {
+        ProposalBook colleague(address);
+        Proposal theirs = eightPayments();
+        QVERIFY(colleague.save(theirs).copyFollowed());
+        QCOMPARE(theirs.number, 5);
+    }
+    ProposalBook& office = TheBook();
+    QVERIFY(office.isOnServer());
+    const QString told = office.takeOpeningNotice();
+    QVERIFY2(told.contains("proposal 1 keeps its number"), qPrintable(told));
+    QCOMPARE(office.load(1)->body, away.body);
+    QCOMPARE(office.load(4)->body, before.body);
+    QCOMPARE(office.count(), 3);
+    // Kept ahead again, and the next proposal goes on above every number given.
+    Proposal next = downAndFinal();
+    next.customer.name = "Next Customer";
+    QVERIFY(KeepInTheBook(next, change).isOnServer());
+    QVERIFY(next.number > 5);
 }
 
 // Opened for reading (the command line's --list, Test Connection), the office book makes
