@@ -68,10 +68,8 @@ bool Main() {
         return false;
     }
     // Only this copy writes here now: what a replacement killed in its middle left goes.
-    const QStringList ownFiles{QStringLiteral("Proposals.db"), QStringLiteral("BusinessInfo.txt"),
-                               QStringLiteral("ProposalTemp.txt"), QStringLiteral("Larkspan.ini")};
-    RemoveLeftoverReplacements(App::AppFolder(), ownFiles);
-    RemoveLeftoverReplacements(App::AppPath(QStringLiteral("\\Backup")), ownFiles);
+    RemoveLeftoverReplacements(App::AppFolder(), App::OwnFileNames());
+    RemoveLeftoverReplacements(App::AppPath(QStringLiteral("\\Backup")), App::OwnFileNames());
     RunningCopy::listen(runningCopy);
     frmSplash.Show();
     // A profile that cannot be read is reported; the splash still gets its captions.

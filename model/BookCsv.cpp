@@ -391,11 +391,6 @@ QByteArray exportBook(const ProposalBook& book, const QDate& today) {
     return all;
 }
 
-QString decoded(const QByteArray& bytes) {
-    return decodeFileText(bytes.startsWith(ByteOrderMark) ? bytes.mid(ByteOrderMark.size())
-                                                          : bytes);
-}
-
 RecordReader::RecordReader(More more, QChar separator)
     : m_more(std::move(more)), m_separator(separator) {}
 
@@ -679,13 +674,21 @@ const QStringList TextsHeader{QStringLiteral("name"), QStringLiteral("text")};
 
 // The saved texts of a texts file, or why it cannot be read.
 QString textsIn(const QByteArray& bytes, QList<ProposalBook::SavedText>& texts) {
-    const QString text = decoded(bytes);
-    const std::optional<QChar> separator = separatorOf(text, TextsHeader);
-    QList<Record> all;
-    QString error;
+    // Read as the proposals' file is: its character set and its separator found alike.
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    FileText text;
+    lookAt(buffer, text);
+    const std::optional<QChar> separator = separatorOf(firstLineOf(buffer, text), TextsHeader);
     if (!separator)
         return QStringLiteral("row 1: the file does not begin with the header row name,text");
-    if (!records(text, all, error, *separator))
+    QList<Record> all;
+    RecordReader reader(partsOf(buffer, text), *separator);
+    QString error;
+    for (Record record; reader.next(record, error);)
+        all << record;
+    if (!error.isEmpty())
         return error;
     for (qsizetype i = 1; i < all.size(); ++i) {
         QStringList fields = all[i].fields;

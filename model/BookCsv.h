@@ -39,9 +39,6 @@ void exportBook(const ProposalBook& book, const QDate& today,
                 const std::function<void(const QByteArray&)>& out);
 QByteArray exportBook(const ProposalBook& book, const QDate& today);
 
-// A file's bytes as text: the byte-order mark dropped, UTF-8 or else Windows-1252.
-QString decoded(const QByteArray& bytes);
-
 // The CSV fields of each record, with its row (the header is row 1, as a spreadsheet numbers
 // them) and the line of the file it starts on; quoted fields may hold separators, quotes
 // and line breaks. False (and `error`) for a quote left open.

@@ -99,6 +99,20 @@ bool run(QSqlQuery& query, QSqlError& error) {
     return false;
 }
 
+// One event of a proposal, under `seq`, into the database under `prefix`.
+bool insertEvent(QSqlDatabase& db, const QString& prefix, int number, int seq,
+                 const ProposalEvent& event, QSqlError& error) {
+    QSqlQuery query(db);
+    prepareChecked(query, QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
+                                         "happened_on, detail) VALUES (?, ?, ?, ?, ?)")
+                              .arg(prefix));
+    for (const QVariant& value :
+         {QVariant(number), QVariant(seq), QVariant(eventKindName(event.kind)),
+          BookSchema::dateValue(event.date), QVariant(event.detail)})
+        query.addBindValue(value);
+    return run(query, error);
+}
+
 // A statement without values, run as it is: a server prepares only what reads or writes
 // rows, never what makes tables.
 bool runStatement(QSqlDatabase& db, const QString& statement, QSqlError& error) {
@@ -1094,16 +1108,10 @@ BookChange ProposalBook::save(Proposal& proposal) {
             if (!m_waitingForOffice || proposal.number != 0)
                 return true;
             // Kept here only until the office book can be reached.
-            QSqlQuery mark(db);
-            prepareChecked(mark, QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
-                                                "happened_on, detail) VALUES (?, 1, ?, ?, ?)")
-                                     .arg(prefix));
-            for (const QVariant& value :
-                 {QVariant(number), QVariant(eventKindName(ProposalEvent::Kind::WaitingForOffice)),
-                  BookSchema::dateValue(Today()),
-                  QVariant(officeNumber ? OfficeNumberMark : QString())})
-                mark.addBindValue(value);
-            return run(mark, error);
+            return insertEvent(db, prefix, number, 1,
+                               {ProposalEvent::Kind::WaitingForOffice, Today(),
+                                officeNumber ? OfficeNumberMark : QString()},
+                               error);
         },
         [&] { proposal.number = number; });
 }
@@ -1283,20 +1291,11 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
                     if (!run(receipt, error))
                         return written = false;
                 }
-                QSqlQuery event(db);
-                prepareChecked(event,
-                               QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
-                                              "happened_on, detail) VALUES (?, ?, ?, ?, ?)")
-                                   .arg(prefix));
                 int seq = 0;
                 for (const ProposalEvent& happened : row.events) {
                     if (happened.kind == ProposalEvent::Kind::WaitingForOffice)
                         continue;
-                    for (const QVariant& value :
-                         {QVariant(number), QVariant(++seq), QVariant(eventKindName(happened.kind)),
-                          BookSchema::dateValue(happened.date), QVariant(happened.detail)})
-                        event.addBindValue(value);
-                    if (!run(event, error))
+                    if (!insertEvent(db, prefix, number, ++seq, happened, error))
                         return written = false;
                 }
                 return true;
@@ -1412,16 +1411,8 @@ BookChange ProposalBook::recordEvent(int number, const ProposalEvent& event) {
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
             if (prefix == m_bookPrefix)
                 seq = nextSeq(db, prefix, QStringLiteral("proposal_events"), number);
-            QSqlQuery query(db);
-            prepareChecked(query, QStringLiteral("INSERT INTO %1proposal_events (number, seq, "
-                                                 "kind, happened_on, detail) VALUES (?, ?, ?, "
-                                                 "?, ?)")
-                                      .arg(prefix));
-            for (const QVariant& value :
-                 {QVariant(number), QVariant(seq), QVariant(eventKindName(event.kind)),
-                  BookSchema::dateValue(event.date), QVariant(event.detail)})
-                query.addBindValue(value);
-            return run(query, error) && raiseRevision(db, prefix, number, error);
+            return insertEvent(db, prefix, number, seq, event, error) &&
+                   raiseRevision(db, prefix, number, error);
         });
 }
 
@@ -1542,14 +1533,8 @@ BookChange ProposalBook::removeReceipt(int number, int index) {
         if (!run(query, error))
             return false;
         // What was taken back stays in the proposal's history.
-        prepareChecked(query, QStringLiteral("INSERT INTO %1proposal_events (number, seq, kind, "
-                                             "happened_on, detail) VALUES (?, ?, ?, ?, ?)")
-                                  .arg(prefix));
-        for (const QVariant& value :
-             {QVariant(number), QVariant(eventSeq), QVariant(eventKindName(event.kind)),
-              BookSchema::dateValue(event.date), QVariant(event.detail)})
-            query.addBindValue(value);
-        return run(query, error) && raiseRevision(db, prefix, number, error);
+        return insertEvent(db, prefix, number, eventSeq, event, error) &&
+               raiseRevision(db, prefix, number, error);
     });
 }
 

@@ -47,6 +47,12 @@ int Revision() {
     return 0;
 }
 
+QStringList OwnFileNames() {
+    return {QStringLiteral("Proposals.db"),        QStringLiteral("BusinessInfo.txt"),
+            QStringLiteral("ProposalOptions.txt"), QStringLiteral("ProposalTemp.txt"),
+            QStringLiteral("Larkspan.ini"),        QStringLiteral(".larkspan.lock")};
+}
+
 bool IsDataFolderFile(const QString& path) {
     const QFileInfo file(QFileInfo(path).absoluteFilePath());
     const QString data = QFileInfo(AppFolder()).canonicalFilePath();
@@ -63,10 +69,14 @@ bool IsDataFolderFile(const QString& path) {
             continue;
         if (target.exists() || target.isSymLink())
             return true;
-        for (const char* own : {"Proposals.db", ".Proposals.db", "BusinessInfo", "ProposalOptions",
-                                "ProposalTemp", "Larkspan.ini", ".larkspan", "larkspan"})
-            if (target.fileName().startsWith(QLatin1String(own), Qt::CaseInsensitive))
+        // The program's files, their companions ("Proposals.db-journal"), what a
+        // replacement of them leaves (".Proposals.db.a1B2c3"), and the program itself.
+        for (const QString& own : OwnFileNames() + QStringList{QStringLiteral("larkspan")}) {
+            const QString name = target.fileName();
+            if (name.startsWith(own, Qt::CaseInsensitive) ||
+                name.startsWith(u'.' + own, Qt::CaseInsensitive))
                 return true;
+        }
     }
     return false;
 }

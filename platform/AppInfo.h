@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The application's facts: title, version, its folder and whether another copy runs.
 namespace App {
@@ -17,6 +18,9 @@ void setAppFolder(const QString& folder);
 
 // A data file named the program's way, "\Backup\BusinessInfo.txt", as a path under AppFolder.
 QString AppPath(const QString& name);
+
+// The names of the program's own files in the data folder (and in its Backup folder).
+QStringList OwnFileNames();
 
 // True when `path` names a file of the data folder or of its Backup folder (links and ".."
 // resolved) that is there already, or that is named like one of the program's own files
