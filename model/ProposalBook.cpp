@@ -363,7 +363,7 @@ ProposalBook::ProposalBook(const ServerBook::ServerAddress& server, Access acces
                             "the package libqt6sql6-psql"),
              RuntimeError::FileNotFound);
     m_server = std::make_unique<ServerBook::Connection>(server);
-    if (!m_server->db().open()) {
+    if (!m_server->open()) {
         const QString problem = ServerBook::plainProblem(m_server->db().lastError(), server);
         m_server.reset();
         fail(QStringLiteral("The office book cannot be reached"), problem,
@@ -373,6 +373,7 @@ ProposalBook::ProposalBook(const ServerBook::ServerAddress& server, Access acces
         setUpServerBook();
         return;
     }
+    const auto answering = answer();
     QSqlQuery has(db());
     if (!has.exec(ServerBook::hasBookStatement()) || !has.next())
         failOn(QStringLiteral("The office book cannot be opened"), has.lastError());
@@ -391,6 +392,8 @@ ProposalBook::~ProposalBook() {
 }
 
 QSqlDatabase& ProposalBook::db() const {
+    if (m_server)
+        m_server->alive();
     return m_server ? m_server->db() : m_connection->db();
 }
 
@@ -411,6 +414,7 @@ QSqlDriver* ProposalBook::changeNotifier() {
 }
 
 void ProposalBook::setUpServerBook() {
+    const auto answering = answer();
     QSqlDatabase& book = db();
     const QString what = QStringLiteral("The office book cannot be set up on the server");
     QSqlError error;
@@ -501,7 +505,7 @@ void ProposalBook::failOn(const QString& what, const QSqlError& given) const {
         const bool lost = ServerBook::isConnectionLost(error, m_server->db());
         if (lost)
             const_cast<ProposalBook*>(this)->m_connectionLost = true;
-        fail(what, ServerBook::plainProblem(error, m_server->address(), lost),
+        fail(what, ServerBook::plainProblem(error, m_server->address(), lost, m_server->gaveUp()),
              lost ? RuntimeError::DeviceIOError : RuntimeError::PathFileAccessError);
     }
     if (m_access == Access::ReadOnly && SqliteBook::isDamage(error))
@@ -819,6 +823,7 @@ void ProposalBook::raiseNextNumber(int highestSeen) {
 }
 
 int ProposalBook::nextNumber() const {
+    const auto answering = answer();
     if (!hasBook())
         return 1;
     if (m_server)
@@ -838,12 +843,14 @@ int ProposalBook::nextNumber() const {
 }
 
 qint64 ProposalBook::lastGiven() const {
+    const auto answering = answer();
     if (!hasBook())
         return 0;
     return valueOf(db(), QStringLiteral("SELECT max(last_given) FROM book_numbers")).toLongLong();
 }
 
 QList<int> ProposalBook::reserveNumbers(int count) {
+    const auto answering = answer();
     QList<int> reserved;
     if (!m_server || count <= 0)
         return reserved;
@@ -867,6 +874,7 @@ QList<int> ProposalBook::reserveNumbers(int count) {
 }
 
 bool ProposalBook::raiseNumbersAbove(int highest) {
+    const auto answering = answer();
     if (!m_server || highest < nextNumber())
         return false;
     const BookChange raised =
@@ -1031,6 +1039,7 @@ bool ProposalBook::commitTogether(const QStringList& prefixes, const Write& writ
 
 BookChange ProposalBook::change(const QString& what, const Write& write,
                                 const std::function<void()>& committed) {
+    const auto answering = answer();
     if (m_access == Access::ReadOnly || !hasBook())
         fail(what, QStringLiteral("the book is open for reading only"),
              RuntimeError::PermissionDenied);
@@ -1117,6 +1126,7 @@ BookChange ProposalBook::save(Proposal& proposal) {
 }
 
 void ProposalBook::refuseChangeWhileAway(int number) const {
+    const auto answering = answer();
     if (!m_waitingForOffice || waitingForOffice().contains(number))
         return;
     fail(QStringLiteral("Proposal %1 cannot be changed now").arg(number),
@@ -1194,6 +1204,7 @@ BookChange ProposalBook::importProposals(QList<ImportedProposal>& proposals,
 
 BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportRows& rows,
                                          const QList<SavedText>& texts, QList<int>& given) {
+    const auto answering = answer();
     QList<int> numbers;
     auto isFree = [&](QSqlDatabase& db, int wanted) {
         return valueOf(db,
@@ -1335,6 +1346,7 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
 }
 
 QList<int> ProposalBook::numbersOfSame(const Proposal& proposal) const {
+    const auto answering = answer();
     QList<int> numbers;
     if (!hasBook())
         return numbers;
@@ -1362,6 +1374,7 @@ int ProposalBook::numberOfSame(const Proposal& proposal) const {
 }
 
 int ProposalBook::numberOfCopy(const Proposal& proposal) const {
+    const auto answering = answer();
     const QList<int> candidates = numbersOfSame(proposal);
     // The page whole, whatever became of it since (its number and status are the book's).
     auto page = [](Proposal whole) {
@@ -1422,6 +1435,7 @@ void ProposalBook::releaseMemory() {
 }
 
 int ProposalBook::count() const {
+    const auto answering = answer();
     if (!hasBook())
         return 0;
     QSqlQuery query(db());
@@ -1431,6 +1445,7 @@ int ProposalBook::count() const {
 }
 
 QList<int> ProposalBook::waitingForOffice() const {
+    const auto answering = answer();
     QList<int> numbers;
     if (!hasBook())
         return numbers;
@@ -1447,6 +1462,7 @@ QList<int> ProposalBook::waitingForOffice() const {
 }
 
 QList<ProposalEvent> ProposalBook::events(int number) const {
+    const auto answering = answer();
     QList<ProposalEvent> events;
     if (!hasBook())
         return events;
@@ -1465,6 +1481,7 @@ QList<ProposalEvent> ProposalBook::events(int number) const {
 }
 
 BookChange ProposalBook::recordReceipt(int number, const Receipt& receipt) {
+    const auto answering = answer();
     refuseChangeWhileAway(number);
     const QString what =
         QStringLiteral("The payment received for proposal %1 cannot be kept in the proposal book")
@@ -1499,6 +1516,7 @@ BookChange ProposalBook::recordReceipt(int number, const Receipt& receipt) {
 }
 
 BookChange ProposalBook::removeReceipt(int number, int index) {
+    const auto answering = answer();
     refuseChangeWhileAway(number);
     const QList<Receipt> kept = receipts(number);
     const QString what =
@@ -1539,6 +1557,7 @@ BookChange ProposalBook::removeReceipt(int number, int index) {
 }
 
 QList<Receipt> ProposalBook::receipts(int number) const {
+    const auto answering = answer();
     QList<Receipt> receipts;
     if (!hasBook())
         return receipts;
@@ -1556,6 +1575,7 @@ QList<Receipt> ProposalBook::receipts(int number) const {
 }
 
 QList<DuePayment> ProposalBook::paymentsDue() const {
+    const auto answering = answer();
     QList<DuePayment> due;
     if (!hasBook())
         return due;
@@ -1589,6 +1609,7 @@ QList<DuePayment> ProposalBook::paymentsDue() const {
 }
 
 QList<CustomerBlock> ProposalBook::customers() const {
+    const auto answering = answer();
     QList<CustomerBlock> customers;
     if (!hasBook())
         return customers;
@@ -1616,6 +1637,7 @@ QList<CustomerBlock> ProposalBook::customers() const {
 }
 
 QList<ProposalBook::SavedText> ProposalBook::savedTexts() const {
+    const auto answering = answer();
     QList<SavedText> texts;
     if (!hasBook())
         return texts;
@@ -1657,6 +1679,7 @@ BookChange ProposalBook::saveText(const SavedText& text) {
 }
 
 std::optional<BookChange> ProposalBook::renameText(const QString& from, const QString& to) {
+    const auto answering = answer();
     if (from == to)
         return BookChange{};
     if (hasBook() &&
@@ -1691,6 +1714,7 @@ BookChange ProposalBook::removeText(const QString& name) {
 // ---- Reading ----
 
 std::optional<Proposal> ProposalBook::load(int number) const {
+    const auto answering = answer();
     if (!hasBook())
         return std::nullopt;
     QSqlQuery query(db());
@@ -1778,6 +1802,7 @@ QString orderedSelect(const QString& bookPrefix, BookSchema::Listing listing, Qt
 
 void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>& visit,
                               bool withText, int beyond, int limit, Qt::SortOrder order) const {
+    const auto answering = answer();
     if (!hasBook())
         return;
     const BookSchema::Listing listing =
@@ -1799,6 +1824,7 @@ void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>&
 }
 
 void ProposalBook::eachWhole(const std::function<void(const ImportedProposal&)>& visit) const {
+    const auto answering = answer();
     if (!hasBook())
         return;
     const QString failed = QStringLiteral("The proposal book cannot be read");
@@ -1864,6 +1890,7 @@ void ProposalBook::eachWhole(const std::function<void(const ImportedProposal&)>&
 
 void ProposalBook::eachForTable(const std::function<void(const Proposal&)>& visit,
                                 Qt::SortOrder order, int beyond, int limit) const {
+    const auto answering = answer();
     if (!hasBook())
         return;
     const BookSchema::Listing listing = BookSchema::Listing::Table;
@@ -1885,6 +1912,7 @@ void ProposalBook::eachForTable(const std::function<void(const Proposal&)>& visi
 
 void ProposalBook::eachListedOf(const QList<int>& numbers,
                                 const std::function<void(const ProposalSummary&)>& visit) const {
+    const auto answering = answer();
     if (!hasBook())
         return;
     constexpr qsizetype Batch = 500;
@@ -1906,6 +1934,7 @@ void ProposalBook::eachListedOf(const QList<int>& numbers,
 }
 
 QString ProposalBook::textStart(int number, int length) const {
+    const auto answering = answer();
     if (!hasBook())
         return {};
     QSqlQuery query(db());
@@ -1921,6 +1950,7 @@ QString ProposalBook::textStart(int number, int length) const {
 
 void ProposalBook::eachTextStart(
     int length, const std::function<void(int number, const QString& start)>& visit) const {
+    const auto answering = answer();
     if (!hasBook())
         return;
     QSqlQuery query(db());

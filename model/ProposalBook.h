@@ -313,6 +313,11 @@ private:
     [[noreturn]] void failOn(const QString& what, const QSqlError& error) const;
 
     QSqlDatabase& db() const;
+    // Held while the book waits on the office server, so that a server that gives no answer
+    // at all is given up (ServerBook::Connection::Answering); nothing on this computer.
+    ServerBook::Connection::Answering answer() const {
+        return ServerBook::Connection::Answering(m_server.get());
+    }
     bool hasBook() const { return m_connection != nullptr || m_server != nullptr; }
 
     QString m_path;

@@ -5,6 +5,13 @@
 #include <QSqlDriver>
 #include <QUrl>
 #include <QUrlQuery>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <libpq-fe.h>
+#include <mutex>
+#include <sys/socket.h>
+#include <thread>
 
 namespace ServerBook {
 
@@ -113,6 +120,116 @@ QString changeChannel() {
     return QStringLiteral("larkspan_book");
 }
 
+namespace {
+std::atomic<int> answerLimit{20};
+} // namespace
+
+int answerSeconds() {
+    return answerLimit.load();
+}
+
+void setAnswerSeconds(int seconds) {
+    answerLimit.store(seconds);
+}
+
+// A thread of the connection's own that cuts its socket when the book has waited on the
+// server for answerSeconds() with no sign of life. Cutting (shutdown, not close: the
+// descriptor stays libpq's) ends libpq's wait at once with a lost connection.
+class AnswerWatch {
+public:
+    explicit AnswerWatch(int socket) : m_socket(socket), m_thread([this] { run(); }) {}
+    ~AnswerWatch() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    AnswerWatch(const AnswerWatch&) = delete;
+    AnswerWatch& operator=(const AnswerWatch&) = delete;
+
+    void begin() {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_depth++ == 0)
+                m_deadline = Clock::now() + std::chrono::seconds(answerSeconds());
+        }
+        m_wake.notify_one();
+    }
+    void end() {
+        const std::lock_guard lock(m_mutex);
+        --m_depth;
+    }
+    void alive() {
+        const std::lock_guard lock(m_mutex);
+        if (m_depth > 0)
+            m_deadline = Clock::now() + std::chrono::seconds(answerSeconds());
+    }
+    bool gaveUp() const { return m_gaveUp.load(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void run() {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            if (m_depth == 0 || m_gaveUp) {
+                m_wake.wait(lock);
+                continue;
+            }
+            if (Clock::now() < m_deadline) {
+                m_wake.wait_until(lock, m_deadline);
+                continue;
+            }
+            m_gaveUp = true;
+            ::shutdown(m_socket, SHUT_RDWR);
+        }
+    }
+
+    const int m_socket;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    int m_depth = 0;
+    Clock::time_point m_deadline;
+    bool m_stop = false;
+    std::atomic<bool> m_gaveUp{false};
+    std::thread m_thread; // last: it starts once the rest is there
+};
+
+Connection::Answering::Answering(Connection* connection) : m_connection(connection) {
+    if (m_connection && m_connection->m_watch)
+        m_connection->m_watch->begin();
+}
+
+Connection::Answering::~Answering() {
+    if (m_connection && m_connection->m_watch)
+        m_connection->m_watch->end();
+}
+
+void Connection::alive() {
+    if (m_watch)
+        m_watch->alive();
+}
+
+bool Connection::gaveUp() const {
+    return m_watch && m_watch->gaveUp();
+}
+
+bool Connection::open() {
+    if (!m_db.open())
+        return false;
+    const QVariant handle = m_db.driver()->handle();
+    // The driver's handle is libpq's PGconn*, named by its struct.
+    if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 ||
+                             qstrcmp(handle.typeName(), "pg_conn*") == 0)) {
+        PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+        if (connection && PQsocket(connection) >= 0)
+            m_watch = std::make_unique<AnswerWatch>(PQsocket(connection));
+    }
+    return true;
+}
+
 Connection::Connection(const ServerAddress& address, int timeoutSeconds) : m_address(address) {
     static int counter = 0;
     m_name = QStringLiteral("larkspan-server-%1").arg(++counter);
@@ -140,6 +257,7 @@ Connection::Connection(const ServerAddress& address, int timeoutSeconds) : m_add
 }
 
 Connection::~Connection() {
+    m_watch.reset();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
@@ -149,7 +267,12 @@ bool driverAvailable() {
     return QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"));
 }
 
-QString plainProblem(const QSqlError& error, const ServerAddress& address, bool lost) {
+QString plainProblem(const QSqlError& error, const ServerAddress& address, bool lost, bool gaveUp) {
+    if (gaveUp)
+        return QStringLiteral("the server gave no answer at all for %1 seconds, so Larkspan gave "
+                              "up the connection. The server may be stopped or overloaded: "
+                              "check that it is running, then try again")
+            .arg(answerSeconds());
     const QString said =
         (error.databaseText().isEmpty() ? error.text() : error.databaseText()).simplified();
     const QString user =

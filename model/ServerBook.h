@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 // What the proposal book needs of a PostgreSQL server and of no other engine: where the
@@ -41,6 +42,15 @@ QString changeChannel();
 constexpr int StatementTimeoutSeconds = 15;
 constexpr int LockTimeoutSeconds = 5;
 
+// How long the book waits for a server that gives no sign of life at all (a server process
+// stopped, a machine frozen: the server's own timeouts cannot end what it does not run)
+// before it gives the connection up. Longer than the statement timeout, so that a server
+// that is only busy says so itself. Tests shorten it.
+int answerSeconds();
+void setAnswerSeconds(int seconds);
+
+class AnswerWatch;
+
 // A connection of its own to the server's database, closed and removed when it goes.
 class Connection {
 public:
@@ -49,21 +59,43 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // Opens the connection; false with the reason in db().lastError().
+    bool open();
     QSqlDatabase& db() { return m_db; }
     const ServerAddress& address() const { return m_address; }
+
+    // While one exists, the book is waiting on the server: a wait with no sign of life
+    // (alive()) for answerSeconds() has the connection cut, so that it ends as a lost
+    // connection instead of a window frozen for good. They nest.
+    class Answering {
+    public:
+        explicit Answering(Connection* connection);
+        ~Answering();
+        Answering(const Answering&) = delete;
+        Answering& operator=(const Answering&) = delete;
+
+    private:
+        Connection* m_connection;
+    };
+    // A statement is about to be sent: the wait for the server starts anew.
+    void alive();
+    // True once the connection was cut for want of an answer.
+    bool gaveUp() const;
 
 private:
     QString m_name;
     ServerAddress m_address;
     QSqlDatabase m_db;
+    std::unique_ptr<AnswerWatch> m_watch;
 };
 
 // True when the driver for PostgreSQL (Debian's libqt6sql6-psql) is there.
 bool driverAvailable();
 
 // A failure of the server, said in plain words: what failed and what to do. `lost`: the
-// connection was found lost (isConnectionLost).
-QString plainProblem(const QSqlError& error, const ServerAddress& address, bool lost = false);
+// connection was found lost (isConnectionLost); `gaveUp`: it was cut for want of an answer.
+QString plainProblem(const QSqlError& error, const ServerAddress& address, bool lost = false,
+                     bool gaveUp = false);
 // True for a failure of the connection itself (the server went away), rather than of a
 // statement: the book can no longer be reached.
 bool isConnectionLost(const QSqlError& error, const QSqlDatabase& db);

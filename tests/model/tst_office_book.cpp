@@ -9,12 +9,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -48,6 +50,7 @@ private slots:
     void whileAwayOnlyWhatWasKeptHereIsChanged();
     void aPageNumberedWhileAwayIsTheOfficesOwn();
     void aLockHeldByAColleagueIsToldWithinSeconds();
+    void aServerProcessThatStopsIsGivenUp();
     void connectionFailuresAreSaidPlainly_data();
     void connectionFailuresAreSaidPlainly();
     void addressesReadAndWritten_data();
@@ -527,6 +530,68 @@ void OfficeBookTest::aLockHeldByAColleagueIsToldWithinSeconds() {
     QVERIFY(waited.elapsed() < (ServerBook::LockTimeoutSeconds + 5) * 1000);
     QVERIFY(colleague.db().rollback());
     QCOMPARE(book.count(), 1);
+}
+
+// A server process stopped dead (SIGSTOP: its own timeouts cannot run, and its machine still
+// acknowledges every packet) holds no window for good: the wait is given up within seconds,
+// said plainly, and the book in use connects anew before anything is told.
+void OfficeBookTest::aServerProcessThatStopsIsGivenUp() {
+    const ServerBook::ServerAddress address = server->newDatabase();
+    { ProposalBook made(address); }
+    ServerBook::setAnswerSeconds(2);
+    const auto answerAsBefore = qScopeGuard([] { ServerBook::setAnswerSeconds(20); });
+    ServerBook::Connection watcher(server->address(address.database));
+    QVERIFY(watcher.open());
+    // The one connection of the program to this database, stopped; woken at the end.
+    QList<qint64> stopped;
+    const auto wakeThem = qScopeGuard([&stopped] {
+        for (qint64 pid : stopped)
+            ::kill(static_cast<pid_t>(pid), SIGCONT);
+    });
+    auto stopTheBooksServerProcess = [&] {
+        QSqlQuery find(watcher.db());
+        QVERIFY(find.exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = '%1' "
+                                         "AND application_name = 'Larkspan' AND pid <> "
+                                         "pg_backend_pid() AND pid <> ALL('{%2}'::int[])")
+                              .arg(address.database, [&] {
+                                  QStringList known;
+                                  for (qint64 pid : stopped)
+                                      known << QString::number(pid);
+                                  return known.join(u',');
+                              }())));
+        QVERIFY(find.next());
+        const qint64 pid = find.value(0).toLongLong();
+        QVERIFY(!find.next());
+        QCOMPARE(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
+        stopped << pid;
+    };
+
+    ProposalBook book(address);
+    stopTheBooksServerProcess();
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        (void)book.paymentsDue();
+        QFAIL("a stopped server answered");
+    } catch (const RuntimeError& failure) {
+        QVERIFY2(failure.description().contains("gave no answer at all for 2 seconds"),
+                 qPrintable(failure.description()));
+    }
+    QVERIFY2(waited.elapsed() < 6000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(book.connectionLost());
+
+    // The book in use: the same stop costs a wait and a new connection, and no message.
+    SetConfiguredServer(address);
+    Proposal kept = downAndFinal();
+    BookChange change;
+    QVERIFY(KeepInTheBook(kept, change).isOnServer());
+    stopTheBooksServerProcess();
+    waited.restart();
+    int count = -1;
+    UseTheBook([&](ProposalBook& inUse) { count = inUse.count(); });
+    QCOMPARE(count, 1);
+    QVERIFY(TheBook().isOnServer());
+    QVERIFY2(waited.elapsed() < 6000, qPrintable(QString::number(waited.elapsed())));
 }
 
 void OfficeBookTest::connectionFailuresAreSaidPlainly_data() {
