@@ -25,6 +25,7 @@ const QString MarkOption = QStringLiteral("mark");
 const QString DueOption = QStringLiteral("due");
 const QString ExportOption = QStringLiteral("export");
 const QString ImportOption = QStringLiteral("import");
+const QString SetUpOfficeOption = QStringLiteral("setup-office");
 
 // Qt's own options, which QApplication takes out of the command line; listed so that they
 // are not refused here, and hidden from the help text.
@@ -78,6 +79,10 @@ void describe(QCommandLineParser& parser) {
         ImportOption,
         QStringLiteral("Read the proposals of a CSV file (as --export writes it) into the book."),
         QStringLiteral("file")));
+    parser.addOption(QCommandLineOption(
+        SetUpOfficeOption,
+        QStringLiteral("Set up the office book on the server that Larkspan.ini names, or bring "
+                       "it up to date, as the owner of its database; say what was done.")));
     for (const char* name : QtOptionsWithValue) {
         QCommandLineOption option(QLatin1String(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -95,7 +100,7 @@ void describe(QCommandLineParser& parser) {
 QString conflictIn(const QCommandLineParser& parser) {
     const QStringList own{HelpOption, VersionOption, DataFolderOption, CheckStartOption,
                           ListOption, PdfOption,     ProposalOption,   MarkOption,
-                          DueOption,  ExportOption,  ImportOption};
+                          DueOption,  ExportOption,  ImportOption,     SetUpOfficeOption};
     QStringList seen;  // the program's options, by their long names
     QStringList asked; // what each asks for: --pdf and --proposal ask for one thing together
     for (QString name : parser.optionNames()) {
@@ -154,6 +159,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         result.action = CommandLine::Action::ListProposals;
     } else if (parser.isSet(DueOption)) {
         result.action = CommandLine::Action::ListPaymentsDue;
+    } else if (parser.isSet(SetUpOfficeOption)) {
+        result.action = CommandLine::Action::SetUpOffice;
     } else if (parser.isSet(ExportOption) || parser.isSet(ImportOption)) {
         const bool exporting = parser.isSet(ExportOption);
         result.action =
@@ -259,6 +266,8 @@ int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]) {
         return markProposal(commandLine.proposalNumber, commandLine.statusWord);
     case CommandLine::Action::ListPaymentsDue:
         return listPaymentsDue();
+    case CommandLine::Action::SetUpOffice:
+        return setUpOfficeBook();
     case CommandLine::Action::ExportBook:
         return exportBook(commandLine.filePath);
     case CommandLine::Action::ImportBook:
@@ -269,7 +278,8 @@ int runConsoleAction(const CommandLine& commandLine, int argc, char* argv[]) {
         std::fprintf(stderr,
                      "larkspan: %s\nUsage: larkspan [--list | --pdf FILE --proposal N | "
                      "--mark N accepted|declined|open | --due | --export FILE | --import FILE | "
-                     "--data-folder | --check-start | --version | --help]\nTry 'larkspan --help' "
+                     "--setup-office | --data-folder | --check-start | --version | --help]\nTry "
+                     "'larkspan --help' "
                      "for the options.\n",
                      qPrintable(commandLine.error));
         return 2;

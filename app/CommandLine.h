@@ -19,6 +19,7 @@ struct CommandLine {
         ListPaymentsDue,  // the payments due, tab-separated on standard output
         ExportBook,       // the book as a CSV file at `filePath`
         ImportBook,       // the proposals of the CSV file at `filePath` into the book
+        SetUpOffice,      // the office book set up, or brought up to date, on its server
         Refuse,           // an unknown, repeated or conflicting option or a bad value: `error` on
                           // standard error
     };

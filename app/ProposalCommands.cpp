@@ -6,6 +6,7 @@
 #include "Desktop.h"
 #include "FileReplacement.h"
 #include "FileSystem.h"
+#include "ProgramSettings.h"
 #include "ProposalBook.h"
 #include "RuntimeError.h"
 #include "printing/PageOutput.h"
@@ -320,6 +321,33 @@ int importBook(const QString& path) {
                          .arg(result.warnings.size() - Named));
         tellCopyFailure(result.change,
                         QStringLiteral("%1 proposals have been imported").arg(result.imported));
+        return 0;
+    } catch (const RuntimeError& failure) {
+        sayError(describe(failure));
+        return 1;
+    }
+}
+
+int setUpOfficeBook() {
+    try {
+        useCommandDataFolder(false);
+        if (const QString problem = ConfiguredServerProblem(); !problem.isEmpty()) {
+            sayError(QStringLiteral("Larkspan.ini names an office server that Larkspan cannot "
+                                    "use: %1. Correct the Server setting, or choose the server "
+                                    "in the Proposals window (File / Book Location)")
+                         .arg(problem));
+            return 1;
+        }
+        const std::optional<ServerBook::ServerAddress> server = ConfiguredServer();
+        if (!server) {
+            sayError(QStringLiteral("Larkspan.ini names no office server, so there is no office "
+                                    "book to set up. Choose the server in the Proposals window "
+                                    "(File / Book Location), or set [Book] Server in %1")
+                         .arg(QDir::toNativeSeparators(ProgramSettings::path())));
+            return 1;
+        }
+        ProposalBook book(*server, ProposalBook::Access::SetUp);
+        std::printf("%s\n", qPrintable(book.takeOpeningNotice()));
         return 0;
     } catch (const RuntimeError& failure) {
         sayError(describe(failure));

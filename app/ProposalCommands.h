@@ -29,3 +29,8 @@ int exportBook(const QString& path);
 // The proposals of a CSV file into the book, all or none (BookCsv.h). Changes the book, so
 // it is refused while the program runs on the data folder.
 int importBook(const QString& path);
+
+// Sets the office book up on the server that Larkspan.ini names (its tables, indexes and
+// numbers), or brings one of an earlier Larkspan up to date: the work of the database's
+// owner, which using the book never does. Says what was done on standard output.
+int setUpOfficeBook();

@@ -74,8 +74,13 @@ BookLocationDialog::BookLocationDialog(const std::optional<ServerBook::ServerAdd
     cmdTest->setObjectName(QStringLiteral("cmdTest"));
     cmdCopy = new QPushButton(QStringLiteral("Cop&y This Computer's Book to the Server"), server);
     cmdCopy->setObjectName(QStringLiteral("cmdCopy"));
+    cmdSetUp = new QPushButton(QStringLiteral("Set Up Office &Book"), server);
+    cmdSetUp->setObjectName(QStringLiteral("cmdSetUp"));
+    cmdSetUp->setToolTip(QStringLiteral("For the owner of the server's database: makes the office "
+                                        "book's tables there, or brings them up to date."));
     auto* serverButtons = new QHBoxLayout;
     serverButtons->addWidget(cmdTest);
+    serverButtons->addWidget(cmdSetUp);
     serverButtons->addWidget(cmdCopy);
     serverButtons->addStretch();
     fields->addRow(serverButtons);
@@ -111,6 +116,8 @@ BookLocationDialog::BookLocationDialog(const std::optional<ServerBook::ServerAdd
     connect(txtAddress, &QLineEdit::textEdited, this, [this] { addressTyped(); });
     connect(cmdTest, &QPushButton::clicked, this,
             [this] { Dispatch::run([this] { testConnection(); }); });
+    connect(cmdSetUp, &QPushButton::clicked, this,
+            [this] { Dispatch::run([this] { setUpOfficeBook(); }); });
     connect(cmdCopy, &QPushButton::clicked, this,
             [this] { Dispatch::run([this] { copyBookToServer(); }); });
 }
@@ -118,7 +125,7 @@ BookLocationDialog::BookLocationDialog(const std::optional<ServerBook::ServerAdd
 void BookLocationDialog::enableFields() {
     const bool server = optOfficeServer->isChecked();
     for (QWidget* field : std::initializer_list<QWidget*>{txtHost, spnPort, txtDatabase, txtUser,
-                                                          txtAddress, cmdTest, cmdCopy})
+                                                          txtAddress, cmdTest, cmdSetUp, cmdCopy})
         field->setEnabled(server);
 }
 
@@ -162,8 +169,8 @@ void BookLocationDialog::testConnection() {
     const std::optional<ServerBook::ServerAddress> address = serverOfFields(true);
     if (!address)
         return;
-    // A test reads and makes nothing: a database without the book yet says so, and
-    // choosing it sets the book up.
+    // A test reads and makes nothing: a database without the book yet says so, and who sets
+    // it up.
     try {
         ProposalBook office(*address, ProposalBook::Access::ReadOnly);
         QString told = QStringLiteral("Larkspan reached the office book on %1. It holds %2.")
@@ -176,12 +183,32 @@ void BookLocationDialog::testConnection() {
         if (failure.number() == RuntimeError::FileNotFound &&
             failure.description().contains(QLatin1String("no office book yet")))
             MsgBox(QStringLiteral("Larkspan reached the server %1, and there is no office book "
-                                  "yet in its database %2. Choosing it (OK) sets the book up "
-                                  "there; its owner should be the first to choose it.")
+                                  "yet in its database %2. The database's owner sets it up with "
+                                  "Set Up Office Book; the other estimators then use it.")
                        .arg(address->uri(), address->database),
                    Title);
         else
             MsgBox(QStringLiteral("%1.\n\n%2").arg(failure.description(), address->uri()), Title);
+    }
+}
+
+void BookLocationDialog::setUpOfficeBook() {
+    const std::optional<ServerBook::ServerAddress> address = serverOfFields(true);
+    if (!address)
+        return;
+    try {
+        ProposalBook office(*address, ProposalBook::Access::SetUp);
+        MsgBox(office.takeOpeningNotice(), Title);
+    } catch (const RuntimeError& failure) {
+        // Refused by the server (rather than not reached): making tables is the owner's.
+        const QString whose =
+            failure.description().contains(QLatin1String("cannot be set up"))
+                ? QStringLiteral("\n\nSetting the book up makes tables in the database, which "
+                                 "only its owner may do: set it up as the owner (the user who "
+                                 "created the database), then choose each estimator's own user.")
+                : QString();
+        MsgBox(QStringLiteral("%1.%2\n\n%3").arg(failure.description(), whose, address->uri()),
+               Title);
     }
 }
 

@@ -15,6 +15,8 @@ class QSpinBox;
 // PostgreSQL server that the estimators of a business share. The server is given by host,
 // port, database and user, or by one connection address; Larkspan keeps no password (libpq
 // reads ~/.pgpass and PGPASSWORD). Test Connection tries the server without choosing it;
+// Set Up Office Book makes the book's tables there (the database owner's work, never done by
+// using the book);
 // Copy This Computer's Book to the Server puts this computer's proposals, their payments
 // and the saved texts into the office book in one transaction. OK keeps the choice in
 // Larkspan.ini.
@@ -35,6 +37,7 @@ public:
     QLineEdit* txtUser = nullptr;
     QLineEdit* txtAddress = nullptr;
     QPushButton* cmdTest = nullptr;
+    QPushButton* cmdSetUp = nullptr;
     QPushButton* cmdCopy = nullptr;
     QLabel* lblNow = nullptr;
 
@@ -44,6 +47,7 @@ private:
     void fieldsChanged();
     void addressTyped();
     void testConnection();
+    void setUpOfficeBook();
     void copyBookToServer();
     // The server of the fields; nothing, with a message said, when they do not make one.
     std::optional<ServerBook::ServerAddress> serverOfFields(bool tell);

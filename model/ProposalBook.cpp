@@ -68,6 +68,15 @@ const QString OfficeNumberMark = QStringLiteral("office number");
 // How a database without the book is told, as the dialog that sets it up looks for it.
 const QString NoOfficeBookYet = QStringLiteral("there is no office book yet in");
 
+QString newerBookProblem(const QString& database, int version) {
+    return QStringLiteral("the book in the database %1 was made by a newer Larkspan (version %2 "
+                          "of its tables; this one knows %3). Install the newer Larkspan on "
+                          "this computer")
+        .arg(database)
+        .arg(version)
+        .arg(BookSchema::Version);
+}
+
 QString proposalsCount(int count) {
     return count == 1 ? QStringLiteral("1 proposal") : QStringLiteral("%1 proposals").arg(count);
 }
@@ -369,21 +378,37 @@ ProposalBook::ProposalBook(const ServerBook::ServerAddress& server, Access acces
         fail(QStringLiteral("The office book cannot be reached"), problem,
              RuntimeError::DeviceIOError);
     }
-    if (access == Access::ReadWrite) {
+    if (access == Access::SetUp) {
         setUpServerBook();
         return;
     }
+    // Using the book makes nothing: its tables are its owner's, made and brought up to date
+    // only by setting the book up.
     const auto answering = answer();
+    const QString what = QStringLiteral("The office book cannot be opened");
+    const QString setUpBy = QStringLiteral(
+        "Its owner sets it up in the Proposals window (File / Book Location..., Set Up Office "
+        "Book), or with larkspan --setup-office");
     QSqlQuery has(db());
     if (!has.exec(ServerBook::hasBookStatement()) || !has.next())
-        failOn(QStringLiteral("The office book cannot be opened"), has.lastError());
+        failOn(what, has.lastError());
     if (!has.value(0).toBool())
-        fail(QStringLiteral("The office book cannot be opened"),
-             QStringLiteral("%1 the database %2 on the server. It is set up when the book's "
-                            "owner chooses the server in the Proposals window (File / Book "
-                            "Location...)")
-                 .arg(NoOfficeBookYet, server.database),
+        fail(what,
+             QStringLiteral("%1 the database %2 on the server. %3")
+                 .arg(NoOfficeBookYet, server.database, setUpBy),
              RuntimeError::FileNotFound);
+    QSqlQuery version(db());
+    if (!version.exec(QStringLiteral("SELECT max(version) FROM book_schema")) || !version.next())
+        failOn(what, version.lastError());
+    const int found = version.value(0).toInt();
+    if (found > BookSchema::Version)
+        fail(what, newerBookProblem(server.database, found), RuntimeError::PathFileAccessError);
+    if (found < BookSchema::Version)
+        fail(what,
+             QStringLiteral("the book in the database %1 was made by an earlier Larkspan. %2, "
+                            "which brings it up to date")
+                 .arg(server.database, setUpBy),
+             RuntimeError::PathFileAccessError);
 }
 
 ProposalBook::~ProposalBook() {
@@ -445,13 +470,7 @@ void ProposalBook::setUpServerBook() {
         const int found = version.value(0).toInt();
         if (found > BookSchema::Version) {
             book.rollback();
-            fail(what,
-                 QStringLiteral("the book in the database %1 was made by a newer Larkspan "
-                                "(version %2 of its tables; this one knows %3). Install the "
-                                "newer Larkspan on this computer")
-                     .arg(m_server->address().database)
-                     .arg(found)
-                     .arg(BookSchema::Version),
+            fail(what, newerBookProblem(m_server->address().database, found),
                  RuntimeError::PathFileAccessError);
         }
         // What a book made by an earlier Larkspan lacks; nothing for one that is up to date:
@@ -475,6 +494,10 @@ void ProposalBook::setUpServerBook() {
             if (!run(raise, error))
                 undo(error);
             tell(QStringLiteral("The office book in the database %1 has been brought up to date.")
+                     .arg(m_server->address().database));
+        } else {
+            tell(QStringLiteral("The office book in the database %1 was set up already and is "
+                                "up to date: nothing was changed.")
                      .arg(m_server->address().database));
         }
     }

@@ -114,16 +114,20 @@ struct ImportedProposal {
 // missing or damaged book is an error that says to start the program to restore it.
 class ProposalBook {
 public:
-    enum class Access { ReadWrite, ReadOnly };
+    // SetUp: for the office book only, as its owner: makes its tables where there are none
+    // and brings those of an earlier Larkspan up to date, then uses it as ReadWrite does.
+    enum class Access { ReadWrite, ReadOnly, SetUp };
 
     ProposalBook(const QString& path, const QString& backupPath, Access access = Access::ReadWrite);
     // The office book on a PostgreSQL server, shared by the estimators of one business: the
-    // same tables and queries, its numbers from the server. Its tables are made at the
-    // first connection (told by takeOpeningNotice()); a server that cannot be reached, or
-    // a database the book cannot use, is thrown with a message in plain words. Its backups
-    // are the server's, not the Backup folder's.
-    // Opened for reading only (the command line's readings, Test Connection), it makes and
-    // changes nothing on the server: a database without the book is a failure that says so.
+    // same tables and queries, its numbers from the server. Its tables are made only when it
+    // is opened to be set up (Access::SetUp, by their owner; what was done is told by
+    // takeOpeningNotice()): using it needs only the rights to read and write their rows, and
+    // a database without the book, or with the book of an earlier Larkspan, is a failure that
+    // says who sets it up and how. A server that cannot be reached, or a database the book
+    // cannot use, is thrown with a message in plain words. Its backups are the server's, not
+    // the Backup folder's. Opened for reading only (the command line's readings, Test
+    // Connection), it changes nothing on the server.
     explicit ProposalBook(const ServerBook::ServerAddress& server,
                           Access access = Access::ReadWrite);
     ~ProposalBook();

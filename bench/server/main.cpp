@@ -101,7 +101,7 @@ bool fill(const ServerBook::ServerAddress& address) {
     for (const ProposalSummary& summary : here.list())
         if (std::optional<Proposal> proposal = here.load(summary.number))
             rows.append({*proposal, here.receipts(summary.number), {}});
-    ProposalBook office(address);
+    ProposalBook office(address, ProposalBook::Access::SetUp);
     (void)office.importProposals(rows);
     return office.list().size() >= BookSize;
 }

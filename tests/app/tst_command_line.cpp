@@ -180,10 +180,12 @@ void CommandLineTest::consoleAnswersNeedNoDisplay_data() {
         << QStringLiteral("larkspan: Unknown option 'bogus'.\nUsage: larkspan [--list | ");
     QTest::newRow("conflicting options")
         << QStringList{"--list", "--pdf", "x.pdf", "--proposal", "1"} << 2 << QString()
-        << QStringLiteral("larkspan: --list and --pdf cannot be used together.\nUsage: larkspan "
-                          "[--list | --pdf FILE --proposal N | --mark N accepted|declined|open | "
-                          "--due | --export FILE | --import FILE | --data-folder | --check-start | "
-                          "--version | --help]\nTry 'larkspan --help' for the options.\n");
+        << QStringLiteral(
+               "larkspan: --list and --pdf cannot be used together.\nUsage: larkspan "
+               "[--list | --pdf FILE --proposal N | --mark N accepted|declined|open | "
+               "--due | --export FILE | --import FILE | --setup-office | --data-folder | "
+               "--check-start | "
+               "--version | --help]\nTry 'larkspan --help' for the options.\n");
 }
 
 void CommandLineTest::consoleAnswersNeedNoDisplay() {

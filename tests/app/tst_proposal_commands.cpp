@@ -316,6 +316,19 @@ void ProposalCommandsTest::theOfficeBookIsReadAndNamed() {
     QVERIFY(server.isRunning());
     QVERIFY(server.createDatabase("office"));
     const ServerBook::ServerAddress address = server.address("office");
+    writeTestFile(folder->filePath("Larkspan.ini"),
+                  QStringLiteral("[Book]\nServer=%1\n").arg(address.uri()).toUtf8());
+    // Before its owner sets it up there is no book to read, and the way on is said; setting
+    // it up says what it made.
+    const Run before = run(program, {"--list"});
+    QCOMPARE(before.exitCode, 1);
+    QVERIFY2(before.err.contains("there is no office book yet in the database office") &&
+                 before.err.contains("larkspan --setup-office"),
+             qPrintable(before.err));
+    const Run setUp = run(program, {"--setup-office"});
+    QCOMPARE(setUp.exitCode, 0);
+    QVERIFY2(setUp.out.contains("The office book has been set up in the database office"),
+             qPrintable(setUp.out + setUp.err));
     {
         ProposalBook office(address);
         Proposal proposal = patDoe();

@@ -177,7 +177,7 @@ void OfficeWindowTest::aStatusLostUnderThePrinterDialogIsWrittenAnew() {
 }
 
 void OfficeWindowTest::theOfficeServerIsChosenWithKeys() {
-    const ServerBook::ServerAddress address = server->newDatabase();
+    const ServerBook::ServerAddress address = server->newDatabase(ThrowawayServer::Book::None);
     ProposalsWindow* window = openProposalsWindow();
     QVERIFY(window);
     QVERIFY(chooseBookLocation([&](BookLocationDialog* dialog) {
@@ -203,9 +203,17 @@ void OfficeWindowTest::theOfficeServerIsChosenWithKeys() {
         // Test Connection says what it found and chooses nothing.
         QTest::keyClick(dialog, Qt::Key_T, Qt::AltModifier);
         QTRY_VERIFY(!fixture->desktop.messages.isEmpty());
-        // A test makes nothing: the new database holds no book yet, and choosing it sets
-        // the book up.
-        QVERIFY2(fixture->desktop.messages.last().text.contains("there is no office book yet"),
+        // A test makes nothing: the new database holds no book yet, and the message says who
+        // sets it up and how.
+        QVERIFY2(fixture->desktop.messages.last().text.contains("there is no office book yet") &&
+                     fixture->desktop.messages.last().text.contains("Set Up Office Book"),
+                 qPrintable(fixture->desktop.messages.last().text));
+        QCOMPARE(ConfiguredServer(), std::nullopt);
+        // The owner sets it up with its access key, and is told what was made.
+        const qsizetype told = fixture->desktop.messages.size();
+        QTest::keyClick(dialog, Qt::Key_B, Qt::AltModifier);
+        QTRY_COMPARE(fixture->desktop.messages.size(), told + 1);
+        QVERIFY2(fixture->desktop.messages.last().text.contains("has been set up"),
                  qPrintable(fixture->desktop.messages.last().text));
         QCOMPARE(ConfiguredServer(), std::nullopt);
         QTest::keyClick(dialog, Qt::Key_Return);

@@ -33,7 +33,7 @@ private slots:
     void init();
     void cleanup();
 
-    void theFirstConnectionSetsTheBookUp();
+    void theBookIsSetUpOnlyWhenAsked();
     void aBookOfANewerLarkspanIsRefused();
     void everyRecordRoundTrips();
     void twoEstimatorsAtOnceGetDistinctNumbers();
@@ -83,22 +83,53 @@ void OfficeBookTest::cleanup() {
         QVERIFY(server->start());
 }
 
-void OfficeBookTest::theFirstConnectionSetsTheBookUp() {
-    const ServerBook::ServerAddress address = server->newDatabase();
+// The book's tables are made only when its owner asks (Set Up Office Book, --setup-office):
+// using a database without them, or with those of an earlier Larkspan, makes nothing and
+// says who sets the book up and how.
+namespace {
+// Fails where the database holds any of the book's tables or its numbers.
+const QString NothingMade = QStringLiteral(
+    "DO $$BEGIN IF to_regclass('proposals') IS NOT NULL OR to_regclass('book_schema') IS NOT "
+    "NULL OR to_regclass('proposal_numbers') IS NOT NULL THEN RAISE 'the book was made'; "
+    "END IF; END$$");
+} // namespace
+
+void OfficeBookTest::theBookIsSetUpOnlyWhenAsked() {
+    const ServerBook::ServerAddress address = server->newDatabase(ThrowawayServer::Book::None);
+    auto refusedSaying = [&](const QString& said) {
+        try {
+            ProposalBook using_(address);
+            QFAIL("the office book was used before it was set up");
+        } catch (const RuntimeError& failure) {
+            QVERIFY2(failure.description().contains(said) &&
+                         failure.description().contains("larkspan --setup-office"),
+                     qPrintable(failure.description()));
+        }
+    };
+    refusedSaying("there is no office book yet in the database");
+    QVERIFY(server->run(NothingMade, address.database));
     {
-        ProposalBook first(address);
+        ProposalBook first(address, ProposalBook::Access::SetUp);
         QVERIFY(first.isOnServer());
         QVERIFY2(first.takeOpeningNotice().contains("has been set up"), "setting up is told");
         QCOMPARE(first.nextNumber(), 1);
     }
-    // Up to date: nothing to do, nothing to tell.
-    ProposalBook again(address);
-    QCOMPARE(again.takeOpeningNotice(), QString());
-    QVERIFY(again.list().isEmpty());
-    // A book made before the later indexes gets them, and is told it was brought up to date.
+    {
+        ProposalBook again(address, ProposalBook::Access::SetUp);
+        QVERIFY(again.takeOpeningNotice().contains("nothing was changed"));
+    }
+    // Up to date: used without a word.
+    {
+        ProposalBook used(address);
+        QCOMPARE(used.takeOpeningNotice(), QString());
+        QVERIFY(used.list().isEmpty());
+    }
+    // A book made before the later indexes is refused until it is set up again, which adds
+    // them and says so.
     QVERIFY(server->run("DROP INDEX proposals_customer", address.database));
     QVERIFY(server->run("UPDATE book_schema SET version = 1", address.database));
-    ProposalBook older(address);
+    refusedSaying("was made by an earlier Larkspan");
+    ProposalBook older(address, ProposalBook::Access::SetUp);
     QVERIFY(older.takeOpeningNotice().contains("brought up to date"));
     QVERIFY(server->run("SELECT 'proposals_customer'::regclass", address.database));
 }
@@ -301,7 +332,8 @@ void OfficeBookTest::aProposalAlreadyMovedIsNotKeptTwice() {
 // meanwhile waits on this computer as it would for a server that does not answer.
 void OfficeBookTest::aRefusedPasswordKeepsProposalsHereToo() {
     const QString database = server->newDatabase().database;
-    QVERIFY(server->run(QStringLiteral("ALTER DATABASE %1 OWNER TO estimator").arg(database)));
+    QVERIFY(server->run("GRANT ALL ON ALL TABLES IN SCHEMA public TO estimator", database));
+    QVERIFY(server->run("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO estimator", database));
     const ServerBook::ServerAddress address = server->address(database, "estimator");
     qputenv("PGPASSFILE", "/nonexistent");
     qputenv("PGPASSWORD", "wrong");
@@ -333,11 +365,22 @@ bool grantDataRights(const ThrowawayServer& server, const QString& database) {
 // An estimator who may read and write the book's rows but not change its tables (not their
 // owner) keeps and reads proposals: an ordinary connection makes nothing.
 void OfficeBookTest::anEstimatorWithDataRightsOnlyKeepsProposals() {
-    const ServerBook::ServerAddress owner = server->newDatabase();
-    { ProposalBook setUp(owner); }
-    QVERIFY(grantDataRights(*server, owner.database));
+    const ServerBook::ServerAddress owner = server->newDatabase(ThrowawayServer::Book::None);
+    QVERIFY(server->run("GRANT CONNECT ON DATABASE " + owner.database + " TO estimator"));
     qputenv("PGPASSFILE", "/nonexistent");
     qputenv("PGPASSWORD", "secret");
+    // Setting up is the owner's: an estimator is refused, and nothing is made.
+    try {
+        ProposalBook setUp(server->address(owner.database, "estimator"),
+                           ProposalBook::Access::SetUp);
+        QFAIL("an estimator set the book up");
+    } catch (const RuntimeError& failure) {
+        QVERIFY2(failure.description().contains("cannot be set up"),
+                 qPrintable(failure.description()));
+    }
+    QVERIFY(server->run(NothingMade, owner.database));
+    { ProposalBook setUp(owner, ProposalBook::Access::SetUp); }
+    QVERIFY(grantDataRights(*server, owner.database));
     ProposalBook book(server->address(owner.database, "estimator"));
     Proposal proposal = downAndFinal();
     QVERIFY(book.save(proposal).copyFollowed());
@@ -351,7 +394,6 @@ void OfficeBookTest::anEstimatorWithDataRightsOnlyKeepsProposals() {
 // right is back, it moves into the office book.
 void OfficeBookTest::aSaveTheServerRefusesIsKeptHere() {
     const ServerBook::ServerAddress owner = server->newDatabase();
-    { ProposalBook setUp(owner); }
     QVERIFY(grantDataRights(*server, owner.database));
     QVERIFY(server->run("REVOKE INSERT ON proposals FROM estimator", owner.database));
     qputenv("PGPASSFILE", "/nonexistent");
@@ -388,13 +430,21 @@ void OfficeBookTest::aDatabaseMadeAnewGoesOnAboveTheNumbersGiven() {
     closeTheBook();
     QVERIFY(server->run(QStringLiteral("DROP DATABASE %1").arg(address.database)));
     QVERIFY(server->createDatabase(address.database));
+    // Made anew, the database has no book until its owner sets it up: meanwhile a proposal
+    // waits here, as in any time away.
     Proposal next = inFull();
     BookChange change;
-    ProposalBook& office = KeepInTheBook(next, change);
+    ProposalBook& here = KeepInTheBook(next, change);
+    QVERIFY(!here.isOnServer());
+    QVERIFY2(here.takeOpeningNotice().contains("there is no office book yet"),
+             "the way on is told");
+    { ProposalBook setUp(address, ProposalBook::Access::SetUp); }
+    ProposalBook& office = TheBook();
     QVERIFY(office.isOnServer());
-    QCOMPARE(next.number, 4);
     const QString told = office.takeOpeningNotice();
     QVERIFY2(told.contains("Its numbers go on from 4"), qPrintable(told));
+    QCOMPARE(office.list().first().number, 4);
+    QCOMPARE(office.count(), 1);
 }
 
 // While connected, this computer keeps a few of the office's numbers ahead. A proposal kept
@@ -436,7 +486,7 @@ void OfficeBookTest::aPageNumberedWhileAwayIsTheOfficesOwn() {
 // Opened for reading (the command line's --list, Test Connection), the office book makes
 // nothing on the server: a database without the book says so; one with it is read.
 void OfficeBookTest::readingMakesNothingOnTheServer() {
-    const ServerBook::ServerAddress address = server->newDatabase();
+    const ServerBook::ServerAddress address = server->newDatabase(ThrowawayServer::Book::None);
     try {
         ProposalBook reading(address, ProposalBook::Access::ReadOnly);
         QFAIL("a database without the book was opened");
@@ -452,7 +502,7 @@ void OfficeBookTest::readingMakesNothingOnTheServer() {
         QVERIFY(tables.value(0).toBool()); // nothing was made
     }
     {
-        ProposalBook owner(address);
+        ProposalBook owner(address, ProposalBook::Access::SetUp);
         Proposal proposal = downAndFinal();
         QVERIFY(owner.save(proposal).copyFollowed());
     }

@@ -1,5 +1,8 @@
 #include "ThrowawayServer.h"
 
+#include "ProposalBook.h"
+#include "RuntimeError.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -152,9 +155,17 @@ bool ThrowawayServer::createDatabase(const QString& name) const {
     return run(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
 }
 
-ServerBook::ServerAddress ThrowawayServer::newDatabase() {
+ServerBook::ServerAddress ThrowawayServer::newDatabase(Book book) {
     const QString name = QStringLiteral("book%1").arg(++m_databases);
     if (!createDatabase(name))
         qFatal("the test's database cannot be made");
+    if (book == Book::SetUp) {
+        try {
+            ProposalBook setUp(address(name), ProposalBook::Access::SetUp);
+        } catch (const RuntimeError& failure) {
+            qFatal("the office book cannot be set up in the test's database: %s",
+                   qPrintable(failure.description()));
+        }
+    }
     return address(name);
 }

@@ -29,9 +29,11 @@ public:
     bool run(const QString& sql, const QString& database = QStringLiteral("postgres")) const;
     // A new, empty database of the given name.
     bool createDatabase(const QString& name) const;
-    // A new, empty database of a name of its own ("book1", "book2" ...), and its address;
-    // a failure to make it ends the test run.
-    ServerBook::ServerAddress newDatabase();
+    // A new database of a name of its own ("book1", "book2" ...) with the office book set up
+    // in it (by its owner, the superuser), or empty; and its address. A failure to make it
+    // ends the test run.
+    enum class Book { SetUp, None };
+    ServerBook::ServerAddress newDatabase(Book book = Book::SetUp);
 
     // Stops and starts the server again, keeping its databases.
     bool stop();
