@@ -44,6 +44,41 @@ $(diff <(echo "$expected_files") <(echo "$files"))"
     done
 }
 
+# The long options (--list, --pdf ...), one a line, from the words that start with "--": in
+# --help's Options section, where an option's line starts with two spaces and its names end
+# where two spaces start its description; in the rendered manual page, anywhere, once the
+# words that groff broke at a line's end are joined again.
+help_options() {
+    awk '/^Options:$/ { inside = 1; next } inside && /^$/ { exit } inside && /^  -/' |
+        sed -E 's/^  //; s/  .*//' | { grep -oE -- '--[[:alnum:]][[:alnum:]-]*' || true; } |
+        LC_ALL=C sort -u
+}
+
+manual_options() {
+    # A word hyphenated by groff (U+2010) loses that hyphen; one broken after a hyphen of its
+    # own keeps it.
+    perl -0pe 's/\xe2\x80\x90\n[ \t]*//g; s/(?<=\w)-\n[ \t]*/-/g' |
+        { grep -oE -- '--[[:alnum:]][[:alnum:]-]*' || true; } | LC_ALL=C sort -u
+}
+
+# The manual page, rendered as text, names every long option that the program's --help lists,
+# and no other.
+check_manual_options() {
+    local program=$1 manual=$2
+    local help listed named missing unknown
+    help=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help) ||
+        fail "$program --help ended with $?"
+    listed=$(help_options <<<"$help")
+    [ -n "$listed" ] || fail "no options found in the Options section of $program --help:
+$help"
+    named=$(manual_options <"$manual")
+    missing=$(LC_ALL=C comm -23 <(echo "$listed") <(echo "$named") | paste -sd ' ')
+    [ -z "$missing" ] || fail "the manual page lacks $missing, which larkspan --help lists"
+    unknown=$(LC_ALL=C comm -13 <(echo "$listed") <(echo "$named") | paste -sd ' ')
+    [ -z "$unknown" ] ||
+        fail "the manual page names $unknown, which larkspan --help does not list"
+}
+
 check_start() {
     local program=$1
     local data_home=$scratch/home/.local/share
@@ -72,7 +107,7 @@ prefix)
     man --warnings -E UTF-8 -l "$prefix/share/man/man1/larkspan.1.gz" >"$scratch/man.txt" \
         2>"$scratch/man.log" || fail "man larkspan: $(cat "$scratch/man.log")"
     [ ! -s "$scratch/man.log" ] || fail "man larkspan warns: $(cat "$scratch/man.log")"
-    grep -q -- "--data-folder" "$scratch/man.txt" || fail "the manual page lacks --data-folder"
+    check_manual_options "$prefix/bin/larkspan" "$scratch/man.txt"
     # The metadata, its desktop entry and icons as a software centre finds them installed.
     appstreamcli validate-tree --no-net "$prefix" >"$scratch/tree.log" 2>&1 ||
         fail "appstreamcli validate-tree: $(cat "$scratch/tree.log")"
