@@ -718,6 +718,7 @@ void ProposalsWindow::showHistory() {
         return;
     }
     QList<ProposalEvent> events;
+    QList<ProposalChange> changes;
     try {
         ProposalBook& book = TheBook();
         // Not the book of the list: its numbers may be another proposal's.
@@ -726,6 +727,7 @@ void ProposalsWindow::showHistory() {
             return;
         }
         events = book.events(m_model->proposalAt(row).number);
+        changes = book.changes(m_model->proposalAt(row).number);
     } catch (const RuntimeError& failure) {
         lblHistory->setText(
             QStringLiteral("Its reprints could not be read: %1.").arg(failure.description()));
@@ -752,6 +754,15 @@ void ProposalsWindow::showHistory() {
         told << QStringLiteral("money received taken back on ") + removed.join(u", ");
     if (waiting)
         told << QStringLiteral("waiting for the office book");
+    // In the office book, who kept it, and who changed it last.
+    auto said = [](const ProposalChange& change) {
+        return QStringLiteral("%1 by %2 on %3")
+            .arg(change.words(), change.login, shortDateText(change.at.toLocalTime().date()));
+    };
+    if (!changes.isEmpty())
+        told << said(changes.first());
+    if (changes.size() > 1)
+        told << QStringLiteral("last ") + said(changes.last());
     lblHistory->setText(told.join(QStringLiteral("; ")) + u'.');
 }
 

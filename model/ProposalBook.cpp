@@ -403,7 +403,10 @@ ProposalBook::ProposalBook(const ServerBook::ServerAddress& server, Access acces
     const int found = version.value(0).toInt();
     if (found > BookSchema::Version)
         fail(what, newerBookProblem(server.database, found), RuntimeError::PathFileAccessError);
-    if (found < BookSchema::Version)
+    QSqlQuery recorded(db());
+    if (!recorded.exec(ServerBook::hasChangeRecordStatement()) || !recorded.next())
+        failOn(what, recorded.lastError());
+    if (found < BookSchema::Version || (access == Access::ReadWrite && !recorded.value(0).toBool()))
         fail(what,
              QStringLiteral("the book in the database %1 was made by an earlier Larkspan. %2, "
                             "which brings it up to date")
@@ -455,8 +458,9 @@ void ProposalBook::setUpServerBook() {
     if (!has.exec(ServerBook::hasBookStatement()) || !has.next())
         undo(has.lastError());
     if (!has.value(0).toBool()) {
-        for (const QString& statement :
-             BookSchema::createStatements() + ServerBook::setUpStatements())
+        for (const QString& statement : BookSchema::createStatements() +
+                                            ServerBook::setUpStatements() +
+                                            ServerBook::changeRecordStatements())
             if (!runStatement(book, statement, error))
                 undo(error);
         tell(QStringLiteral("The office book has been set up in the database %1 on the server "
@@ -487,7 +491,15 @@ void ProposalBook::setUpServerBook() {
             if (!runStatement(book, statement, error))
                 undo(error);
         }
-        if (found < BookSchema::Version) {
+        QSqlQuery recorded(book);
+        if (!recorded.exec(ServerBook::hasChangeRecordStatement()) || !recorded.next())
+            undo(recorded.lastError());
+        const bool recordChanges = !recorded.value(0).toBool();
+        if (recordChanges)
+            for (const QString& statement : ServerBook::changeRecordStatements())
+                if (!runStatement(book, statement, error))
+                    undo(error);
+        if (found < BookSchema::Version || recordChanges) {
             QSqlQuery raise(book);
             prepareChecked(raise, QStringLiteral("UPDATE book_schema SET version = ?"));
             raise.addBindValue(BookSchema::Version);
@@ -1482,6 +1494,61 @@ QList<int> ProposalBook::waitingForOffice() const {
     while (query.next())
         numbers << query.value(0).toInt();
     return numbers;
+}
+
+QString ProposalChange::words() const {
+    switch (what) {
+    case What::Kept:
+        return QStringLiteral("kept");
+    case What::Changed:
+        return QStringLiteral("changed");
+    case What::Deleted:
+        return QStringLiteral("deleted");
+    case What::Status:
+        break;
+    }
+    switch (status) {
+    case ProposalStatus::Accepted:
+        return QStringLiteral("marked accepted");
+    case ProposalStatus::Declined:
+        return QStringLiteral("marked declined");
+    case ProposalStatus::PrintFailed:
+        return QStringLiteral("not printed (the printing failed)");
+    case ProposalStatus::NotPrinted:
+        return QStringLiteral("marked not printed");
+    case ProposalStatus::Printed:
+        break;
+    }
+    return wasStatus == ProposalStatus::Accepted || wasStatus == ProposalStatus::Declined
+               ? QStringLiteral("marked open")
+               : QStringLiteral("printed");
+}
+
+QList<ProposalChange> ProposalBook::changes(int number) const {
+    QList<ProposalChange> changes;
+    if (!m_server)
+        return changes;
+    const auto answering = answer();
+    QSqlQuery query(db());
+    prepareChecked(query, ServerBook::changesOfStatement());
+    query.addBindValue(number);
+    if (!query.exec())
+        failOn(QStringLiteral("The proposal book cannot be read"), failureOf(query));
+    while (query.next()) {
+        ProposalChange change;
+        change.at = query.value(0).toDateTime();
+        change.login = query.value(1).toString();
+        const QString what = query.value(2).toString();
+        change.what = what == QLatin1String("kept")      ? ProposalChange::What::Kept
+                      : what == QLatin1String("status")  ? ProposalChange::What::Status
+                      : what == QLatin1String("deleted") ? ProposalChange::What::Deleted
+                                                         : ProposalChange::What::Changed;
+        change.status = statusFromName(query.value(3).toString()).value_or(ProposalStatus::Printed);
+        change.wasStatus =
+            statusFromName(query.value(4).toString()).value_or(ProposalStatus::Printed);
+        changes.append(change);
+    }
+    return changes;
 }
 
 QList<ProposalEvent> ProposalBook::events(int number) const {

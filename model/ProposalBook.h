@@ -4,6 +4,7 @@
 #include "SearchText.h"
 #include "ServerBook.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
@@ -83,6 +84,19 @@ struct BookChange {
     // What to tell when the copy did not follow: the change that was made (`done`,
     // "Proposal 7 has been deleted"), then that only the copy failed, and why.
     QString copyFailureMessage(const QString& done) const;
+};
+
+// A change to a proposal in the office book, as the server recorded it.
+struct ProposalChange {
+    enum class What { Kept, Changed, Status, Deleted };
+    What what = What::Kept;
+    QDateTime at;
+    QString login; // the server's user that made it
+    // For What::Status: the status given, and the one it had.
+    ProposalStatus status = ProposalStatus::Printed;
+    ProposalStatus wasStatus = ProposalStatus::Printed;
+    // In a few words: "kept", "changed", "printed", "marked accepted", "marked open" ...
+    QString words() const;
 };
 
 // A proposal read from elsewhere (an export of a book), with the money received for it.
@@ -232,6 +246,10 @@ public:
     // What happened to a kept proposal: its reprints and e-mails, oldest first.
     [[nodiscard]] BookChange recordEvent(int number, const ProposalEvent& event);
     QList<ProposalEvent> events(int number) const;
+    // For the office book: who kept, changed, marked or deleted the proposal and when, oldest
+    // first, as the server recorded it. None for this computer's book, whose one user is
+    // its owner.
+    QList<ProposalChange> changes(int number) const;
 
     // Money received against a payment of the proposal's plan, oldest first. A receipt the
     // book's rules refuse (ProposalRules::problemWithReceipt, on today's date) is thrown

@@ -357,6 +357,53 @@ QStringList setUpStatements() {
     return {QStringLiteral("CREATE SEQUENCE %1 AS integer START 1").arg(NumberSequence)};
 }
 
+QStringList changeRecordStatements() {
+    return {
+        QStringLiteral("CREATE TABLE proposal_changes (id bigserial PRIMARY KEY, number integer "
+                       "NOT NULL, changed_at timestamptz NOT NULL DEFAULT now(), login text NOT "
+                       "NULL DEFAULT session_user, tx bigint NOT NULL DEFAULT txid_current(), "
+                       "what text NOT NULL, status text, was_status text)"),
+        QStringLiteral("CREATE INDEX proposal_changes_number ON proposal_changes (number, id)"),
+        // A proposal replaced is deleted and kept again in one transaction: one change. A
+        // new revision alone is money received or an event, which have their own records.
+        QStringLiteral(
+            "CREATE FUNCTION larkspan_proposal_changed() RETURNS trigger LANGUAGE plpgsql "
+            "SECURITY DEFINER SET search_path = public, pg_temp AS $$\n"
+            "BEGIN\n"
+            "  IF TG_OP = 'DELETE' THEN\n"
+            "    INSERT INTO proposal_changes (number, what) VALUES (OLD.number, 'deleted');\n"
+            "    RETURN OLD;\n"
+            "  ELSIF TG_OP = 'INSERT' THEN\n"
+            "    UPDATE proposal_changes SET what = 'changed' WHERE number = NEW.number\n"
+            "      AND tx = txid_current() AND what = 'deleted';\n"
+            "    IF NOT FOUND THEN\n"
+            "      INSERT INTO proposal_changes (number, what) VALUES (NEW.number, 'kept');\n"
+            "    END IF;\n"
+            "  ELSIF NEW.status IS DISTINCT FROM OLD.status\n"
+            "     OR NEW.status_on IS DISTINCT FROM OLD.status_on THEN\n"
+            "    INSERT INTO proposal_changes (number, what, status, was_status)\n"
+            "      VALUES (NEW.number, 'status', NEW.status, OLD.status);\n"
+            "  ELSIF to_jsonb(NEW) - 'revision' IS DISTINCT FROM to_jsonb(OLD) - 'revision' "
+            "THEN\n"
+            "    INSERT INTO proposal_changes (number, what) VALUES (NEW.number, 'changed');\n"
+            "  END IF;\n"
+            "  RETURN NEW;\n"
+            "END $$"),
+        QStringLiteral("REVOKE ALL ON FUNCTION larkspan_proposal_changed() FROM PUBLIC"),
+        QStringLiteral("CREATE TRIGGER proposals_changed AFTER INSERT OR UPDATE OR DELETE ON "
+                       "proposals FOR EACH ROW EXECUTE FUNCTION larkspan_proposal_changed()"),
+    };
+}
+
+QString hasChangeRecordStatement() {
+    return QStringLiteral("SELECT to_regclass('proposal_changes') IS NOT NULL");
+}
+
+QString changesOfStatement() {
+    return QStringLiteral("SELECT changed_at, login, what, status, was_status FROM "
+                          "proposal_changes WHERE number = ? ORDER BY id");
+}
+
 QString schemaLockStatement() {
     // Any number of the program's own, the same for every estimator.
     return QStringLiteral("SELECT pg_advisory_xact_lock(7726381)");

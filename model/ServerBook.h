@@ -103,6 +103,18 @@ bool isConnectionLost(const QSqlError& error, const QSqlDatabase& db);
 // The statements that set up an empty database for the book, after the tables that both
 // engines share.
 QStringList setUpStatements();
+// The record of who kept, changed, marked or deleted each proposal, and when: written by the
+// server itself (a trigger on the proposals, run with their owner's rights), so that every
+// estimator's change is in it, under the login that made it, and no estimator can alter it.
+// Made by setting the book up; the statements that make it, and one that answers (one row,
+// one value) whether it is there.
+QStringList changeRecordStatements();
+QString hasChangeRecordStatement();
+// A proposal's changes, oldest first, bound its number: when (a time stamp with its zone),
+// the login, what ("kept", "changed", "status", "deleted"), the status it was given and the
+// one it had.
+QString changesOfStatement();
+
 // Taken first in every transaction that sets up or changes the schema, so that two
 // estimators who start at once do not both create the tables.
 QString schemaLockStatement();

@@ -1,5 +1,6 @@
 #include "BookSamples.h"
 #include "BookTool.h"
+#include "DateText.h"
 #include "MultiLineTextBox.h"
 #include "OptionButton.h"
 #include "ProposalBook.h"
@@ -127,6 +128,10 @@ void OfficeWindowTest::aColleaguesChangeKeepsTheCurrentProposal() {
     QTRY_COMPARE(window->lblCount->text(), QStringLiteral("4 proposals"));
     QVERIFY(window->table->currentIndex().isValid());
     QCOMPARE(cell(window->table->currentIndex().row(), 0), chosen);
+    // The history line says who kept it, as the server recorded it.
+    QVERIFY2(window->lblHistory->text().contains(
+                 QStringLiteral("kept by postgres on %1").arg(shortDateText(QDate::currentDate()))),
+             qPrintable(window->lblHistory->text()));
 }
 
 // The office server restarts under a running program: the next reading connects again

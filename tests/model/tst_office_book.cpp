@@ -51,6 +51,7 @@ private slots:
     void aPageNumberedWhileAwayIsTheOfficesOwn();
     void aLockHeldByAColleagueIsToldWithinSeconds();
     void aServerProcessThatStopsIsGivenUp();
+    void whoChangedWhatIsRecordedByTheServer();
     void connectionFailuresAreSaidPlainly_data();
     void connectionFailuresAreSaidPlainly();
     void addressesReadAndWritten_data();
@@ -358,6 +359,8 @@ bool grantDataRights(const ThrowawayServer& server, const QString& database) {
                       "estimator",
                       database) &&
            server.run("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO estimator",
+                      database) &&
+           server.run("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON proposal_changes FROM estimator",
                       database);
 }
 } // namespace
@@ -642,6 +645,57 @@ void OfficeBookTest::aServerProcessThatStopsIsGivenUp() {
     QCOMPARE(count, 1);
     QVERIFY(TheBook().isOnServer());
     QVERIFY2(waited.elapsed() < 6000, qPrintable(QString::number(waited.elapsed())));
+}
+
+// Who kept, changed, marked or deleted a proposal is recorded by the server under each
+// estimator's own login, whatever the program does, and an estimator cannot change the
+// record.
+void OfficeBookTest::whoChangedWhatIsRecordedByTheServer() {
+    fixture->desktop.todayDate = QDate(2026, 12, 22);
+    const ServerBook::ServerAddress owner = server->newDatabase();
+    QVERIFY(grantDataRights(*server, owner.database));
+    qputenv("PGPASSFILE", "/nonexistent");
+    qputenv("PGPASSWORD", "secret");
+    ProposalBook estimator(server->address(owner.database, "estimator"));
+    ProposalBook theOwner(owner);
+    Proposal proposal = downAndFinal();
+    QVERIFY(estimator.save(proposal).copyFollowed());
+    QVERIFY(estimator.setStatus(proposal.number, ProposalStatus::Printed).copyFollowed());
+    QVERIFY(theOwner.setStatus(proposal.number, ProposalStatus::Accepted, QDate(2026, 12, 20))
+                .copyFollowed());
+    // Money received and a reprint are records of their own, not a change of the proposal.
+    QVERIFY(
+        estimator.recordReceipt(proposal.number, {0, QDate(2026, 12, 21), Currency::fromCents(100)})
+            .copyFollowed());
+    QVERIFY(estimator
+                .recordEvent(proposal.number,
+                             {ProposalEvent::Kind::Reprint, QDate(2026, 12, 21), "Duplicate"})
+                .copyFollowed());
+    QVERIFY(estimator.setStatus(proposal.number, ProposalStatus::Printed).copyFollowed());
+    proposal.body = QStringLiteral("Changed text");
+    QVERIFY(theOwner.save(proposal).copyFollowed());
+    QVERIFY(estimator.remove(proposal.number).copyFollowed());
+
+    QStringList said;
+    for (const ProposalChange& change : theOwner.changes(proposal.number)) {
+        said << change.words() + QStringLiteral(" by ") + change.login;
+        QVERIFY(qAbs(change.at.secsTo(QDateTime::currentDateTime())) < 120);
+    }
+    QCOMPARE(said, (QStringList{"kept by estimator", "printed by estimator",
+                                "marked accepted by postgres", "marked open by estimator",
+                                "changed by postgres", "deleted by estimator"}));
+    // The record is the server's: an estimator may read it, not rewrite it.
+    ServerBook::Connection look(server->address(owner.database, "estimator"));
+    QVERIFY(look.open());
+    QSqlQuery rewrite(look.db());
+    QVERIFY(!rewrite.exec("DELETE FROM proposal_changes"));
+    QVERIFY(!rewrite.exec("UPDATE proposal_changes SET login = 'someone'"));
+    QVERIFY(!rewrite.exec("INSERT INTO proposal_changes (number, what) VALUES (1, 'kept')"));
+    // This computer's book has one user, and keeps no such record.
+    ProposalBook here(ProposalBook::defaultPath(), ProposalBook::defaultBackupPath());
+    Proposal local = downAndFinal();
+    QVERIFY(here.save(local).copyFollowed());
+    QVERIFY(here.changes(local.number).isEmpty());
 }
 
 void OfficeBookTest::connectionFailuresAreSaidPlainly_data() {
