@@ -62,27 +62,44 @@ constexpr size_t CheckedAtATime = 300;
 // How often a search that goes on while the window waits shows what it found, in
 // milliseconds.
 constexpr qint64 ShownEvery = 100;
+// How many proposals changed by others the search tests apart from its index, read at each
+// search; beyond, the list is read again whole.
+constexpr int ChangedApartUpTo = 1000;
 } // namespace
 
 ProposalRow ProposalRow::of(const Proposal& proposal, quint16 locale) {
+    return made(proposal.number, proposal.plan, proposal.status, locale, proposal.date,
+                proposal.validThrough(), proposal.statusDate, proposal.price,
+                proposal.customer.name, proposal.customer.telephone);
+}
+
+ProposalRow ProposalRow::of(const ProposalSummary& proposal, quint16 locale) {
+    return made(proposal.number, proposal.plan, proposal.status, locale, proposal.date,
+                proposal.validThrough, proposal.statusDate, proposal.price, proposal.customer.name,
+                proposal.customer.telephone);
+}
+
+ProposalRow ProposalRow::made(int number, PaymentPlan plan, ProposalStatus status, quint16 locale,
+                              const QDate& date, const QDate& validThrough, const QDate& statusDate,
+                              const std::optional<Currency>& price, const QString& given,
+                              const QString& telephone) {
     ProposalRow row;
-    row.number = proposal.number;
-    row.plan = proposal.plan;
-    row.status = proposal.status;
+    row.number = number;
+    row.plan = plan;
+    row.status = status;
     row.locale = locale;
-    row.m_date = dayNumber(proposal.date);
-    row.m_validThrough = dayNumber(proposal.validThrough());
-    row.m_statusDate = dayNumber(proposal.statusDate);
-    row.m_hasPrice = proposal.price.has_value();
-    row.m_price = proposal.price ? proposal.price->raw() : 0;
+    row.m_date = dayNumber(date);
+    row.m_validThrough = dayNumber(validThrough);
+    row.m_statusDate = dayNumber(statusDate);
+    row.m_hasPrice = price.has_value();
+    row.m_price = price ? price->raw() : 0;
     // A name on several lines is shown on one.
-    const QString& given = proposal.customer.name;
     const QString joined = given.contains(u'\n') || given.contains(u'\r') ? oneLine(given) : given;
     const QStringView name = QStringView(joined).left(std::numeric_limits<quint16>::max() - 1);
     row.m_nameLength = quint16(name.size());
-    row.m_nameAndTelephone.reserve(name.size() + proposal.customer.telephone.size());
+    row.m_nameAndTelephone.reserve(name.size() + telephone.size());
     row.m_nameAndTelephone.append(name);
-    row.m_nameAndTelephone.append(proposal.customer.telephone);
+    row.m_nameAndTelephone.append(telephone);
     return row;
 }
 
@@ -208,6 +225,36 @@ void ProposalTableModel::removeProposalAt(int row) {
 void ProposalTableModel::setStatusAt(int row, ProposalStatus status, const QDate& on) {
     m_rows[size_t(row)].setStatus(status, on);
     emit dataChanged(index(row, Status), index(row, Status));
+}
+
+bool ProposalTableModel::readAgain(const ProposalBook& book, const QList<int>& numbers) {
+    if (m_readingRest)
+        return false;
+    QSet<int> found;
+    book.eachListedOf(numbers, [&](const ProposalSummary& proposal) {
+        found.insert(proposal.number);
+        m_texts.remove(proposal.number);
+        const ProposalRow read = ProposalRow::of(proposal, localeIndex(proposal.locale));
+        if (const int row = rowOfNumber(proposal.number); row >= 0) {
+            m_rows[size_t(row)] = read;
+            emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        } else {
+            const int last = int(m_rows.size());
+            beginInsertRows({}, last, last);
+            m_rows.push_back(read);
+            endInsertRows();
+        }
+    });
+    for (int number : numbers) {
+        if (found.contains(number))
+            continue;
+        m_texts.remove(number);
+        if (const int row = rowOfNumber(number); row >= 0)
+            removeProposalAt(row);
+    }
+    // In the table's order again, each row staying the one it was.
+    sortBy(m_sortColumn, m_sortOrder, m_sortDay);
+    return true;
 }
 
 int ProposalTableModel::rowOfNumber(int number) const {
@@ -403,6 +450,8 @@ void ProposalFilter::sort(int column, Qt::SortOrder order) {
 
 void ProposalFilter::rowsReadAgain() {
     m_today = Today();
+    m_changed.clear();
+    m_changedFound.clear();
     m_index = ProposalTextIndex();
     m_indexedDownTo = 0;
     m_indexedCount = 0;
@@ -417,6 +466,23 @@ void ProposalFilter::rowsReadAgain() {
         m_lastShown.start();
         filterAgain();
     }
+}
+
+bool ProposalFilter::proposalsChanged(const ProposalBook& book, const QList<int>& numbers) {
+    if (m_changed.size() + numbers.size() > ChangedApartUpTo)
+        return false;
+    m_today = Today();
+    for (int number : numbers)
+        m_changed.insert(number);
+    if (m_search.isEmpty())
+        return true;
+    book.eachListedOf(numbers, [&](const ProposalSummary& proposal) {
+        if (m_search.matchesByText(proposal))
+            m_changedFound.insert(proposal.number);
+        else
+            m_changedFound.remove(proposal.number);
+    });
+    return true;
 }
 
 ProposalFilter::SearchState ProposalFilter::searchState() const {
@@ -573,8 +639,17 @@ void ProposalFilter::setSearchText(const QString& text) {
     std::vector<int> toCheck;
     if (!search.isEmpty())
         found = findByText(search, m_search, toCheck);
+    // The proposals changed since the index was made, tested as they are now.
+    QSet<int> changedFound;
+    if (!search.isEmpty() && !m_changed.isEmpty())
+        if (const ProposalBook* book = m_source->book())
+            book->eachListedOf(m_changed.values(), [&](const ProposalSummary& proposal) {
+                if (search.matchesByText(proposal))
+                    changedFound.insert(proposal.number);
+            });
     m_search = std::move(search);
     m_foundByText = std::move(found);
+    m_changedFound = std::move(changedFound);
     m_toCheck = std::move(toCheck);
     m_checkedUpTo = 0;
     m_searchStopped = false;
@@ -610,7 +685,10 @@ bool ProposalFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
         return false;
     if (m_search.isEmpty())
         return true;
-    return m_foundByText.contains(proposal.number) ||
+    const bool byText = m_changed.contains(proposal.number)
+                            ? m_changedFound.contains(proposal.number)
+                            : m_foundByText.contains(proposal.number);
+    return byText ||
            m_search.matchesByValue(proposal.number, proposal.price(), proposal.telephone());
 }
 

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QTimer>
 #include <functional>
@@ -19,6 +20,7 @@
 class ProposalRow {
 public:
     static ProposalRow of(const Proposal& proposal, quint16 locale);
+    static ProposalRow of(const ProposalSummary& proposal, quint16 locale);
 
     int number = 0;
     PaymentPlan plan = PaymentPlan::DownAndFinal;
@@ -42,6 +44,10 @@ private:
         return date.isValid() ? qint32(date.toJulianDay()) : NoDay;
     }
     static QDate dayOf(qint32 day) { return day == NoDay ? QDate() : QDate::fromJulianDay(day); }
+    static ProposalRow made(int number, PaymentPlan plan, ProposalStatus status, quint16 locale,
+                            const QDate& date, const QDate& validThrough, const QDate& statusDate,
+                            const std::optional<Currency>& price, const QString& name,
+                            const QString& telephone);
 
     qint32 m_date = NoDay;
     qint32 m_validThrough = NoDay;
@@ -78,6 +84,11 @@ public:
     void removeProposalAt(int row);
     void setStatusAt(int row, ProposalStatus status, const QDate& on = {});
     int rowOfNumber(int number) const;
+    // The proposals of these numbers read again from the book (another estimator changed,
+    // kept or deleted them), each row staying the one it was; false, with nothing done,
+    // while the rest of the book is still to be read (the whole list is read again then).
+    // A failure is thrown.
+    bool readAgain(const ProposalBook& book, const QList<int>& numbers);
     // The price as the proposal's page shows it, "$1,500.00" or "1.500,00 €".
     QString priceText(const ProposalRow& row) const;
     ProposalBook* book() const { return m_book(); }
@@ -146,6 +157,11 @@ public:
     void setSearchText(const QString& text);
     // After the rows were read again: the index made anew, and the search done again.
     void rowsReadAgain();
+    // Before the rows of these proposals are read again (another estimator changed them):
+    // the search tests their texts as they are now, rather than the index made before. A
+    // failure to read the book is thrown. False, with nothing done, once so many have
+    // changed that the list is better read again whole.
+    bool proposalsChanged(const ProposalBook& book, const QList<int>& numbers);
     void setShowFilter(ShowFilter filter);
     ShowFilter showFilter() const { return m_show; }
     QString searchText() const { return m_search.text(); }
@@ -207,4 +223,8 @@ private:
     bool m_foundMore = false;  // since the table was last filtered
     QElapsedTimer m_lastShown; // when the table was last filtered for it
     std::function<void()> m_watcher;
+    // Proposals changed since the index was made, and those of them whose text holds the
+    // search: for them the index may be out of date.
+    QSet<int> m_changed;
+    QSet<int> m_changedFound;
 };

@@ -516,13 +516,59 @@ void ProposalsWindow::listenToOthers(ProposalBook& book) {
         m_othersChanged = new QTimer(this);
         m_othersChanged->setSingleShot(true);
         m_othersChanged->setInterval(250);
-        connect(m_othersChanged, &QTimer::timeout, this, [this] { reload(); });
+        connect(m_othersChanged, &QTimer::timeout, this, [this] { readOthersChanges(); });
     }
     connect(notifier, &QSqlDriver::notification, this,
-            [this](const QString&, QSqlDriver::NotificationSource source, const QVariant&) {
-                if (source == QSqlDriver::OtherSource)
-                    m_othersChanged->start();
+            [this](const QString&, QSqlDriver::NotificationSource source, const QVariant& said) {
+                if (source != QSqlDriver::OtherSource)
+                    return;
+                const QList<int> numbers = ServerBook::changedNumbers(said.toString());
+                if (numbers.isEmpty())
+                    m_othersChangedAnything = true;
+                m_othersChangedNumbers += numbers;
+                m_othersChanged->start();
             });
+}
+
+void ProposalsWindow::readOthersChanges() {
+    const QList<int> numbers = std::exchange(m_othersChangedNumbers, {});
+    if (std::exchange(m_othersChangedAnything, false) || !readAgainOnly(numbers))
+        reload();
+}
+
+bool ProposalsWindow::readAgainOnly(const QList<int>& numbers) {
+    ProposalBook* book = TheBookAsItIs();
+    if (!book || book->generation() != m_listedGeneration)
+        return false;
+    const int currentRow = currentSourceRow();
+    const int currentNumber = currentRow >= 0 ? m_model->proposalAt(currentRow).number : 0;
+    try {
+        if (!m_filter->proposalsChanged(*book, numbers) || !m_model->readAgain(*book, numbers))
+            return false;
+    } catch (const RuntimeError&) {
+        // Read whole instead, which connects anew or tells what failed.
+        return false;
+    }
+    // The current proposal stays current; one deleted leaves no row current rather than
+    // putting its neighbour under the user's keys.
+    if (currentNumber > 0 && (currentSourceRow() < 0 ||
+                              m_model->proposalAt(currentSourceRow()).number != currentNumber)) {
+        table->selectionModel()->clearCurrentIndex();
+        table->clearSelection();
+        const int row = m_model->rowOfNumber(currentNumber);
+        const QModelIndex shown =
+            row >= 0 ? m_filter->mapFromSource(m_model->index(row, 0)) : QModelIndex();
+        if (shown.isValid()) {
+            table->setCurrentIndex(shown);
+            table->selectRow(shown.row());
+        }
+    } else if (currentNumber == 0) {
+        selectFirstRowIfNone();
+    }
+    showCount();
+    enableButtons();
+    showHistory();
+    return true;
 }
 
 void ProposalsWindow::mnuPaymentsDue_Click() {

@@ -84,6 +84,10 @@ private:
     ProposalBook* listedBook();
     // Reads the book again soon after another estimator changed the office book.
     void listenToOthers(ProposalBook& book);
+    // Brings the list up to date with what the others changed: only their proposals where
+    // the change named them, else the whole list.
+    void readOthersChanges();
+    bool readAgainOnly(const QList<int>& numbers);
     void showContextMenu(const QPoint& at);
     void buildFollowUp();
 
@@ -105,4 +109,8 @@ private:
     int m_firstMatch = 0;            // the number of the row the search made current
     QPointer<QObject> m_listeningTo; // the office book's driver, while it tells of changes
     QTimer* m_othersChanged = nullptr;
+    // What the others changed since the list was last brought up to date: these proposals,
+    // or anything.
+    QList<int> m_othersChangedNumbers;
+    bool m_othersChangedAnything = false;
 };

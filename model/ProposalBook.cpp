@@ -892,6 +892,7 @@ QList<int> ProposalBook::reserveNumbers(int count) {
     const BookChange taken =
         change(QStringLiteral("The office book's numbers cannot be reserved"),
                [&](QSqlDatabase& db, const QString&, QSqlError& error) {
+                   announceNothing(); // no proposal changes
                    reserved.clear();
                    if (!runStatement(db, ServerBook::numbersSharedLockStatement(), error))
                        return false;
@@ -915,6 +916,7 @@ bool ProposalBook::raiseNumbersAbove(int highest) {
     const BookChange raised =
         change(QStringLiteral("The office book's numbers cannot be raised"),
                [&](QSqlDatabase& db, const QString&, QSqlError& error) {
+                   announceNothing(); // no proposal changes
                    if (!runStatement(db, ServerBook::numbersLockStatement(), error))
                        return false;
                    QSqlQuery raise(db);
@@ -1059,10 +1061,20 @@ bool ProposalBook::commitTogether(const QStringList& prefixes, const Write& writ
             return false;
         }
     }
-    // The other estimators' windows hear of it once it is committed.
-    if (m_server && !runStatement(book, ServerBook::announceChangeStatement(), error)) {
-        book.rollback();
-        return false;
+    // The other estimators' windows hear of it once it is committed: of the proposals it
+    // changed, or that anything may have.
+    if (m_server && m_announced) {
+        QStringList numbers;
+        for (int number : *m_announced)
+            numbers << QString::number(number);
+        QSqlQuery announce(book);
+        prepareChecked(announce, ServerBook::announceChangeStatement());
+        announce.addBindValue(m_announced->isEmpty() ? ServerBook::everythingChanged()
+                                                     : numbers.join(u','));
+        if (!run(announce, error)) {
+            book.rollback();
+            return false;
+        }
     }
     if (!book.commit()) {
         error = book.lastError();
@@ -1075,6 +1087,8 @@ bool ProposalBook::commitTogether(const QStringList& prefixes, const Write& writ
 BookChange ProposalBook::change(const QString& what, const Write& write,
                                 const std::function<void()>& committed) {
     const auto answering = answer();
+    // Told by the change's own writing, or else anything may have changed.
+    m_announced = QList<int>();
     if (m_access == Access::ReadOnly || !hasBook())
         fail(what, QStringLiteral("the book is open for reading only"),
              RuntimeError::PermissionDenied);
@@ -1127,8 +1141,10 @@ BookChange ProposalBook::save(Proposal& proposal) {
                         return false;
                     number = *taken;
                     officeNumber = reserved.has_value();
+                    announce(number);
                 } else {
                     number = proposal.number;
+                    announce(number);
                     revision = valueOf(db,
                                        QStringLiteral("SELECT revision FROM proposals WHERE "
                                                       "number = ?"),
@@ -1179,6 +1195,7 @@ BookChange ProposalBook::setStatus(int number, ProposalStatus status, const QDat
     return change(QStringLiteral("The status of proposal %1 cannot be written in the proposal book")
                       .arg(number),
                   [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+                      announce(number);
                       QSqlQuery query(db);
                       prepareChecked(query,
                                      QStringLiteral("UPDATE %1proposals SET status = ?, status_on "
@@ -1196,6 +1213,7 @@ BookChange ProposalBook::remove(int number) {
     return change(
         QStringLiteral("Proposal %1 cannot be deleted").arg(number),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            announce(number);
             QSqlQuery query(db);
             // Its records go with it: the events, the money received, the plan.
             for (const QString& table :
@@ -1457,6 +1475,7 @@ BookChange ProposalBook::recordEvent(int number, const ProposalEvent& event) {
     return change(
         QStringLiteral("The proposal book cannot record what became of proposal %1").arg(number),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            announce(number);
             if (prefix == m_bookPrefix)
                 seq = nextSeq(db, prefix, QStringLiteral("proposal_events"), number);
             return insertEvent(db, prefix, number, seq, event, error) &&
@@ -1590,6 +1609,7 @@ BookChange ProposalBook::recordReceipt(int number, const Receipt& receipt) {
                        "proposal book")
             .arg(number),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+            announce(number);
             if (prefix == m_bookPrefix)
                 seq = nextSeq(db, prefix, QStringLiteral("receipts"), number);
             QSqlQuery query(db);
@@ -1623,6 +1643,7 @@ BookChange ProposalBook::removeReceipt(int number, int index) {
     int seq = 0;
     int eventSeq = 0;
     return change(what, [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+        announce(number);
         if (prefix == m_bookPrefix) {
             seq = valueOf(db,
                           QStringLiteral("SELECT seq FROM %1receipts WHERE number = ? ORDER BY seq "

@@ -335,6 +335,13 @@ private:
     [[noreturn]] void failOn(const QString& what, const QSqlError& error) const;
 
     QSqlDatabase& db() const;
+    // What the change in hand tells the other estimators' windows: nothing, or that anything
+    // may have changed (an empty list, until announce()), or the proposals of these numbers.
+    void announce(int number) {
+        if (m_announced && !m_announced->contains(number))
+            m_announced->append(number);
+    }
+    void announceNothing() { m_announced.reset(); }
     // Held while the book waits on the office server, so that a server that gives no answer
     // at all is given up (ServerBook::Connection::Answering); nothing on this computer.
     ServerBook::Connection::Answering answer() const {
@@ -350,6 +357,7 @@ private:
     // How the book's own tables are named in a change: "main." in the file, none on a server.
     QString m_bookPrefix = QStringLiteral("main.");
     bool m_connectionLost = false;
+    std::optional<QList<int>> m_announced;
     int m_generation = 0;
     bool m_waitingForOffice = false;
     std::function<std::optional<int>()> m_reservedNumber;

@@ -443,7 +443,23 @@ QString raiseNumbersStatement() {
 }
 
 QString announceChangeStatement() {
-    return QStringLiteral("SELECT pg_notify('%1', '')").arg(changeChannel());
+    return QStringLiteral("SELECT pg_notify('%1', ?)").arg(changeChannel());
+}
+
+QString everythingChanged() {
+    return QStringLiteral("*");
+}
+
+QList<int> changedNumbers(const QString& notice) {
+    QList<int> numbers;
+    for (QStringView part : QStringView(notice).split(u',')) {
+        bool isNumber = false;
+        const int number = part.toInt(&isNumber);
+        if (!isNumber || number < 1)
+            return {};
+        numbers << number;
+    }
+    return numbers;
 }
 
 } // namespace ServerBook

@@ -133,7 +133,12 @@ QString takeNumberStatement();
 QString takeNumbersStatement();
 // Raises the numbers so that the next one given is above the one bound.
 QString raiseNumbersStatement();
-// Tells the other connections that the book has changed, once the transaction commits.
+// Tells the other connections that the book has changed, once the transaction commits, with
+// what changed bound: the numbers of the proposals changed, comma-separated, or
+// everythingChanged().
 QString announceChangeStatement();
+QString everythingChanged();
+// The numbers a change's notice names; empty when anything may have changed.
+QList<int> changedNumbers(const QString& notice);
 
 } // namespace ServerBook

@@ -1,5 +1,6 @@
 #include "BookSamples.h"
 #include "BookTool.h"
+#include "Clock.h"
 #include "DateText.h"
 #include "MultiLineTextBox.h"
 #include "OptionButton.h"
@@ -9,6 +10,7 @@
 #include "ThrowawayServer.h"
 #include "WindowSteps.h"
 #include "book/BookLocationDialog.h"
+#include "book/ProposalTableModel.h"
 #include "book/ProposalsWindow.h"
 #include "proposal/frmCreateProposal.h"
 #include "proposal/frmShell.h"
@@ -21,6 +23,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -41,6 +45,7 @@ private slots:
 
     void anotherEstimatorsProposalShows();
     void aColleaguesChangeKeepsTheCurrentProposal();
+    void aColleaguesChangeReadsOnlyWhatChanged();
     void aRestartedServerIsConnectedAgainUnseen();
     void aStatusLostUnderThePrinterDialogIsWrittenAnew();
     void theOfficeServerIsChosenWithKeys();
@@ -132,6 +137,57 @@ void OfficeWindowTest::aColleaguesChangeKeepsTheCurrentProposal() {
     QVERIFY2(window->lblHistory->text().contains(
                  QStringLiteral("kept by postgres on %1").arg(shortDateText(QDate::currentDate()))),
              qPrintable(window->lblHistory->text()));
+}
+
+// A colleague's change names the proposals it changed, and the list reads only those: a
+// proposal kept, a text changed into what is searched, a status, a deletion of the current
+// one, each shown without the list being read whole, and no other proposal put under the
+// user's keys.
+void OfficeWindowTest::aColleaguesChangeReadsOnlyWhatChanged() {
+    const ServerBook::ServerAddress address = server->newDatabase();
+    SetConfiguredServer(address);
+    ProposalBook colleague(address);
+    for (int i = 1; i <= 4; ++i) {
+        Proposal proposal = BookSamples::downAndFinal();
+        proposal.customer.name = QStringLiteral("Customer %1").arg(i);
+        proposal.body = QStringLiteral("Gutters and downspouts");
+        QVERIFY(colleague.save(proposal).copyFollowed());
+    }
+    ProposalsWindow* window = openProposalsWindow();
+    QVERIFY(window);
+    QTRY_COMPARE(window->lblCount->text(), QStringLiteral("4 proposals"));
+    auto* rows = qobject_cast<QSortFilterProxyModel*>(window->table->model())->sourceModel();
+    QSignalSpy readWhole(rows, &QAbstractItemModel::modelReset);
+    QTest::keyClicks(window->txtSearch, "shingles");
+    QCOMPARE(window->lblCount->text(), QStringLiteral("0 of 4"));
+    // Changed into what is searched for: found, though the search's index was made before.
+    Proposal second = *colleague.load(2);
+    second.body = QStringLiteral("Roof shingles, tear-off and disposal");
+    QVERIFY(colleague.save(second).copyFollowed());
+    QTRY_COMPARE(window->lblCount->text(), QStringLiteral("1 of 4"));
+    QCOMPARE(cell(0, 0), QStringLiteral("2"));
+    // A new one of the colleague's, found too, and a status.
+    Proposal fifth = BookSamples::inFull();
+    fifth.body = QStringLiteral("Shingles over the porch");
+    QVERIFY(colleague.save(fifth).copyFollowed());
+    QTRY_COMPARE(window->lblCount->text(), QStringLiteral("2 of 5"));
+    QVERIFY(colleague.setStatus(2, ProposalStatus::Declined, Today()).copyFollowed());
+    const auto statusShownOf = [&](int number) {
+        for (int row = 0; row < window->table->model()->rowCount(); ++row)
+            if (cell(row, 0) == QString::number(number))
+                return cell(row, ProposalTableModel::Status);
+        return QString();
+    };
+    QTRY_VERIFY(statusShownOf(2).contains(QStringLiteral("Declined")));
+    // The current proposal deleted: no row is current, rather than the next one.
+    QVERIFY(pressTab()); // to the list
+    QVERIFY(window->table->currentIndex().isValid());
+    const int current = cell(window->table->currentIndex().row(), 0).toInt();
+    QVERIFY(colleague.remove(current).copyFollowed());
+    QTRY_COMPARE(window->lblCount->text(), QStringLiteral("1 of 4"));
+    QVERIFY(!window->table->currentIndex().isValid());
+    QVERIFY(!window->cmdDeclined->isEnabled());
+    QCOMPARE(readWhole.count(), 0);
 }
 
 // The office server restarts under a running program: the next reading connects again
