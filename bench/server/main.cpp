@@ -1,9 +1,16 @@
-// Office book benchmark: keeping one proposal in the office book on a PostgreSQL server, as
-// the proposal form does before the printer dialog opens (a number from the server's
-// sequence, the proposal and its payments written, the other estimators told), in a book
-// that already holds 10,000 realistic proposals (BookGenerator). Timed save by save: one
-// estimator alone, then four estimators in processes of their own saving at once. Goal:
-// median under 20 ms per save, and no save failing.
+// Office book benchmark, in a book that already holds 10,000 realistic proposals
+// (BookGenerator):
+// - keeping one proposal, as the proposal form does before the printer dialog opens (a
+//   number from the server's sequence, the proposal and its payments written, the other
+//   estimators told), timed save by save: one estimator alone, then four estimators in
+//   processes of their own saving at once. Goal: median under 20 ms per save, and no save
+//   failing.
+// - a connection lost (the server's end of it ended, as a restart does) and made anew: the
+//   failing reading, the new connection and the reading again, as the program's one retry
+//   does. Goal: under 1 s.
+// - a colleague's change heard by an open Proposals window: the list's rows and its search
+//   brought up to date for the proposal the change names, with its history line, against
+//   the whole list read again as before. Goal: under 50 ms.
 //
 //   bench_server [runs] [ADDRESS]
 //
@@ -16,9 +23,12 @@
 #include "RuntimeError.h"
 #include "ThrowawayServer.h"
 
-#include <QCoreApplication>
+#include "book/ProposalTableModel.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -64,6 +74,97 @@ int writer(const ServerBook::ServerAddress& address, int runs) {
     }
 }
 
+void verdict(const char* what, std::vector<double> times, double goalMs) {
+    const double median = percentile(times, 0.5);
+    std::printf("%-34s runs %5zu  median %6.2f ms  p95 %6.2f ms  worst %6.2f ms  goal < %.0f ms: "
+                "%s\n",
+                what, times.size(), median, percentile(times, 0.95), percentile(times, 1.0), goalMs,
+                median < goalMs ? "met" : "NOT met");
+}
+
+// The server's end of the book's connection ended (pg_terminate_backend, as a restart ends
+// it); then what the program's retry does: the reading fails, a new connection reads again.
+void timeReconnect(const ServerBook::ServerAddress& address, int runs) {
+    ServerBook::Connection killer(address);
+    if (!killer.open()) {
+        std::printf("reconnect: no connection to end others with\n");
+        return;
+    }
+    std::vector<double> times;
+    int failures = 0;
+    for (int i = 0; i < runs; ++i) {
+        auto book = std::make_unique<ProposalBook>(address);
+        (void)book->count();
+        QSqlQuery end(killer.db());
+        if (!end.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                     "WHERE application_name = 'Larkspan' AND pid <> "
+                                     "pg_backend_pid() AND datname = current_database()"))) {
+            ++failures;
+            continue;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            (void)book->count();
+            ++failures; // the connection was not lost after all
+            continue;
+        } catch (const RuntimeError&) {
+            if (!book->connectionLost())
+                ++failures;
+        }
+        try {
+            book = std::make_unique<ProposalBook>(address);
+            (void)book->count();
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        } catch (const RuntimeError& failure) {
+            ++failures;
+            std::printf("  reconnect failed: %s\n", qPrintable(failure.description()));
+        }
+    }
+    verdict("connection lost and made anew", times, 1000);
+    if (failures > 0)
+        std::printf("  %d of %d runs did not lose or regain the connection\n", failures, runs);
+}
+
+// An open window's list of the whole book, with its search index made; a colleague changes
+// one proposal at a time, and the list reads that one again, as the window does when the
+// change's notice names it.
+void timeColleagueChange(const ServerBook::ServerAddress& address, int runs) {
+    ProposalBook mine(address);
+    ProposalBook colleague(address);
+    ProposalTableModel rows([&mine] { return &mine; });
+    ProposalFilter filter(&rows);
+    QElapsedTimer whole;
+    whole.start();
+    rows.read(mine);
+    rows.readAll();
+    filter.rowsReadAgain();
+    filter.setSearchText(QStringLiteral("gutter"));
+    // The search's index is made while the window waits, reading every text again.
+    while (!filter.searchIndexComplete())
+        QCoreApplication::processEvents();
+    const double wholeMs = double(whole.nsecsElapsed()) / 1e6;
+    std::vector<double> times;
+    const int highest = mine.list().last().number;
+    for (int i = 0; i < runs; ++i) {
+        const int number = highest - (i * 37) % (BookSize / 2);
+        std::optional<Proposal> proposal = colleague.load(number);
+        if (!proposal)
+            continue;
+        proposal->body += QStringLiteral(" Gutters cleaned.");
+        (void)colleague.save(*proposal);
+        QElapsedTimer timer;
+        timer.start();
+        if (!filter.proposalsChanged(mine, {number}) || !rows.readAgain(mine, {number}))
+            break;
+        (void)mine.events(number);
+        (void)mine.changes(number);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("the whole list read, with its search index, as before: %.1f ms\n", wholeMs);
+    verdict("a colleague's change read", times, 50);
+}
+
 struct Outcome {
     std::vector<double> times;
     int failures = 0;
@@ -101,7 +202,7 @@ bool fill(const ServerBook::ServerAddress& address) {
     for (const ProposalSummary& summary : here.list())
         if (std::optional<Proposal> proposal = here.load(summary.number))
             rows.append({*proposal, here.receipts(summary.number), {}});
-    ProposalBook office(address, ProposalBook::Access::SetUp);
+    ProposalBook office(address);
     (void)office.importProposals(rows);
     return office.list().size() >= BookSize;
 }
@@ -109,7 +210,9 @@ bool fill(const ServerBook::ServerAddress& address) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication application(argc, argv);
+    // The list's rows are the Proposals window's, which need an application of widgets.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.value(1) == QLatin1String("--writer")) {
         const std::optional<ServerBook::ServerAddress> address =
@@ -135,6 +238,12 @@ int main(int argc, char* argv[]) {
         }
         server->createDatabase(QStringLiteral("bench"));
         address = server->address(QStringLiteral("bench"));
+    }
+    try {
+        ProposalBook setUp(*address, ProposalBook::Access::SetUp);
+    } catch (const RuntimeError& failure) {
+        std::fprintf(stderr, "bench_server: %s\n", qPrintable(failure.description()));
+        return 1;
     }
     std::printf("keeping one proposal in the office book on %s (%s, %d cores)\n",
                 qPrintable(address->uri()), qPrintable(QSysInfo::prettyProductName()),
@@ -165,5 +274,7 @@ int main(int argc, char* argv[]) {
     };
     report("one estimator", run(1));
     report("four estimators at once", run(Estimators));
+    timeReconnect(*address, 20);
+    timeColleagueChange(*address, std::min(runs, 100));
     return 0;
 }
