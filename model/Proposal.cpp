@@ -26,7 +26,11 @@ QString Proposal::title() const {
     customerName = customerName.simplified();
     if (number == 0) // not kept in the book
         return QStringLiteral("Proposal - ") + customerName;
-    return QStringLiteral("Proposal %1 - %2").arg(number).arg(customerName);
+    return QStringLiteral("Proposal %1 - %2").arg(numberText(), customerName);
+}
+
+QString Proposal::numberText() const {
+    return provisionalNumber ? QStringLiteral("W-%1").arg(number) : QString::number(number);
 }
 
 QLocale Proposal::pageLocale() const {

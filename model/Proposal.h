@@ -77,8 +77,14 @@ struct Proposal {
     QString validityDays;          // the days box as typed: "30", or any text
     PaymentPlan plan = PaymentPlan::DownAndFinal;
     QList<Payment> payments; // down and final: 2; in full: 1; schedule: 1 to 8
+    // Kept on this computer while the office book could not be reached, under a number the
+    // office has not given (this computer's own, none of the office's being left to it): its
+    // page says so, "No. W-7", as the office book will give it a number of its own.
+    bool provisionalNumber = false;
     bool operator==(const Proposal&) const = default;
 
+    // "7", or "W-7" for a provisional number.
+    QString numberText() const;
     // "Proposal 7 - Pat Doe": a document's title and a file's name.
     QString title() const;
     // The locale whose money and date text the page shows.

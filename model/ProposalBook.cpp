@@ -1173,7 +1173,12 @@ BookChange ProposalBook::save(Proposal& proposal) {
                                 officeNumber ? OfficeNumberMark : QString()},
                                error);
         },
-        [&] { proposal.number = number; });
+        [&] {
+            // A new one kept here while away, under a number the office has not given.
+            if (proposal.number == 0)
+                proposal.provisionalNumber = m_waitingForOffice && !officeNumber;
+            proposal.number = number;
+        });
 }
 
 void ProposalBook::refuseChangeWhileAway(int number) const {
@@ -1848,6 +1853,15 @@ std::optional<Proposal> ProposalBook::load(int number) const {
     while (payments.next())
         proposal.payments.append(
             {BookSchema::dateFrom(payments.value(0)), BookSchema::amountFrom(payments.value(1))});
+    if (m_waitingForOffice) {
+        // Kept here while away, under this computer's own number.
+        const QVariant provisional = valueOf(
+            db(),
+            QStringLiteral("SELECT count(*) FROM proposal_events WHERE number = ? AND kind = ? "
+                           "AND coalesce(detail, '') <> ?"),
+            {number, eventKindName(ProposalEvent::Kind::WaitingForOffice), OfficeNumberMark});
+        proposal.provisionalNumber = provisional.toInt() > 0;
+    }
     return proposal;
 }
 

@@ -6,7 +6,8 @@ void PrintPageHeader(const Proposal& proposal) {
     Printer().setPrintQuality(Printer().Page() < 2 ? PrinterDevice::HighQuality
                                                    : PrinterDevice::MediumQuality);
     DrawPageBoxes();
-    PrintTitleAndDate(proposal.dateText(proposal.date), proposal.number);
+    PrintTitleAndDate(proposal.dateText(proposal.date),
+                      proposal.number > 0 ? proposal.numberText() : QString());
     PrintCustomerBlock(proposal.customer);
 }
 
@@ -21,7 +22,7 @@ void DrawPageBoxes() {
     printer.setDrawWidth(1);
 }
 
-void PrintTitleAndDate(const QString& date, int number) {
+void PrintTitleAndDate(const QString& date, const QString& number) {
     PrinterDevice& printer = Printer();
     printer.setForeColor(PageColours::PureBlue);
     SetPrinterFont(14, true, true);
@@ -34,7 +35,7 @@ void PrintTitleAndDate(const QString& date, int number) {
     const double dateRight = printer.CurrentX() + printer.TextWidth(dateLine);
     printer.Print({dateLine});
     // The book's number, for a customer who calls, under the date and ending with it.
-    if (number > 0) {
+    if (!number.isEmpty()) {
         const QString numberLine = QStringLiteral("No. %1").arg(number);
         printer.setCurrentX(dateRight - printer.TextWidth(numberLine));
         printer.Print({numberLine});

@@ -63,8 +63,8 @@ constexpr int16_t FullLineWidth = WrapWidth(FullLineLeft, 10800 - 144);
 void PrintPageHeader(const Proposal& proposal);
 void DrawPageBoxes();
 // The title and "Date: " with the date as the page writes it, and under it the proposal's
-// number in the book ("No. 7") once it has one.
-void PrintTitleAndDate(const QString& date, int number = 0);
+// number in the book ("No. 7", or "No. W-7" for a provisional one) once it has one.
+void PrintTitleAndDate(const QString& date, const QString& number = {});
 void PrintCustomerBlock(const CustomerBlock& customer);
 void PrintProposalBody(const Proposal& proposal);
 void PrintAcceptanceBlock(const std::optional<QString>& copyLabel = std::nullopt);

@@ -573,10 +573,9 @@ void FrmCreateProposal::continueFromPayments() {
                QStringLiteral("Proposal Error"));
         return;
     }
-    const int kept = PrintProposal();
+    const QString kept = PrintProposal();
     Unload();
-    Navigate().showMainMenu(kept > 0 ? QStringLiteral("Kept as proposal %1").arg(kept)
-                                     : QStringLiteral("The proposal was not kept in the book"));
+    Navigate().showMainMenu(kept);
 }
 
 Proposal FrmCreateProposal::BuildProposal() const {
@@ -684,19 +683,31 @@ void FrmCreateProposal::recordEmail(const KeptIn& kept, const Proposal& proposal
     });
 }
 
-int FrmCreateProposal::PrintProposal() {
+namespace {
+// "Kept as proposal 7", and for a number given provisionally while the office book was away,
+// that the office book will give it its own.
+QString keptAs(const Proposal& proposal) {
+    QString told = QStringLiteral("Kept as proposal %1").arg(proposal.numberText());
+    if (proposal.provisionalNumber)
+        told += QStringLiteral(" (numbered provisionally: the office book gives it a number "
+                               "of its own when it can be reached)");
+    return told;
+}
+} // namespace
+
+QString FrmCreateProposal::PrintProposal() {
     Proposal proposal = BuildProposal();
     ProposalBook* book = keepInBook(proposal);
     // The book is asked again after the dialog: it may have been connected anew meanwhile.
     const KeptIn kept = book ? KeptIn{book->generation(), book->path()} : KeptIn{};
     const PrintOutcome outcome = ::PrintProposal(proposal, Navigate().dialog());
     if (!book)
-        return 0;
+        return QStringLiteral("The proposal was not kept in the book");
     writeStatus(kept, proposal,
                 outcome == PrintOutcome::Printed  ? ProposalStatus::Printed
                 : outcome == PrintOutcome::Failed ? ProposalStatus::PrintFailed
                                                   : ProposalStatus::NotPrinted);
-    return proposal.number;
+    return keptAs(proposal);
 }
 
 // Sent by e-mail instead of printed: kept in the book first, like a print, and then open
@@ -713,10 +724,8 @@ void FrmCreateProposal::mnuSendEmail_Click() {
         recordEmail(kept, proposal);
     }
     Unload();
-    Navigate().showMainMenu(
-        !book            ? QStringLiteral("The proposal was not kept in the book")
-        : mailed.started ? QStringLiteral("Kept as proposal %1 and handed to "
-                                          "the mail program")
-                               .arg(proposal.number)
-                         : QStringLiteral("Kept as proposal %1; not sent").arg(proposal.number));
+    Navigate().showMainMenu(!book ? QStringLiteral("The proposal was not kept in the book")
+                            : mailed.started ? keptAs(proposal) +
+                                                   QStringLiteral(" and handed to the mail program")
+                                             : keptAs(proposal) + QStringLiteral("; not sent"));
 }

@@ -105,9 +105,9 @@ private:
     void txtAmount_LostFocus();
     void SaveProposalText();
     bool BodyFitsOrUserGoesOn();
-    // Keeps the proposal in the book and prints it; the number it was kept under, 0 when
-    // the book could not keep it.
-    int PrintProposal();
+    // Keeps the proposal in the book and prints it; what became of it in the book, for the
+    // status line: "Kept as proposal 7", or that the book could not keep it.
+    QString PrintProposal();
     // The proposal kept in the book under the next number, its number written into it; the
     // book, or nullptr when it could not keep it (which has been told).
     ProposalBook* keepInBook(Proposal& proposal);

@@ -49,6 +49,7 @@ private slots:
     void readingMakesNothingOnTheServer();
     void whileAwayOnlyWhatWasKeptHereIsChanged();
     void aPageNumberedWhileAwayIsTheOfficesOwn();
+    void withNoReservedNumberLeftThePageIsNumberedProvisionally();
     void aLockHeldByAColleagueIsToldWithinSeconds();
     void aServerProcessThatStopsIsGivenUp();
     void whoChangedWhatIsRecordedByTheServer();
@@ -484,6 +485,34 @@ void OfficeBookTest::aPageNumberedWhileAwayIsTheOfficesOwn() {
     next.customer.name = "Next Customer";
     QVERIFY(KeepInTheBook(next, change).isOnServer());
     QVERIFY(next.number > 5);
+}
+
+// With none of the office's numbers left to this computer, a proposal kept while away takes
+// this computer's own number, provisionally: its page says "No. W-n", its reprint too, and
+// the move gives it the office's next number.
+void OfficeBookTest::withNoReservedNumberLeftThePageIsNumberedProvisionally() {
+    const ServerBook::ServerAddress address = server->newDatabase();
+    SetConfiguredServer(address);
+    Proposal before = downAndFinal();
+    BookChange change;
+    QVERIFY(KeepInTheBook(before, change).isOnServer());
+    QVERIFY(!before.provisionalNumber);
+    QVERIFY(server->stop());
+    Proposal away = inFull();
+    ProposalBook& here = KeepInTheBook(away, change);
+    QVERIFY(!here.isOnServer());
+    QVERIFY(away.provisionalNumber);
+    QCOMPARE(away.title(),
+             QStringLiteral("Proposal W-%1 - %2").arg(away.number).arg(away.customer.name));
+    QVERIFY(here.load(away.number)->provisionalNumber);
+    QVERIFY(server->start());
+    ProposalBook& office = TheBook();
+    QVERIFY(office.isOnServer());
+    QVERIFY2(office.takeOpeningNotice().contains(
+                 QStringLiteral("proposal %1 is now proposal 2").arg(away.number)),
+             "the office's number is told");
+    QVERIFY(!office.load(2)->provisionalNumber);
+    QCOMPARE(office.load(2)->body, away.body);
 }
 
 // Opened for reading (the command line's --list, Test Connection), the office book makes

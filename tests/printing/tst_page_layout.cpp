@@ -189,24 +189,31 @@ void PageLayoutTest::wholePageOfADownPaymentProposal() {
 
 void PageLayoutTest::theNumberStandsUnderTheDate_data() {
     QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("provisional");
     QTest::addColumn<QList<Run>>("dateFrame");
     // The date line ends at 8784 + 16 characters of the recording device's 80 twips.
     QTest::newRow("not kept yet: no number")
-        << 0 << QList<Run>{{"Date: 12/15/2026", 8784, 1056, DateLine}};
-    QTest::newRow("proposal 7") << 7
+        << 0 << false << QList<Run>{{"Date: 12/15/2026", 8784, 1056, DateLine}};
+    QTest::newRow("proposal 7") << 7 << false
                                 << QList<Run>{{"Date: 12/15/2026", 8784, 1056, DateLine},
                                               {"No. 7", 10064 - 5 * 80, 1248, DateLine}};
-    QTest::newRow("proposal 12345") << 12345
+    QTest::newRow("proposal 12345") << 12345 << false
                                     << QList<Run>{{"Date: 12/15/2026", 8784, 1056, DateLine},
                                                   {"No. 12345", 10064 - 9 * 80, 1248, DateLine}};
+    // Kept while the office book was away, under a number the office has not given.
+    QTest::newRow("provisional 7") << 7 << true
+                                   << QList<Run>{{"Date: 12/15/2026", 8784, 1056, DateLine},
+                                                 {"No. W-7", 10064 - 7 * 80, 1248, DateLine}};
 }
 
 // "No. 7" in the date's frame and font, ending where the date ends, on the line under it.
 void PageLayoutTest::theNumberStandsUnderTheDate() {
     QFETCH(int, number);
+    QFETCH(bool, provisional);
     QFETCH(QList<Run>, dateFrame);
     Proposal proposal = proposalOf(sampleFor(Plan::Down));
     proposal.number = number;
+    proposal.provisionalNumber = provisional;
     CommonDialog dialog;
     PrintProposal(proposal, dialog);
     QCOMPARE(device->releasedPages.size(), 1);
