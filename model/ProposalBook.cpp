@@ -1264,13 +1264,6 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
                                          const QList<SavedText>& texts, QList<int>& given) {
     const auto answering = answer();
     QList<int> numbers;
-    auto isFree = [&](QSqlDatabase& db, int wanted) {
-        return valueOf(db,
-                       QStringLiteral("SELECT count(*) FROM %1proposals WHERE number = ?")
-                           .arg(m_bookPrefix),
-                       {wanted})
-                   .toInt() == 0;
-    };
     return change(
         QStringLiteral("The proposals cannot be imported into the proposal book"),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
@@ -1281,19 +1274,38 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
                 // No number is taken while the import reads and raises them.
                 if (!runStatement(db, ServerBook::numbersLockStatement(), error))
                     return false;
-                QSet<int> taken;
-                int highestKept = 0;
-                // Never a number the office has given before, nor one a row took already.
+                // Never a number the office has given before (but those it gave this computer
+                // ahead, its own to keep), nor one a proposal or a row took already: which of
+                // them the book holds, asked once for all.
                 const int firstNeverGiven = valueOf(db, ServerBook::peekNumberStatement()).toInt();
+                const auto mayKeep = [&](int asked) {
+                    return asked > 0 &&
+                           (asked >= firstNeverGiven || m_acceptedNumbers.contains(asked));
+                };
+                QStringList asking;
+                for (const int asked : wanted)
+                    if (mayKeep(asked))
+                        asking << QString::number(asked);
+                QSet<int> taken;
+                if (!asking.isEmpty()) {
+                    QSqlQuery inBook(db);
+                    prepareChecked(inBook, ServerBook::numbersInBookStatement());
+                    inBook.addBindValue(u'{' + asking.join(u',') + u'}');
+                    if (!run(inBook, error))
+                        return false;
+                    while (inBook.next())
+                        taken.insert(inBook.value(0).toInt());
+                }
+                int highestKept = 0;
+                int others = 0;
                 for (const int asked : wanted) {
-                    // A number the office gave this computer ahead is its own to keep.
-                    const bool given =
-                        asked >= firstNeverGiven || m_acceptedNumbers.contains(asked);
-                    const bool free = given && !taken.contains(asked) && isFree(db, asked);
+                    const bool free = mayKeep(asked) && !taken.contains(asked);
                     numbers << (free ? asked : 0);
                     if (free) {
                         taken.insert(asked);
                         highestKept = std::max(highestKept, asked);
+                    } else {
+                        ++others;
                     }
                 }
                 QSqlQuery raise(db);
@@ -1301,13 +1313,24 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
                 raise.addBindValue(highestKept);
                 if (!run(raise, error))
                     return false;
-                for (int& number : numbers) {
-                    if (number != 0)
-                        continue;
-                    const std::optional<int> given = takeNumber(db, error);
-                    if (!given)
+                // The server's next numbers for the others, in one statement.
+                if (others > 0) {
+                    QSqlQuery next(db);
+                    prepareChecked(next, ServerBook::takeNumbersStatement());
+                    next.addBindValue(others);
+                    if (!run(next, error))
                         return false;
-                    number = *given;
+                    for (int& number : numbers) {
+                        if (number != 0)
+                            continue;
+                        if (!next.next()) {
+                            error = QSqlError(QStringLiteral("the server gave fewer numbers than "
+                                                             "asked"),
+                                              QString(), QSqlError::StatementError);
+                            return false;
+                        }
+                        number = next.value(0).toInt();
+                    }
                 }
             } else if (prefix == m_bookPrefix) {
                 // A number the book has ever given (a deleted proposal's too), or that an earlier

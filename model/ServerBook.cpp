@@ -436,6 +436,10 @@ QString takeNumbersStatement() {
         .arg(NumberSequence);
 }
 
+QString numbersInBookStatement() {
+    return QStringLiteral("SELECT number FROM proposals WHERE number = ANY(?::integer[])");
+}
+
 QString raiseNumbersStatement() {
     return QStringLiteral("SELECT setval('%1', greatest((SELECT CASE WHEN is_called THEN "
                           "last_value + 1 ELSE last_value END FROM %1), ?::integer + 1), false)")

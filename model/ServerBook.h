@@ -131,6 +131,8 @@ QString peekNumberStatement();
 QString takeNumberStatement();
 // As many rows as bound, each a number of its own, never given again.
 QString takeNumbersStatement();
+// The numbers of those bound (one text, "{1,2,3}") that proposals of the book have.
+QString numbersInBookStatement();
 // Raises the numbers so that the next one given is above the one bound.
 QString raiseNumbersStatement();
 // Tells the other connections that the book has changed, once the transaction commits, with
