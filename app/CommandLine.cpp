@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "AppInfo.h"
+#include "BookInUse.h"
 #include "DataFolder.h"
 #include "ProposalBook.h"
 #include "ProposalCommands.h"

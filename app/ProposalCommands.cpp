@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "BookCsv.h"
+#include "BookInUse.h"
 #include "DataFolder.h"
 #include "Desktop.h"
 #include "FileReplacement.h"

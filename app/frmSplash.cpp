@@ -1,6 +1,7 @@
 #include "frmSplash.h"
 
 #include "AppFiles.h"
+#include "BookInUse.h"
 #include "Controls.h"
 #include "Dispatch.h"
 #include "FormWindow.h"

@@ -1,3 +1,4 @@
+#include "BookInUse.h"
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "Master.h"

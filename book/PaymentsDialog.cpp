@@ -1,5 +1,6 @@
 #include "PaymentsDialog.h"
 
+#include "BookInUse.h"
 #include "Desktop.h"
 #include "Dispatch.h"
 #include "ProposalBook.h"

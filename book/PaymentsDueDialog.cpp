@@ -1,5 +1,6 @@
 #include "PaymentsDueDialog.h"
 
+#include "BookInUse.h"
 #include "DateText.h"
 #include "Desktop.h"
 #include "Dispatch.h"

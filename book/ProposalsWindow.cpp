@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "BookCsv.h"
+#include "BookInUse.h"
 #include "BookLocationDialog.h"
 #include "DateText.h"
 #include "Desktop.h"

@@ -1,5 +1,6 @@
 #include "SavedTextsDialog.h"
 
+#include "BookInUse.h"
 #include "Desktop.h"
 #include "Dispatch.h"
 

@@ -2,6 +2,7 @@
 
 #include "AmountBox.h"
 #include "AppFiles.h"
+#include "BookInUse.h"
 #include "BusinessFields.h"
 #include "ControlEvents.h"
 #include "Controls.h"

@@ -1,5 +1,6 @@
 #include "frmShell.h"
 
+#include "BookInUse.h"
 #include "Controls.h"
 #include "CustomerCompletion.h"
 #include "Dispatch.h"

@@ -8,6 +8,7 @@
 // proposals: 10,000 by default (a fifth of them accepted); runs: 15 by default.
 #include "AppInfo.h"
 #include "BookGenerator.h"
+#include "BookInUse.h"
 #include "ProposalBook.h"
 #include "RecordingDesktop.h"
 #include "book/PaymentsDueDialog.h"

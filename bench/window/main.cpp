@@ -10,6 +10,7 @@
 
 #include "AppInfo.h"
 #include "BookGenerator.h"
+#include "BookInUse.h"
 #include "CheckAhead.h"
 #include "Desktop.h"
 #include "Fonts.h"

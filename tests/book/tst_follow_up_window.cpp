@@ -1,4 +1,5 @@
 #include "BookCsv.h"
+#include "BookInUse.h"
 #include "BookSamples.h"
 #include "ProposalBook.h"
 #include "ProposalSteps.h"

@@ -1,3 +1,4 @@
+#include "BookInUse.h"
 #include "Currency.h"
 #include "DateText.h"
 #include "FormWindow.h"

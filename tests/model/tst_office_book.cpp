@@ -1,3 +1,4 @@
+#include "BookInUse.h"
 #include "BookSamples.h"
 #include "BookTool.h"
 #include "ProposalBook.h"

@@ -1,3 +1,4 @@
+#include "BookInUse.h"
 #include "BookSamples.h"
 #include "CheckAhead.h"
 #include "ProposalBook.h"

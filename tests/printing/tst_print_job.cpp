@@ -1,3 +1,4 @@
+#include "BookInUse.h"
 #include "FormWindow.h"
 #include "Label.h"
 #include "OptionButton.h"

@@ -1,3 +1,4 @@
+#include "BookInUse.h"
 #include "Label.h"
 #include "MonthCalendar.h"
 #include "OptionButton.h"

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "BookInUse.h"
 
 #include "AppInfo.h"
 #include "FileTable.h"
