@@ -1,6 +1,7 @@
 #include "ProposalBook.h"
 
 #include "AppInfo.h"
+#include "BookDialect.h"
 #include "BookSchema.h"
 #include "BookUpgrade.h"
 #include "CheckAhead.h"
@@ -351,7 +352,8 @@ int nextGeneration() {
 } // namespace
 
 ProposalBook::ProposalBook(const QString& path, const QString& backupPath, Access access)
-    : m_path(path), m_backupPath(backupPath), m_access(access), m_generation(nextGeneration()) {
+    : m_path(path), m_backupPath(backupPath), m_access(access), m_dialect(sqliteDialect()),
+      m_generation(nextGeneration()) {
     if (IsSymbolicLink(m_path))
         fail(QStringLiteral("The proposal book cannot be opened"),
              QStringLiteral("this name is a link to another place, and Larkspan does not read or "
@@ -365,15 +367,18 @@ ProposalBook::ProposalBook(const QString& path, const QString& backupPath, Acces
 }
 
 ProposalBook::ProposalBook(const ServerBook::ServerAddress& server, Access access)
-    : m_path(server.uri()), m_access(access), m_bookPrefix(), m_generation(nextGeneration()) {
+    : m_path(server.uri()), m_access(access), m_generation(nextGeneration()) {
     if (!ServerBook::driverAvailable())
         fail(QStringLiteral("The office book cannot be opened"),
              QStringLiteral("Larkspan's driver for PostgreSQL servers is not installed. Install "
                             "the package libqt6sql6-psql"),
              RuntimeError::FileNotFound);
     m_server = std::make_unique<ServerBook::Connection>(server);
+    m_dialect = serverDialect(*m_server);
+    m_bookPrefix = m_dialect->bookPrefix();
     if (!m_server->open()) {
         const QString problem = ServerBook::plainProblem(m_server->db().lastError(), server);
+        m_dialect.reset();
         m_server.reset();
         fail(QStringLiteral("The office book cannot be reached"), problem,
              RuntimeError::DeviceIOError);
@@ -415,6 +420,7 @@ ProposalBook::ProposalBook(const ServerBook::ServerAddress& server, Access acces
 }
 
 ProposalBook::~ProposalBook() {
+    m_dialect.reset();
     m_connection.reset();
     m_server.reset();
 }
@@ -536,21 +542,10 @@ void ProposalBook::failOn(const QString& what, const QSqlError& given) const {
     // A failure to prepare told first, once.
     const QSqlError error =
         prepareFailure().isValid() ? std::exchange(prepareFailure(), QSqlError()) : given;
-    if (m_server) {
-        const bool lost = ServerBook::isConnectionLost(error, m_server->db());
-        if (lost)
-            const_cast<ProposalBook*>(this)->m_connectionLost = true;
-        fail(what, ServerBook::plainProblem(error, m_server->address(), lost, m_server->gaveUp()),
-             lost ? RuntimeError::DeviceIOError : RuntimeError::PathFileAccessError);
-    }
-    if (m_access == Access::ReadOnly && SqliteBook::isDamage(error))
-        fail(QStringLiteral("The proposal book is damaged"),
-             QStringLiteral("start Larkspan to restore it from its copy in the Backup folder"),
-             RuntimeError::PathFileAccessError);
-    const int number = SqliteBook::isFullDisk(error)     ? RuntimeError::DiskFull
-                       : SqliteBook::isPermission(error) ? RuntimeError::PermissionDenied
-                                                         : RuntimeError::PathFileAccessError;
-    fail(what, error.text(), number);
+    const BookDialect::Failure failure = m_dialect->failureOf(error, m_access == Access::ReadOnly);
+    if (failure.lost)
+        const_cast<ProposalBook*>(this)->m_connectionLost = true;
+    fail(failure.instead.isEmpty() ? what : failure.instead, failure.problem, failure.number);
 }
 
 void ProposalBook::connect(const QString& path) {
@@ -861,11 +856,9 @@ int ProposalBook::nextNumber() const {
     const auto answering = answer();
     if (!hasBook())
         return 1;
-    if (m_server)
-        return valueOf(db(), ServerBook::peekNumberStatement()).toInt();
     // A book that an older version let give a number past the highest (an import of
     // 2147483647) has no number left to give: told, never wrapped round.
-    const qint64 next = lastGiven() + 1;
+    const qint64 next = m_dialect->peekNumber(db());
     if (next > ProposalRules::HighestNumber)
         fail(QStringLiteral("The proposal book has no number left to give"),
              QStringLiteral("its last number given is %1, past the highest a proposal can have "
@@ -887,23 +880,13 @@ qint64 ProposalBook::lastGiven() const {
 QList<int> ProposalBook::reserveNumbers(int count) {
     const auto answering = answer();
     QList<int> reserved;
-    if (!m_server || count <= 0)
+    if (!m_dialect->isShared() || count <= 0)
         return reserved;
     const BookChange taken =
         change(QStringLiteral("The office book's numbers cannot be reserved"),
                [&](QSqlDatabase& db, const QString&, QSqlError& error) {
                    announceNothing(); // no proposal changes
-                   reserved.clear();
-                   if (!runStatement(db, ServerBook::numbersSharedLockStatement(), error))
-                       return false;
-                   QSqlQuery numbers(db);
-                   prepareChecked(numbers, ServerBook::takeNumbersStatement());
-                   numbers.addBindValue(count);
-                   if (!run(numbers, error))
-                       return false;
-                   while (numbers.next())
-                       reserved << numbers.value(0).toInt();
-                   return true;
+                   return m_dialect->takeNumbersAhead(db, count, reserved, error);
                });
     Q_UNUSED(taken); // the office book has no copy here
     return reserved;
@@ -911,44 +894,19 @@ QList<int> ProposalBook::reserveNumbers(int count) {
 
 bool ProposalBook::raiseNumbersAbove(int highest) {
     const auto answering = answer();
-    if (!m_server || highest < nextNumber())
+    if (!m_dialect->isShared() || highest < nextNumber())
         return false;
-    const BookChange raised =
-        change(QStringLiteral("The office book's numbers cannot be raised"),
-               [&](QSqlDatabase& db, const QString&, QSqlError& error) {
-                   announceNothing(); // no proposal changes
-                   if (!runStatement(db, ServerBook::numbersLockStatement(), error))
-                       return false;
-                   QSqlQuery raise(db);
-                   prepareChecked(raise, ServerBook::raiseNumbersStatement());
-                   raise.addBindValue(highest);
-                   return run(raise, error);
-               });
+    const BookChange raised = change(QStringLiteral("The office book's numbers cannot be raised"),
+                                     [&](QSqlDatabase& db, const QString&, QSqlError& error) {
+                                         announceNothing(); // no proposal changes
+                                         return m_dialect->raiseNumbers(db, highest, error);
+                                     });
     Q_UNUSED(raised); // the office book has no copy here
     return true;
 }
 
 std::optional<int> ProposalBook::takeNumber(QSqlDatabase& db, QSqlError& error) {
-    if (!m_server) {
-        const qint64 next = lastGiven() + 1;
-        if (next <= ProposalRules::HighestNumber)
-            return int(next);
-        // Thrown from here would leave the change's transaction open.
-        error = QSqlError(QStringLiteral("the book has no number left to give: its last "
-                                         "number given is %1, past the highest a proposal can "
-                                         "have (%2)")
-                              .arg(next - 1)
-                              .arg(ProposalRules::HighestNumber),
-                          QString(), QSqlError::StatementError);
-        return std::nullopt;
-    }
-    QSqlQuery query(db);
-    if (!query.exec(ServerBook::numbersSharedLockStatement()) ||
-        !query.exec(ServerBook::takeNumberStatement()) || !query.next()) {
-        error = query.lastError();
-        return std::nullopt;
-    }
-    return query.value(0).toInt();
+    return m_dialect->takeNumber(db, error);
 }
 
 // ---- The copy in Backup ----
@@ -1063,18 +1021,9 @@ bool ProposalBook::commitTogether(const QStringList& prefixes, const Write& writ
     }
     // The other estimators' windows hear of it once it is committed: of the proposals it
     // changed, or that anything may have.
-    if (m_server && m_announced) {
-        QStringList numbers;
-        for (int number : *m_announced)
-            numbers << QString::number(number);
-        QSqlQuery announce(book);
-        prepareChecked(announce, ServerBook::announceChangeStatement());
-        announce.addBindValue(m_announced->isEmpty() ? ServerBook::everythingChanged()
-                                                     : numbers.join(u','));
-        if (!run(announce, error)) {
-            book.rollback();
-            return false;
-        }
+    if (m_announced && !m_dialect->announce(book, *m_announced, error)) {
+        book.rollback();
+        return false;
     }
     if (!book.commit()) {
         error = book.lastError();
@@ -1267,95 +1216,9 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
     return change(
         QStringLiteral("The proposals cannot be imported into the proposal book"),
         [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
-            if (prefix == m_bookPrefix && m_server) {
-                // The numbers that are free first; then the server's next numbers, above them
-                // all, for the others.
-                numbers.clear();
-                // No number is taken while the import reads and raises them.
-                if (!runStatement(db, ServerBook::numbersLockStatement(), error))
-                    return false;
-                // Never a number the office has given before (but those it gave this computer
-                // ahead, its own to keep), nor one a proposal or a row took already: which of
-                // them the book holds, asked once for all.
-                const int firstNeverGiven = valueOf(db, ServerBook::peekNumberStatement()).toInt();
-                const auto mayKeep = [&](int asked) {
-                    return asked > 0 &&
-                           (asked >= firstNeverGiven || m_acceptedNumbers.contains(asked));
-                };
-                QStringList asking;
-                for (const int asked : wanted)
-                    if (mayKeep(asked))
-                        asking << QString::number(asked);
-                QSet<int> taken;
-                if (!asking.isEmpty()) {
-                    QSqlQuery inBook(db);
-                    prepareChecked(inBook, ServerBook::numbersInBookStatement());
-                    inBook.addBindValue(u'{' + asking.join(u',') + u'}');
-                    if (!run(inBook, error))
-                        return false;
-                    while (inBook.next())
-                        taken.insert(inBook.value(0).toInt());
-                }
-                int highestKept = 0;
-                int others = 0;
-                for (const int asked : wanted) {
-                    const bool free = mayKeep(asked) && !taken.contains(asked);
-                    numbers << (free ? asked : 0);
-                    if (free) {
-                        taken.insert(asked);
-                        highestKept = std::max(highestKept, asked);
-                    } else {
-                        ++others;
-                    }
-                }
-                QSqlQuery raise(db);
-                prepareChecked(raise, ServerBook::raiseNumbersStatement());
-                raise.addBindValue(highestKept);
-                if (!run(raise, error))
-                    return false;
-                // The server's next numbers for the others, in one statement.
-                if (others > 0) {
-                    QSqlQuery next(db);
-                    prepareChecked(next, ServerBook::takeNumbersStatement());
-                    next.addBindValue(others);
-                    if (!run(next, error))
-                        return false;
-                    for (int& number : numbers) {
-                        if (number != 0)
-                            continue;
-                        if (!next.next()) {
-                            error = QSqlError(QStringLiteral("the server gave fewer numbers than "
-                                                             "asked"),
-                                              QString(), QSqlError::StatementError);
-                            return false;
-                        }
-                        number = next.value(0).toInt();
-                    }
-                }
-            } else if (prefix == m_bookPrefix) {
-                // A number the book has ever given (a deleted proposal's too), or that an earlier
-                // row of this import took, goes to the next.
-                numbers.clear();
-                QSet<qint64> taken;
-                const qint64 firstNeverGiven = lastGiven() + 1;
-                qint64 next = firstNeverGiven;
-                for (const int asked : wanted) {
-                    const bool free = asked >= firstNeverGiven && !taken.contains(asked);
-                    const qint64 number = free ? asked : next;
-                    if (number > ProposalRules::HighestNumber) {
-                        error = QSqlError(QStringLiteral("the book has no number left to give "
-                                                         "below %1")
-                                              .arg(ProposalRules::HighestNumber),
-                                          QString(), QSqlError::StatementError);
-                        return false;
-                    }
-                    taken.insert(number);
-                    numbers << int(number);
-                    next = std::max(next, number + 1);
-                    while (taken.contains(next))
-                        ++next;
-                }
-            }
+            if (prefix == m_bookPrefix &&
+                !m_dialect->numberImport(db, wanted, m_acceptedNumbers, numbers, error))
+                return false;
             int highest = 0;
             qsizetype i = 0;
             bool written = true;
@@ -1573,7 +1436,7 @@ QString ProposalChange::words() const {
 
 QList<ProposalChange> ProposalBook::changes(int number) const {
     QList<ProposalChange> changes;
-    if (!m_server)
+    if (!m_dialect->isShared())
         return changes;
     const auto answering = answer();
     QSqlQuery query(db());

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class BookDialect;
 class QSqlDriver;
 class QTemporaryDir;
 namespace SqliteBook {
@@ -357,6 +358,8 @@ private:
     Access m_access;
     std::unique_ptr<SqliteBook::Connection> m_connection;
     std::unique_ptr<ServerBook::Connection> m_server;
+    // Where the SQL differs between the file and the server; gone before the connection.
+    std::unique_ptr<BookDialect> m_dialect;
     // How the book's own tables are named in a change: "main." in the file, none on a server.
     QString m_bookPrefix = QStringLiteral("main.");
     bool m_connectionLost = false;
