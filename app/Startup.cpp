@@ -9,7 +9,6 @@
 #include "Form.h"
 #include "Label.h"
 #include "LarkspanForm.h"
-#include "RunningCopy.h"
 #include "frmSplash.h"
 
 #include <QApplication>
@@ -55,11 +54,9 @@ bool StartWasRefused() {
 
 bool Main() {
     InstallProgramNavigation();
-    const QString runningCopy = RunningCopy::socketPath(App::instanceLockPath());
     if (App::PrevInstance()) {
+        // The copy that runs is left as it is.
         MsgBox(App::Title() + QStringLiteral(" is already Running!"), App::Title());
-        // The user was looking for the copy that runs: its window comes to the front.
-        RunningCopy::callToFront(runningCopy);
         return false;
     }
     if (App::InstanceLockBlocked()) {
@@ -70,7 +67,6 @@ bool Main() {
     // Only this copy writes here now: what a replacement killed in its middle left goes.
     RemoveLeftoverReplacements(App::AppFolder(), App::OwnFileNames());
     RemoveLeftoverReplacements(App::AppPath(QStringLiteral("\\Backup")), App::OwnFileNames());
-    RunningCopy::listen(runningCopy);
     frmSplash.Show();
     // A profile that cannot be read is reported; the splash still gets its captions.
     Dispatch::run(ReadBusinessInfo);

@@ -6,11 +6,9 @@
 A first copy's window carries the class that the desktop entry names (StartupWMClass),
 so that a taskbar puts it under the program's entry, and the icon in every size that is
 installed. The user goes to another program and starts Larkspan again: the second copy
-says "Larkspan is already Running!", and once the user has pressed OK it ends, and the
-first copy's window comes to the front. (There is no window manager here: what is seen is
-the program's own request to the X server. Whether the window also gets the keyboard
-focus is the window manager's to decide; the X server alone refuses it to a request
-older than the last focus change, which here is the message box's.)
+says "Larkspan is already Running!", and once the user has pressed OK it ends. The first
+copy is left as it is: still running, its window where it was, behind the other
+program's. (There is no window manager here: what is seen is the X server's stacking.)
 """
 import os
 import re
@@ -58,12 +56,14 @@ def walk(session):
         session.press(again, "OK")
         if second.wait(timeout=20) != 0:
             session.problem("the second copy ended with %d" % second.returncode)
-        session.wait_for("the first copy's window in front", in_front, timeout=10)
+        # The second copy has ended: whatever it did to the first is done.
+        if in_front():
+            session.problem("the second start brought the first copy's window to the front")
         if first.poll() is not None:
             session.problem("the first copy ended")
     finally:
         session.end()
-    print("ok: the window belongs to its entry, and a second start brings it to the front")
+    print("ok: the window belongs to its entry, and a second start leaves the first as it is")
 
 
 if __name__ == "__main__":
