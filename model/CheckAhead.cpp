@@ -2,14 +2,13 @@
 
 #include "FileSystem.h"
 #include "SqliteBook.h"
-#include "SqliteCalls.h"
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <dlfcn.h>
 #include <malloc.h>
 #include <map>
 #include <mutex>
@@ -94,33 +93,33 @@ Ahead& ahead() {
 }
 
 // SQLite's quick check of the file, read-only; true when it found every page sound.
-bool quickCheck(const SqliteCalls& calls, const QString& path, Ahead& state) {
+bool quickCheck(const QString& path, Ahead& state) {
     sqlite3* db = nullptr;
     bool sound = false;
-    if (calls.open(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK) {
         {
             // From here a stop interrupts the check, between one page and the next.
             const std::lock_guard lock(state.mutex);
             state.checking = db;
-            state.interrupt = calls.interrupt;
+            state.interrupt = sqlite3_interrupt;
         }
         // The check reads each page once: a small cache does it as fast, in less memory.
         if (!state.stop)
-            calls.exec(db, "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
         sqlite3_stmt* statement = nullptr;
         if (!state.stop &&
-            calls.prepare(db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK &&
-            calls.step(statement) == SQLITE_ROW) {
-            const unsigned char* verdict = calls.columnText(statement, 0);
+            sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char* verdict = sqlite3_column_text(statement, 0);
             sound = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0 &&
-                    calls.step(statement) == SQLITE_DONE;
+                    sqlite3_step(statement) == SQLITE_DONE;
         }
-        calls.finalize(statement);
+        sqlite3_finalize(statement);
         const std::lock_guard lock(state.mutex);
         state.checking = nullptr;
     }
-    calls.close(db);
+    sqlite3_close_v2(db);
     return sound && !state.stop;
 }
 
@@ -129,25 +128,16 @@ void checkFiles(const QStringList& paths) {
     // The processor only when nothing else wants it: the user's work comes first.
     sched_param idle{};
     pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-    // SQLite from a handle of the thread's own: the program itself does not link it, so that
-    // it costs nothing at start-up.
-    if (void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL)) {
-        const SqliteCalls calls = takeSqliteCalls(library);
-        if (calls.found) {
-            for (const QString& path : paths) {
-                if (state.stop)
-                    break;
-                const std::optional<FileState> before = stateOf(path);
-                if (!before || hasJournal(path))
-                    continue;
-                if (quickCheck(calls, path, state) && stateOf(path) == before &&
-                    !hasJournal(path)) {
-                    const std::lock_guard lock(state.mutex);
-                    state.sound[keyOf(path)] = *before;
-                }
-            }
+    for (const QString& path : paths) {
+        if (state.stop)
+            break;
+        const std::optional<FileState> before = stateOf(path);
+        if (!before || hasJournal(path))
+            continue;
+        if (quickCheck(path, state) && stateOf(path) == before && !hasJournal(path)) {
+            const std::lock_guard lock(state.mutex);
+            state.sound[keyOf(path)] = *before;
         }
-        dlclose(library);
     }
 #ifdef __GLIBC__
     // What the check took is given back to the system, from this thread's heap too.

@@ -2,7 +2,7 @@
 
 #include "BookSchema.h"
 #include "CheckAhead.h"
-#include "SqliteCalls.h"
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QSqlDriver>
@@ -11,7 +11,6 @@
 #include <QVariant>
 #include <algorithm>
 #include <cerrno>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -264,21 +263,9 @@ int proposalCountIn(const QString& path) {
     return count;
 }
 
-namespace {
-// SQLite's functions that the row reader calls, taken from the SQLite library that Qt's
-// driver has loaded: the very library whose connection the reader uses, and nothing more
-// loaded at start-up.
-const SqliteCalls& sqliteCalls() {
-    // The library stays loaded by Qt's driver; this handle only counts once more.
-    static const SqliteCalls calls =
-        takeSqliteCalls(dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD));
-    return calls;
-}
-} // namespace
-
 bool RowReader::isAvailable(QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
-    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 && sqliteCalls().found;
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0;
 }
 
 RowReader::RowReader(QSqlDatabase& db, const QString& sql) {
@@ -286,14 +273,13 @@ RowReader::RowReader(QSqlDatabase& db, const QString& sql) {
         m_error = QStringLiteral("SQLite's own interface is not at hand");
         return;
     }
-    const SqliteCalls& call = sqliteCalls();
     auto* connection = *static_cast<sqlite3* const*>(db.driver()->handle().data());
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (call.prepare(connection, text.constData(), int(text.size()), &statement, nullptr) !=
+    if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &statement, nullptr) !=
         SQLITE_OK) {
-        m_error = QString::fromUtf8(call.errmsg(connection));
-        call.finalize(statement);
+        m_error = QString::fromUtf8(sqlite3_errmsg(connection));
+        sqlite3_finalize(statement);
         return;
     }
     m_connection = connection;
@@ -302,34 +288,32 @@ RowReader::RowReader(QSqlDatabase& db, const QString& sql) {
 
 RowReader::~RowReader() {
     if (m_statement)
-        sqliteCalls().finalize(static_cast<sqlite3_stmt*>(m_statement));
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(m_statement));
 }
 
 bool RowReader::next() {
     if (!m_statement)
         return false;
-    const SqliteCalls& call = sqliteCalls();
-    const int result = call.step(static_cast<sqlite3_stmt*>(m_statement));
+    const int result = sqlite3_step(static_cast<sqlite3_stmt*>(m_statement));
     if (result == SQLITE_ROW)
         return true;
     if (result != SQLITE_DONE)
-        m_error = QString::fromUtf8(call.errmsg(static_cast<sqlite3*>(m_connection)));
+        m_error = QString::fromUtf8(sqlite3_errmsg(static_cast<sqlite3*>(m_connection)));
     return false;
 }
 
 QVariant RowReader::value(int column) const {
-    const SqliteCalls& call = sqliteCalls();
     auto* statement = static_cast<sqlite3_stmt*>(m_statement);
-    switch (call.columnType(statement, column)) {
+    switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_INTEGER:
-        return QVariant(qint64(call.columnInt64(statement, column)));
+        return QVariant(qint64(sqlite3_column_int64(statement, column)));
     case SQLITE_FLOAT:
-        return QVariant(call.columnDouble(statement, column));
+        return QVariant(sqlite3_column_double(statement, column));
     default: {
-        const auto* text = reinterpret_cast<const char*>(call.columnText(statement, column));
-        const QByteArrayView bytes(text, call.columnBytes(statement, column));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        const QByteArrayView bytes(text, sqlite3_column_bytes(statement, column));
         // Long texts (a proposal's body) seldom repeat: made each time.
         if (bytes.size() > 64)
             return QVariant(QString::fromUtf8(bytes));
