@@ -2,15 +2,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDriver>
 #include <QUrl>
 #include <QUrlQuery>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <libpq-fe.h>
 #include <mutex>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace ServerBook {
@@ -216,17 +217,34 @@ bool Connection::gaveUp() const {
     return m_watch && m_watch->gaveUp();
 }
 
+namespace {
+// The process's open sockets, by descriptor.
+QSet<int> openSockets() {
+    QSet<int> sockets;
+    const QStringList descriptors =
+        QDir(QStringLiteral("/proc/self/fd"))
+            .entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files | QDir::Dirs);
+    for (const QString& name : descriptors) {
+        bool isNumber = false;
+        const int descriptor = name.toInt(&isNumber);
+        struct stat status {};
+        if (isNumber && ::fstat(descriptor, &status) == 0 && S_ISSOCK(status.st_mode))
+            sockets.insert(descriptor);
+    }
+    return sockets;
+}
+} // namespace
+
 bool Connection::open() {
+    // The connection's socket is the one that opening it adds: libpq's own call that names
+    // it is not at hand (linking libpq would load it, and TLS and Kerberos with it, at every
+    // start). Only where it is plainly one is the socket watched.
+    const QSet<int> before = openSockets();
     if (!m_db.open())
         return false;
-    const QVariant handle = m_db.driver()->handle();
-    // The driver's handle is libpq's PGconn*, named by its struct.
-    if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 ||
-                             qstrcmp(handle.typeName(), "pg_conn*") == 0)) {
-        PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
-        if (connection && PQsocket(connection) >= 0)
-            m_watch = std::make_unique<AnswerWatch>(PQsocket(connection));
-    }
+    const QSet<int> added = openSockets() - before;
+    if (added.size() == 1)
+        m_watch = std::make_unique<AnswerWatch>(*added.begin());
     return true;
 }
 

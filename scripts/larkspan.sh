@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # dpkg-dev gives the distribution's hardening flags (dpkg-buildflags).
-build_packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql libpq-dev libsqlite3-dev libgl-dev dpkg-dev)
+build_packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgl-dev dpkg-dev)
 # The tests print with the faces compiled into the program and, for Chinese and Japanese
 # text, with a CJK face of the system. The desktop tests run the program on a private X
 # server and accessibility bus; the Debian package is checked by lintian, the manual page
