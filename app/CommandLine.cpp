@@ -67,7 +67,8 @@ void describe(QCommandLineParser& parser) {
                                         QStringLiteral("N")));
     parser.addOption(QCommandLineOption(
         MarkOption,
-        QStringLiteral("Mark proposal N accepted, declined or open: --mark N accepted."),
+        QStringLiteral("Mark proposal N accepted, declined or open: --mark N accepted; say what "
+                       "changed."),
         QStringLiteral("N")));
     parser.addOption(QCommandLineOption(
         DueOption, QStringLiteral("Print the payments due on accepted proposals, one a line, "

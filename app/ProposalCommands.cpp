@@ -217,7 +217,8 @@ int markProposal(int number, const QString& word) {
     }
     try {
         const std::unique_ptr<ProposalBook> book = openBookToChange();
-        if (!book->load(number)) {
+        const std::optional<Proposal> before = book->load(number);
+        if (!before) {
             sayError(QStringLiteral("there is no proposal %1 in the proposal book %2.")
                          .arg(number)
                          .arg(book->path()));
@@ -228,6 +229,13 @@ int markProposal(int number, const QString& word) {
                                                                       : ProposalStatus::Printed;
         tellCopyFailure(book->setStatus(number, status, Today()),
                         QStringLiteral("Proposal %1 has been marked %2").arg(number).arg(word));
+        // What changed: "Proposal 6: declined (was accepted)".
+        const QString was =
+            followUpName(followUpOf(before->status, before->validThrough(), Today()));
+        std::printf("%s\n", qPrintable(QStringLiteral("Proposal %1: %2 (%3)")
+                                           .arg(number)
+                                           .arg(word, was == word ? QStringLiteral("as it was")
+                                                                  : QStringLiteral("was ") + was)));
         return 0;
     } catch (const RuntimeError& failure) {
         sayError(describe(failure));

@@ -15,8 +15,9 @@ int listProposals();
 // "Proposal N - Customer", with the business name as its author.
 int writeProposalPdf(int number, const QString& pdfPath);
 
-// Marks proposal `number` accepted or declined (dated today) or open again. Changes the
-// book, so it is refused while the program runs on the data folder.
+// Marks proposal `number` accepted or declined (dated today) or open again, and says what
+// changed on standard output ("Proposal 6: declined (was accepted)"). Changes the book, so
+// it is refused while the program runs on the data folder.
 int markProposal(int number, const QString& word);
 
 // The payments still due on accepted proposals, by due date, tab-separated: due date

@@ -94,18 +94,20 @@ void FollowUpCommandsTest::markSetsTheStatus_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("listed"); // the status --list shows for proposal 1 afterwards
     QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("out"); // what was changed, said on standard output
     QTest::newRow("accepted") << QStringList{"--mark", "1", "accepted"} << 0 << "accepted"
-                              << QString();
+                              << QString() << "Proposal 1: accepted (as it was)\n";
     QTest::newRow("declined") << QStringList{"--mark", "1", "declined"} << 0 << "declined"
-                              << QString();
-    QTest::newRow("open again") << QStringList{"--mark", "1", "open"} << 0 << "open" << QString();
+                              << QString() << "Proposal 1: declined (was accepted)\n";
+    QTest::newRow("open again") << QStringList{"--mark", "1", "open"} << 0 << "open" << QString()
+                                << "Proposal 1: open (was accepted)\n";
     QTest::newRow("no such word") << QStringList{"--mark", "1", "won"} << 1 << "accepted"
-                                  << "'won' is not a status to mark";
+                                  << "'won' is not a status to mark" << QString();
     QTest::newRow("no such proposal") << QStringList{"--mark", "9", "declined"} << 1 << "accepted"
-                                      << "there is no proposal 9";
+                                      << "there is no proposal 9" << QString();
     // A usage error: status 2.
     QTest::newRow("no word") << QStringList{"--mark", "1"} << 2 << "accepted"
-                             << "needs one of accepted, declined or open";
+                             << "needs one of accepted, declined or open" << QString();
 }
 
 void FollowUpCommandsTest::markSetsTheStatus() {
@@ -113,6 +115,7 @@ void FollowUpCommandsTest::markSetsTheStatus() {
     QFETCH(int, exitCode);
     QFETCH(QString, listed);
     QFETCH(QString, err);
+    QFETCH(QString, out);
     {
         ProposalBook book(bookPath(), backupPath());
         Proposal proposal = datedFrom(today, 0);
@@ -122,6 +125,7 @@ void FollowUpCommandsTest::markSetsTheStatus() {
     const Run result = run(program, arguments);
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    QCOMPARE(result.out, out);
     QCOMPARE(run(program, {"--list"}).out.section(u'\t', 4).trimmed(), listed);
     // The copy in Backup took the change with the book.
     QCOMPARE(everyProposal(backupPath()), everyProposal(bookPath()));
