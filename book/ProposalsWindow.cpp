@@ -554,15 +554,7 @@ bool ProposalsWindow::readAgainOnly(const QList<int>& numbers) {
     // putting its neighbour under the user's keys.
     if (currentNumber > 0 && (currentSourceRow() < 0 ||
                               m_model->proposalAt(currentSourceRow()).number != currentNumber)) {
-        table->selectionModel()->clearCurrentIndex();
-        table->clearSelection();
-        const int row = m_model->rowOfNumber(currentNumber);
-        const QModelIndex shown =
-            row >= 0 ? m_filter->mapFromSource(m_model->index(row, 0)) : QModelIndex();
-        if (shown.isValid()) {
-            table->setCurrentIndex(shown);
-            table->selectRow(shown.row());
-        }
+        makeCurrent(currentNumber);
     } else if (currentNumber == 0) {
         selectFirstRowIfNone();
     }
@@ -655,21 +647,25 @@ void ProposalsWindow::reload() {
     // The search done again on what was read; its index made while the window waits.
     Dispatch::runShowingFailure([&] { m_filter->rowsReadAgain(); });
     if (currentNumber > 0 && m_listedGeneration == listedGeneration && m_listedGeneration != 0) {
-        // Gone (deleted meanwhile, or hidden now): no row is current rather than another.
-        table->selectionModel()->clearCurrentIndex();
-        table->clearSelection();
-        const int row = m_model->rowOfNumber(currentNumber);
-        const QModelIndex shown =
-            row >= 0 ? m_filter->mapFromSource(m_model->index(row, 0)) : QModelIndex();
-        if (shown.isValid()) {
-            table->setCurrentIndex(shown);
-            table->selectRow(shown.row());
-        }
+        makeCurrent(currentNumber);
     } else {
         selectFirstRowIfNone();
     }
     showCount();
     enableButtons();
+}
+
+void ProposalsWindow::makeCurrent(int number) {
+    // Gone (deleted meanwhile, or hidden now): no row is current rather than another.
+    table->selectionModel()->clearCurrentIndex();
+    table->clearSelection();
+    const int row = m_model->rowOfNumber(number);
+    const QModelIndex shown =
+        row >= 0 ? m_filter->mapFromSource(m_model->index(row, 0)) : QModelIndex();
+    if (shown.isValid()) {
+        table->setCurrentIndex(shown);
+        table->selectRow(shown.row());
+    }
 }
 
 void ProposalsWindow::txtSearch_Change() {

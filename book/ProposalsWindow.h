@@ -88,6 +88,9 @@ private:
     // the change named them, else the whole list.
     void readOthersChanges();
     bool readAgainOnly(const QList<int>& numbers);
+    // The proposal of this number the current row, found again after the list changed; none
+    // current when it is gone or hidden, rather than another under the user's keys.
+    void makeCurrent(int number);
     void showContextMenu(const QPoint& at);
     void buildFollowUp();
 
