@@ -123,6 +123,20 @@ bool insertEvent(QSqlDatabase& db, const QString& prefix, int number, int seq,
     return run(query, error);
 }
 
+// Money received for a proposal, under `seq`, into the database under `prefix`.
+bool insertReceipt(QSqlDatabase& db, const QString& prefix, int number, int seq,
+                   const Receipt& receipt, QSqlError& error) {
+    QSqlQuery query(db);
+    prepareChecked(query, QStringLiteral("INSERT INTO %1receipts (number, seq, slot, received_on, "
+                                         "amount_cents) VALUES (?, ?, ?, ?, ?)")
+                              .arg(prefix));
+    for (const QVariant& value :
+         {QVariant(number), QVariant(seq), QVariant(receipt.slot),
+          BookSchema::dateValue(receipt.date), BookSchema::centsValue(receipt.amount)})
+        query.addBindValue(value);
+    return run(query, error);
+}
+
 // A statement without values, run as it is: a server prepares only what reads or writes
 // rows, never what makes tables.
 bool runStatement(QSqlDatabase& db, const QString& statement, QSqlError& error) {
@@ -1151,20 +1165,9 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
                 highest = std::max(highest, number);
                 if (!writeProposal(db, prefix, row.proposal, number, 1, error, false))
                     return written = false;
-                QSqlQuery receipt(db);
-                prepareChecked(receipt,
-                               QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
-                                              "received_on, amount_cents) VALUES (?, ?, ?, ?, ?)")
-                                   .arg(prefix));
-                for (qsizetype seq = 0; seq < row.receipts.size(); ++seq) {
-                    const Receipt& money = row.receipts[seq];
-                    for (const QVariant& value :
-                         {QVariant(number), QVariant(int(seq) + 1), QVariant(money.slot),
-                          BookSchema::dateValue(money.date), BookSchema::centsValue(money.amount)})
-                        receipt.addBindValue(value);
-                    if (!run(receipt, error))
+                for (qsizetype seq = 0; seq < row.receipts.size(); ++seq)
+                    if (!insertReceipt(db, prefix, number, int(seq) + 1, row.receipts[seq], error))
                         return written = false;
-                }
                 int seq = 0;
                 for (const ProposalEvent& happened : row.events) {
                     if (happened.kind == ProposalEvent::Kind::WaitingForOffice)
@@ -1414,25 +1417,16 @@ BookChange ProposalBook::recordReceipt(int number, const Receipt& receipt) {
     if (!problem.isEmpty())
         fail(what, problem, RuntimeError::TypeMismatch);
     int seq = 0;
-    return change(
-        QStringLiteral("The payment received for proposal %1 cannot be kept in the "
-                       "proposal book")
-            .arg(number),
-        [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
-            announce(number);
-            if (prefix == m_bookPrefix)
-                seq = nextSeq(db, prefix, QStringLiteral("receipts"), number);
-            QSqlQuery query(db);
-            prepareChecked(query, QStringLiteral("INSERT INTO %1receipts (number, seq, slot, "
-                                                 "received_on, amount_cents) VALUES (?, ?, ?, "
-                                                 "?, ?)")
-                                      .arg(prefix));
-            for (const QVariant& value :
-                 {QVariant(number), QVariant(seq), QVariant(receipt.slot),
-                  BookSchema::dateValue(receipt.date), BookSchema::centsValue(receipt.amount)})
-                query.addBindValue(value);
-            return run(query, error) && raiseRevision(db, prefix, number, error);
-        });
+    return change(QStringLiteral("The payment received for proposal %1 cannot be kept in the "
+                                 "proposal book")
+                      .arg(number),
+                  [&](QSqlDatabase& db, const QString& prefix, QSqlError& error) {
+                      announce(number);
+                      if (prefix == m_bookPrefix)
+                          seq = nextSeq(db, prefix, QStringLiteral("receipts"), number);
+                      return insertReceipt(db, prefix, number, seq, receipt, error) &&
+                             raiseRevision(db, prefix, number, error);
+                  });
 }
 
 BookChange ProposalBook::removeReceipt(int number, int index) {
