@@ -7,7 +7,7 @@
 #include "ImageBox.h"
 #include "Master.h"
 #include "Settings.h"
-#include "book/ProposalsWindow.h"
+#include "desk/ProposalsWindow.h"
 #include "profile/frmSetup.h"
 #include "proposal/frmShell.h"
 

@@ -11,7 +11,7 @@
 #include "BookInUse.h"
 #include "ProposalBook.h"
 #include "RecordingDesktop.h"
-#include "book/PaymentsDueDialog.h"
+#include "desk/PaymentsDueDialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -23,7 +23,7 @@
 #include "RuntimeError.h"
 #include "ThrowawayServer.h"
 
-#include "book/ProposalTableModel.h"
+#include "desk/ProposalTableModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

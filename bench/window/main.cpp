@@ -19,8 +19,8 @@
 #include "ProposalBook.h"
 #include "RecordingDesktop.h"
 #include "app/frmStartup.h"
-#include "book/ProposalTableModel.h"
-#include "book/ProposalsWindow.h"
+#include "desk/ProposalTableModel.h"
+#include "desk/ProposalsWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -31,7 +31,7 @@ def open_payment_stage(session, app):
     amount.queryComponent().grabFocus()
     session.wait_for("the focus in the amount box",
                      lambda: session.state(amount, session.pyatspi.STATE_FOCUSED))
-    session.type_text("1000")
+    session.type_text(amount, "1000")
     session.key(0xFF09)  # Tab
     session.wait_for("the amount as currency",
                      lambda: amount.queryText().getText(0, -1) == "$1,000.00")
@@ -113,7 +113,8 @@ def walk(session):
         session.wait_for("the focus in the calendar",
                          lambda: session.state(grid, session.pyatspi.STATE_FOCUSED))
         tomorrow = today + datetime.timedelta(days=1)
-        heard = session.focused_names(lambda: session.key(0xFF53))  # Right
+        heard = session.focused_names(lambda: session.key(0xFF53),  # Right
+                                      spoken(tomorrow))
         if spoken(tomorrow) not in heard:
             session.problem("moving on the calendar was heard as %r, not %r"
                             % (heard, spoken(tomorrow)))

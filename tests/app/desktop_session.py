@@ -113,6 +113,11 @@ class Session:
             fail("pyatspi is not installed (Debian package python3-pyatspi): %s" % error)
         self.pyatspi = pyatspi
         self.GLib = GLib
+        # A screen reader listens from before the program starts, and so do the tests: the
+        # program asks at its start who listens, and reports each change of the focus from
+        # then on. What it reports is kept only while focused_names asks for it.
+        self.heard = None
+        pyatspi.Registry.registerEventListener(self.on_focus, "object:state-changed:focused")
 
     def start_copy(self):
         copy = subprocess.Popen([self.program], stdout=subprocess.DEVNULL)
@@ -149,12 +154,16 @@ class Session:
         return self.state(node, self.pyatspi.STATE_SHOWING)
 
     def wait_for(self, what, find, timeout=20):
+        """What find() finds, asked again and again, soon at first and then every tenth of a
+        second; after `timeout` seconds the test fails, saying what it waited for."""
         end = time.time() + timeout
+        pause = 0.01
         while time.time() < end:
             found = find()
             if found is not None and found is not False:
                 return found
-            time.sleep(0.1)
+            time.sleep(pause)
+            pause = min(pause * 2, 0.1)
         fail("waited in vain for " + what)
 
     def applications(self):
@@ -192,36 +201,50 @@ class Session:
             pass  # the button's window may be gone before the answer comes back
 
     def key(self, symbol):
+        """A key pressed and let go. The program takes keys in the order they come: the
+        caller waits for what the key does before it counts on it."""
         self.pyatspi.Registry.generateKeyboardEvent(symbol, None, self.pyatspi.KEY_SYM)
-        time.sleep(0.05)
 
-    def type_text(self, text):
-        for character in text:
-            self.key(ord(character))
+    def text(self, box):
+        try:
+            return box.queryText().getText(0, -1)
+        except Exception:  # a box that went away meanwhile
+            return None
 
-    def pump(self, seconds):
+    def type_text(self, box, text):
+        """Types into the text box that has the focus, a key at a time: after each key, waits
+        until the box shows what has been typed so far after what it held."""
+        held = self.text(box) or ""
+        for count in range(1, len(text) + 1):
+            self.key(ord(text[count - 1]))
+            typed = held + text[:count]
+            self.wait_for("%r in the box %r" % (typed, box.name),
+                          lambda: self.text(box) == typed)
+
+    def on_focus(self, event):
+        if self.heard is not None and event.detail1 == 1:
+            try:
+                self.heard.append(event.source.name)
+            except Exception:  # a node that went away meanwhile
+                pass
+
+    def focused_names(self, action, awaited, timeout=20):
+        """The names of what gets the focus after the action, as the program reports them:
+        those up to the name `awaited`, or, when it does not come, all that came in `timeout`
+        seconds."""
         context = self.GLib.MainContext.default()
-        end = time.time() + seconds
-        while time.time() < end:
-            while context.pending():
-                context.iteration(False)
-            time.sleep(0.02)
-
-    def focused_names(self, action):
-        """The names of what gets the focus after the action, as the program reports them."""
-        names = []
-
-        def on_focus(event):
-            if event.detail1 == 1:
-                names.append(event.source.name)
-
-        event = "object:state-changed:focused"
-        self.pyatspi.Registry.registerEventListener(on_focus, event)
-        self.pump(0.5)  # the program hears that someone listens
-        action()
-        self.pump(1.5)
-        self.pyatspi.Registry.deregisterEventListener(on_focus, event)
-        return names
+        while context.pending():  # what was reported before the action is not the action's
+            context.iteration(False)
+        self.heard = []
+        try:
+            action()
+            end = time.time() + timeout
+            while awaited not in self.heard and time.time() < end:
+                if not context.iteration(False):
+                    time.sleep(0.01)
+            return self.heard
+        finally:
+            self.heard = None
 
     # ---- the X server ----
 

@@ -33,34 +33,58 @@ unset WAYLAND_DISPLAY
 
 "$work/Larkspan/larkspan" >"$work/output" 2>&1 &
 larkspan=$!
-# Waits for a window whose title matches, and gives it the keyboard. A window that goes
-# while xdotool looks at the windows (the splash closing) makes xdotool stop with an X
-# error: it looks again.
-focus() {
-    local window=""
-    for _ in $(seq 200); do
-        window=$(xdotool search --name "$1" 2>/dev/null | head -n 1)
-        if [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null; then
-            break
-        fi
-        window=""
-        sleep 0.1
+# Runs a check again and again until it holds; after 20 seconds the test fails, saying what
+# it waited for.
+await() {
+    local what=$1 end=$((SECONDS + 20))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || fail "waited in vain for $what"
+        sleep 0.05
     done
-    [ -n "$window" ] || fail "no window '$1' appeared"
-    sleep 0.3
 }
+# Whether a shown window whose title matches has the keyboard, given to it here; its id is
+# kept in $window. A window that goes while xdotool looks at the windows (the splash
+# closing) makes xdotool stop with an X error: the check fails and is made again.
+window=""
+has_keyboard() {
+    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null &&
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]
+}
+focus() { await "the window '$1' to be shown and take the keyboard" has_keyboard "$1"; }
+# Whether a menu of the window $window is open: the program shows it as a pop-up window of
+# its own, one that no window manager places, that belongs to $window.
+menu_open() {
+    local owner popup
+    owner=$(printf '0x%x' "$window")
+    for popup in $(xdotool search --onlyvisible --classname '^larkspan$' 2>/dev/null); do
+        xwininfo -id "$popup" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
+            xprop -id "$popup" WM_TRANSIENT_FOR 2>/dev/null |
+                grep -qx "WM_TRANSIENT_FOR(WINDOW): window id # $owner" && return 0
+    done
+    return 1
+}
+# Whether the window with the id $1 is no longer shown, or no longer there at all.
+closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# The splash's Continue with Return; the main menu's File menu with Alt+F, and Proposals in
+# it with P; each key once what it goes to is shown and has the keyboard.
 focus 'Larkspan by Quorvane Co'
 xdotool key Return
 focus 'Main Menu'
 xdotool key alt+f
-sleep 0.3
+await "the File menu to open" menu_open
 xdotool key p
 focus '^Proposals$'
+# Esc closes Proposals; the main menu has the keyboard again, and File / Exit ends the
+# program.
+proposals=$window
 xdotool key Escape
-sleep 0.5
+await "the Proposals window to close after Esc" closed "$proposals"
 focus 'Main Menu'
 xdotool key alt+f
-sleep 0.3
+await "the File menu to open" menu_open
 xdotool key e
 for _ in $(seq 100); do kill -0 "$larkspan" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$larkspan" 2>/dev/null && { kill -9 "$larkspan"; fail "File / Exit did not end the program"; }

@@ -7,8 +7,8 @@
 #include "TextBox.h"
 #include "WindowSteps.h"
 #include "app/frmStartup.h"
-#include "book/ProposalsWindow.h"
-#include "book/ReprintDialog.h"
+#include "desk/ProposalsWindow.h"
+#include "desk/ReprintDialog.h"
 #include "proposal/frmCreateProposal.h"
 
 #include <QApplication>

@@ -5,12 +5,12 @@
 #include "ProposalSteps.h"
 #include "TestSupport.h"
 #include "WindowSteps.h"
-#include "book/FollowUpColours.h"
-#include "book/PaymentsDialog.h"
-#include "book/PaymentsDueDialog.h"
-#include "book/ProposalTableModel.h"
-#include "book/ProposalsWindow.h"
-#include "book/ReceiptDialog.h"
+#include "desk/FollowUpColours.h"
+#include "desk/PaymentsDialog.h"
+#include "desk/PaymentsDueDialog.h"
+#include "desk/ProposalTableModel.h"
+#include "desk/ProposalsWindow.h"
+#include "desk/ReceiptDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -10,9 +10,9 @@
 #include "TestSupport.h"
 #include "ThrowawayServer.h"
 #include "WindowSteps.h"
-#include "book/BookLocationDialog.h"
-#include "book/ProposalTableModel.h"
-#include "book/ProposalsWindow.h"
+#include "desk/BookLocationDialog.h"
+#include "desk/ProposalTableModel.h"
+#include "desk/ProposalsWindow.h"
 #include "proposal/frmCreateProposal.h"
 #include "proposal/frmShell.h"
 

@@ -3,7 +3,7 @@
 #include "FormWindow.h"
 #include "TestSupport.h"
 #include "app/frmStartup.h"
-#include "book/ProposalsWindow.h"
+#include "desk/ProposalsWindow.h"
 
 #include <QApplication>
 #include <QMenu>
