@@ -1157,6 +1157,7 @@ BookChange ProposalBook::importProposals(const QList<int>& wanted, const ImportR
             bool written = true;
             QString why;
             const auto write = [&](const ImportedProposal& row) {
+                stillWorking();
                 if (i >= numbers.size()) {
                     why = QStringLiteral("the file holds more proposals than were checked");
                     return written = false;
@@ -1731,7 +1732,10 @@ void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>&
         return;
     const BookSchema::Listing listing =
         withText ? BookSchema::Listing::Listed : BookSchema::Listing::ListedWithoutText;
-    const auto handOn = [&](const Proposal& read) { visit(ProposalSummary::of(read)); };
+    const auto handOn = [&](const Proposal& read) {
+        stillWorking();
+        visit(ProposalSummary::of(read));
+    };
     const QString select = orderedSelect(m_bookPrefix, listing, order, beyond, limit);
     if (m_connection && SqliteBook::RowReader::isAvailable(db())) {
         const QString failure = readEachDirectly(db(), select, listing, handOn);
@@ -1755,7 +1759,9 @@ void ProposalBook::eachWhole(const std::function<void(const ImportedProposal&)>&
     // Each of the lists by number, read side by side with the proposals.
     const auto opened = [&](const QString& select) {
         auto query = std::make_unique<QSqlQuery>(db());
-        query->setForwardOnly(true);
+        // Qt's PostgreSQL driver reads a forward-only query row by row from the connection,
+        // one such query at a time: there, each reading is taken whole.
+        query->setForwardOnly(!m_server);
         if (!query->exec(select))
             failOn(failed, query->lastError());
         return query;
@@ -1786,6 +1792,7 @@ void ProposalBook::eachWhole(const std::function<void(const ImportedProposal&)>&
     };
     ImportedProposal whole;
     while (proposals->next()) {
+        stillWorking();
         whole.proposal = BookSchema::proposalFrom(*proposals, 0);
         whole.receipts.clear();
         whole.events.clear();
@@ -1824,7 +1831,11 @@ void ProposalBook::eachForTable(const std::function<void(const Proposal&)>& visi
         QSqlQuery query(db());
         query.setForwardOnly(true);
         prepareChecked(query, select);
-        if (const std::optional<QSqlError> failure = readEach(query, listing, visit))
+        const auto handOn = [&](const Proposal& read) {
+            stillWorking();
+            visit(read);
+        };
+        if (const std::optional<QSqlError> failure = readEach(query, listing, handOn))
             failOn(QStringLiteral("The proposal book cannot be read"), *failure);
         return;
     }

@@ -296,6 +296,11 @@ private:
     ServerBook::Connection::Answering answer() const {
         return ServerBook::Connection::Answering(m_server.get());
     }
+    // A long reading or writing goes on: the wait for the server starts anew at each row.
+    void stillWorking() const {
+        if (m_server)
+            m_server->alive();
+    }
     bool hasBook() const { return m_connection != nullptr || m_server != nullptr; }
 
     QString m_path;

@@ -17,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -53,6 +54,7 @@ private slots:
     void withNoReservedNumberLeftThePageIsNumberedProvisionally();
     void aLockHeldByAColleagueIsToldWithinSeconds();
     void aServerProcessThatStopsIsGivenUp();
+    void aLongWorkThatGoesOnIsNotGivenUp();
     void whoChangedWhatIsRecordedByTheServer();
     void connectionFailuresAreSaidPlainly_data();
     void connectionFailuresAreSaidPlainly();
@@ -726,6 +728,47 @@ void OfficeBookTest::whoChangedWhatIsRecordedByTheServer() {
     Proposal local = downAndFinal();
     QVERIFY(here.save(local).copyFollowed());
     QVERIFY(here.changes(local.number).isEmpty());
+}
+
+// A reading or an import that goes on far longer than the wait for an answer (an export of a
+// large book to a slow disk) is no silent server: each row is a sign of life, and nothing is
+// cut.
+void OfficeBookTest::aLongWorkThatGoesOnIsNotGivenUp() {
+    ProposalBook book(server->newDatabase());
+    QList<ImportedProposal> rows;
+    for (int i = 0; i < 60; ++i) {
+        Proposal proposal = downAndFinal();
+        proposal.customer.name = QStringLiteral("Customer %1").arg(i + 1);
+        rows.append({proposal, {}, {}});
+    }
+    ServerBook::setAnswerSeconds(1);
+    const auto answerAsBefore = qScopeGuard([] { ServerBook::setAnswerSeconds(20); });
+    QList<int> wanted(rows.size(), 0);
+    QList<int> given;
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(book.importProposals(
+                    wanted,
+                    [&](const std::function<bool(const ImportedProposal&)>& write, QString&) {
+                        for (const ImportedProposal& row : rows) {
+                            QThread::msleep(40); // a file read slowly
+                            if (!write(row))
+                                return false;
+                        }
+                        return true;
+                    },
+                    {}, given)
+                .copyFollowed());
+    QCOMPARE(given.size(), rows.size());
+    int read = 0;
+    book.eachWhole([&](const ImportedProposal&) {
+        QThread::msleep(40); // written to a slow disk
+        ++read;
+    });
+    QCOMPARE(read, rows.size());
+    QVERIFY(took.elapsed() > 3000); // each far longer than the wait for an answer
+    QVERIFY(!book.connectionLost());
+    QCOMPARE(book.count(), rows.size());
 }
 
 void OfficeBookTest::connectionFailuresAreSaidPlainly_data() {
