@@ -73,7 +73,7 @@ void describe(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption(
         DueOption, QStringLiteral("Print the payments due on accepted proposals, one a line, "
                                   "tab-separated: due date, number, customer, amount, days "
-                                  "overdue, currency (USD).")));
+                                  "overdue (negative: days until due), currency (USD).")));
     parser.addOption(QCommandLineOption(ExportOption,
                                         QStringLiteral("Write the proposal book as a CSV file."),
                                         QStringLiteral("file")));

@@ -21,7 +21,8 @@ int writeProposalPdf(int number, const QString& pdfPath);
 int markProposal(int number, const QString& word);
 
 // The payments still due on accepted proposals, by due date, tab-separated: due date
-// (yyyy-mm-dd), number, customer, amount left as a plain decimal, days overdue.
+// (yyyy-mm-dd), number, customer, amount left as a plain decimal, days overdue (negative for
+// the days until a payment not yet due), currency.
 int listPaymentsDue();
 
 // The book as a CSV file (BookCsv.h); a file there is replaced whole.

@@ -58,8 +58,10 @@ void WriteProposalPdf(const Proposal& proposal, const QString& path,
     target.commit();
 }
 
-QString ProposalPdfName(const Proposal& proposal) {
+QString ProposalPdfName(const Proposal& proposal, const std::optional<QString>& copyLabel) {
     QString name = proposal.title();
+    if (copyLabel && !copyLabel->trimmed().isEmpty())
+        name += QStringLiteral(" - ") + copyLabel->trimmed();
     // The title is the file's name; a slash would make it a folder.
     name.replace(u'/', u'-');
     name.replace(u'\\', u'-');

@@ -16,8 +16,9 @@
 void WriteProposalPdf(const Proposal& proposal, const QString& path,
                       const std::optional<QString>& copyLabel = std::nullopt);
 
-// "Proposal 7 - Pat Doe.pdf": the name of the proposal's PDF file.
-QString ProposalPdfName(const Proposal& proposal);
+// "Proposal 7 - Pat Doe.pdf": the name of the proposal's PDF file; of a copy printed with a
+// label, "Proposal 7 - Pat Doe - Duplicate.pdf", so that it never takes the original's place.
+QString ProposalPdfName(const Proposal& proposal, const std::optional<QString>& copyLabel = {});
 
 // The file that Save as PDF proposes: "Proposal 7 - Pat Doe.pdf" in the documents folder.
 QString ProposedPdfPath(const Proposal& proposal);

@@ -16,7 +16,7 @@ PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog,
         // A page that cannot be made is told as it is, before a printer is chosen for it.
         if (PageCannotBeMadeIsTold(proposal))
             return PrintOutcome::Failed;
-        NameTheDocument(proposal);
+        NameTheDocument(proposal, copyLabel);
         ChoosePrinter(dialog);
         PrintProposalOn(Printer().dialogPrinter(), proposal, copyLabel);
         return PrintOutcome::Printed;
@@ -68,12 +68,13 @@ void DrawProposalPage(const Proposal& proposal, const std::optional<QString>& co
 // The printer's queue and a file printed from the dialog carry the proposal's title. The
 // dialog offers the file of the last job to a file again: in its folder, under this
 // proposal's name.
-void NameTheDocument(const Proposal& proposal) {
+void NameTheDocument(const Proposal& proposal, const std::optional<QString>& copyLabel) {
     QPrinter& printer = Printer().dialogPrinter();
     printer.setDocName(proposal.title());
     const QString lastFile = printer.outputFileName();
     if (!lastFile.isEmpty())
-        printer.setOutputFileName(QFileInfo(lastFile).dir().filePath(ProposalPdfName(proposal)));
+        printer.setOutputFileName(
+            QFileInfo(lastFile).dir().filePath(ProposalPdfName(proposal, copyLabel)));
 }
 
 void ChoosePrinter(CommonDialog& dialog) {

@@ -30,8 +30,9 @@ PrintOutcome PrintProposal(const Proposal& proposal, CommonDialog& dialog,
 // printer's page number.
 void PrintProposalOn(QPrinter& printer, const Proposal& proposal,
                      const std::optional<QString>& copyLabel = std::nullopt);
-// Before the printer dialog: the document's name, and the file it offers, the proposal's.
-void NameTheDocument(const Proposal& proposal);
+// Before the printer dialog: the document's name, and the file it offers, the proposal's
+// (with the copy's label, for a copy printed again).
+void NameTheDocument(const Proposal& proposal, const std::optional<QString>& copyLabel = {});
 void ChoosePrinter(CommonDialog& dialog);
 void SetupPrinterPage();
 // The whole page of the proposal on the printer device, which was set up; the caller

@@ -174,9 +174,10 @@ void FollowUpCommandsTest::dueListsWhatIsLeftToReceive() {
     const QString iso = "yyyy-MM-dd";
     QCOMPARE(result.out.split(u'\n', Qt::SkipEmptyParts),
              (QStringList{today.addDays(-5).toString(iso) + "\t1\tJane Customer\t376.55\t5\tUSD",
-                          today.addDays(5).toString(iso) + "\t2\tPat Doe\t500.00\t0\tUSD",
-                          today.addDays(30).toString(iso) + "\t1\tJane Customer\t1000.00\t0\tUSD",
-                          today.addDays(40).toString(iso) + "\t2\tPat Doe\t1000.00\t0\tUSD"}));
+                          // Not yet due: the days until it, as a negative number.
+                          today.addDays(5).toString(iso) + "\t2\tPat Doe\t500.00\t-5\tUSD",
+                          today.addDays(30).toString(iso) + "\t1\tJane Customer\t1000.00\t-30\tUSD",
+                          today.addDays(40).toString(iso) + "\t2\tPat Doe\t1000.00\t-40\tUSD"}));
 }
 
 // A book written out and read into an empty one comes back whole: every proposal with its

@@ -283,6 +283,9 @@ void PrintJobTest::dialogOffersTheFileUnderThisProposalsName() {
     PrintProposal(first, frmStartup.dlgHelp());
     QCOMPARE(docName, QStringLiteral("Proposal 1 - Pat Doe"));
     QCOMPARE(fileName, fixture->path(QStringLiteral("\\Proposal 1 - Pat Doe.pdf")));
+    // A copy printed again with its label never offers the original's file.
+    PrintProposal(first, frmStartup.dlgHelp(), QStringLiteral("Duplicate"));
+    QCOMPARE(fileName, fixture->path(QStringLiteral("\\Proposal 1 - Pat Doe - Duplicate.pdf")));
 
     // What the real dialog shows in its file box.
     RealPrinterDialogDesktop real;
