@@ -10,6 +10,7 @@
 #include "Label.h"
 #include "LarkspanForm.h"
 #include "frmSplash.h"
+#include "printing/ProposalMail.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +68,8 @@ bool Main() {
     // Only this copy writes here now: what a replacement killed in its middle left goes.
     RemoveLeftoverReplacements(App::AppFolder(), App::OwnFileNames());
     RemoveLeftoverReplacements(App::AppPath(QStringLiteral("\\Backup")), App::OwnFileNames());
+    // The files that earlier e-mails handed to the mail program, long taken by now.
+    RemoveOldMailFolders();
     frmSplash.Show();
     // A profile that cannot be read is reported; the splash still gets its captions.
     Dispatch::run(ReadBusinessInfo);

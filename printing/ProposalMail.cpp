@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 namespace {
 
@@ -16,11 +17,10 @@ const QString MailTitle = QStringLiteral("Send by E-mail");
 
 // A folder of the user's alone that outlives this call: the mail program reads the file
 // after xdg-email has returned. The runtime folder is emptied when the user logs out.
+const QString FolderPrefix = QStringLiteral("larkspan-mail-");
+
 QString privateFolder() {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty() || !QFileInfo(base).isDir())
-        base = QDir::tempPath();
-    QTemporaryDir folder(base + QStringLiteral("/larkspan-mail-XXXXXX"));
+    QTemporaryDir folder(MailFoldersPlace() + u'/' + FolderPrefix + QStringLiteral("XXXXXX"));
     if (!folder.isValid())
         return {};
     folder.setAutoRemove(false);
@@ -28,6 +28,25 @@ QString privateFolder() {
 }
 
 } // namespace
+
+QString MailFoldersPlace() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return base.isEmpty() || !QFileInfo(base).isDir() ? QDir::tempPath() : base;
+}
+
+int RemoveOldMailFolders(const QString& place, const QDateTime& now) {
+    int removed = 0;
+    const QFileInfoList found =
+        QDir(place).entryInfoList({FolderPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& folder : found) {
+        if (folder.isSymLink() || folder.ownerId() != ::getuid() ||
+            folder.lastModified() > now.addDays(-1))
+            continue;
+        if (QDir(folder.filePath()).removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
 
 MailOutcome SendProposalByEmail(const Proposal& proposal) {
     MailOutcome outcome;

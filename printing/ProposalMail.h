@@ -2,6 +2,7 @@
 
 #include "Proposal.h"
 
+#include <QDateTime>
 #include <QString>
 
 // The proposal sent by e-mail: its page written as a PDF file ("Proposal 7 - Pat Doe.pdf")
@@ -16,3 +17,12 @@ struct MailOutcome {
     QString pdfPath;      // the page, when it was written
 };
 MailOutcome SendProposalByEmail(const Proposal& proposal);
+
+// Where the private folders of the e-mails are made: the user's runtime folder, or the
+// temporary folder where there is none.
+QString MailFoldersPlace();
+// The folders that earlier e-mails left in `place` for the mail program, removed once a day
+// has passed since they were made (the mail program has long taken the file by then); done at
+// the start. Only folders of this user's, never through a link. Returns how many went.
+int RemoveOldMailFolders(const QString& place = MailFoldersPlace(),
+                         const QDateTime& now = QDateTime::currentDateTime());

@@ -9,6 +9,7 @@
 #include "app/frmStartup.h"
 #include "desk/ProposalTableModel.h"
 #include "desk/ProposalsWindow.h"
+#include "printing/ProposalMail.h"
 #include "proposal/CustomerCompletion.h"
 #include "proposal/SavedTextsDialog.h"
 #include "proposal/frmCreateProposal.h"
@@ -26,7 +27,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace BookSamples;
 
@@ -129,6 +132,7 @@ private slots:
     void sentByEmailFromThePaymentStage();
     void sentByEmailFromTheWindow();
     void withoutAMailProgramTheFileIsNamed();
+    void theFoldersOfOldMailsGo();
 
 private:
     std::unique_ptr<ProgramFixture> fixture;
@@ -376,4 +380,33 @@ void ReuseTest::withoutAMailProgramTheFileIsNamed() {
 }
 
 LARKSPAN_TEST_MAIN(ReuseTest)
+// The folders that the e-mails of earlier days left for the mail program go at a start; one
+// made today stays (its message may still be written), and nothing is taken through a link
+// or that is not such a folder.
+void ReuseTest::theFoldersOfOldMailsGo() {
+    QTemporaryDir place;
+    QTemporaryDir elsewhere;
+    const auto made = [&](const QString& name, int daysAgo) {
+        const QString folder = place.filePath(name);
+        if (!QDir().mkpath(folder))
+            return false;
+        writeTestFile(folder + "/Proposal 7 - Pat Doe.pdf", "%PDF-");
+        const qint64 when = QDateTime::currentSecsSinceEpoch() - daysAgo * 86400LL;
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0) == 0;
+    };
+    QVERIFY(made("larkspan-mail-old123", 2));
+    QVERIFY(made("larkspan-mail-new456", 0));
+    QVERIFY(made("other-old", 2));
+    writeTestFile(elsewhere.filePath("keep.txt"), "mine");
+    QVERIFY(QFile::link(elsewhere.path(), place.filePath("larkspan-mail-link00")));
+
+    QCOMPARE(RemoveOldMailFolders(place.path()), 1);
+    QVERIFY(!QFileInfo::exists(place.filePath("larkspan-mail-old123")));
+    QVERIFY(QFileInfo::exists(place.filePath("larkspan-mail-new456/Proposal 7 - Pat Doe.pdf")));
+    QVERIFY(QFileInfo::exists(place.filePath("other-old")));
+    QVERIFY(QFileInfo(place.filePath("larkspan-mail-link00")).isSymLink());
+    QCOMPARE(readTestFile(elsewhere.filePath("keep.txt")), QByteArray("mine"));
+}
+
 #include "tst_reuse.moc"
