@@ -253,29 +253,35 @@ void ProposalBookTest::listGivesTheWindowItsColumnsAndFilters() {
     // Days that are not a number give no date.
     QVERIFY(!all[1].validThrough.isValid());
 
-    // The table's list, read through SQLite's own interface, gives the same values; read
-    // from the highest number down, and from beyond a number.
+    // The table's list (read through SQLite's own interface) holds what the file holds, as
+    // plain SQL through Qt's driver reads it; from the highest number down.
     SqliteBook::Connection looking(bookPath(), SqliteBook::Connection::Mode::ReadOnly);
     QVERIFY(looking.db().open());
-    QVERIFY(SqliteBook::RowReader::isAvailable(looking.db()));
+    QSqlQuery plain(looking.db());
+    QVERIFY(plain.exec("SELECT number, made_on, customer_name, customer_telephone, price_cents, "
+                       "locale, plan, status, status_on FROM proposals ORDER BY number DESC"));
     QList<ProposalSummary> table;
     book->eachForTable([&](const Proposal& proposal) { table << ProposalSummary::of(proposal); },
                        Qt::DescendingOrder);
     QCOMPARE(table.size(), all.size());
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const ProposalSummary& listed = all[all.size() - 1 - i];
-        const ProposalSummary& shown = table[i];
-        QCOMPARE(shown.number, listed.number);
-        QCOMPARE(shown.date, listed.date);
-        QCOMPARE(shown.customer.name, listed.customer.name);
-        QCOMPARE(shown.customer.telephone, listed.customer.telephone);
-        QCOMPARE(shown.price, listed.price);
-        QCOMPARE(shown.locale, listed.locale);
+    for (const ProposalSummary& shown : table) {
+        QVERIFY(plain.next());
+        QCOMPARE(shown.number, plain.value(0).toInt());
+        QCOMPARE(shown.date, QDate::fromString(plain.value(1).toString(), Qt::ISODate));
+        QCOMPARE(shown.customer.name, plain.value(2).toString());
+        QCOMPARE(shown.customer.telephone, plain.value(3).toString());
+        QCOMPARE(shown.price ? std::optional<qint64>(shown.price->cents()) : std::nullopt,
+                 plain.value(4).isNull() ? std::nullopt
+                                         : std::optional<qint64>(plain.value(4).toLongLong()));
+        QCOMPARE(shown.locale, plain.value(5).toString());
+        QCOMPARE(planName(shown.plan), plain.value(6).toString());
+        QCOMPARE(statusName(shown.status), plain.value(7).toString());
+        QCOMPARE(shown.statusDate, QDate::fromString(plain.value(8).toString(), Qt::ISODate));
+        // And what the book's own list says of it.
+        const ProposalSummary& listed = all[shown.number - 1];
         QCOMPARE(shown.validThrough, listed.validThrough);
-        QCOMPARE(shown.plan, listed.plan);
-        QCOMPARE(shown.status, listed.status);
-        QCOMPARE(shown.statusDate, listed.statusDate);
     }
+    QVERIFY(!plain.next());
     QList<int> beyond;
     book->eachForTable([&](const Proposal& proposal) { beyond << proposal.number; },
                        Qt::AscendingOrder, 1, 1);
