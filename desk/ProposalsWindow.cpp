@@ -266,6 +266,13 @@ bool ProposalsWindow::eventFilter(QObject* watched, QEvent* event) {
         const bool moves = key->key() == Qt::Key_Down || key->key() == Qt::Key_Up ||
                            key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp;
         if (moves && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // The first Down after a search takes the row it chose; the next ones move on.
+            const int row = currentSourceRow();
+            if (key->key() == Qt::Key_Down && m_firstMatch > 0 && row >= 0 &&
+                m_model->proposalAt(row).number == m_firstMatch) {
+                m_firstMatch = -1; // taken: the search going on leaves it current
+                return true;
+            }
             QCoreApplication::sendEvent(table, event);
             return true;
         }
@@ -689,9 +696,20 @@ void ProposalsWindow::selectFirstMatch() {
     m_firstMatch = 0;
     if (m_filter->rowCount() == 0)
         return;
-    table->setCurrentIndex(m_filter->index(0, 0));
-    table->selectRow(0);
-    table->scrollToTop();
+    // A proposal's number typed is the proposal looked for, before the others whose name,
+    // price or telephone hold those digits; else the first row shown.
+    bool isNumber = false;
+    const int number = txtSearch->text().trimmed().toInt(&isNumber);
+    const int numbered = isNumber && number > 0 ? m_model->rowOfNumber(number) : -1;
+    const QModelIndex exact =
+        numbered >= 0 ? m_filter->mapFromSource(m_model->index(numbered, 0)) : QModelIndex();
+    const QModelIndex chosen = exact.isValid() ? exact : m_filter->index(0, 0);
+    table->setCurrentIndex(chosen);
+    table->selectRow(chosen.row());
+    if (exact.isValid())
+        table->scrollTo(chosen);
+    else
+        table->scrollToTop();
     const int row = currentSourceRow();
     m_firstMatch = row >= 0 ? m_model->proposalAt(row).number : 0;
 }

@@ -108,8 +108,9 @@ private:
 
     ProposalTableModel* m_model;
     ProposalFilter* m_filter;
-    int m_listedGeneration = 0;      // of the book the list was read from
-    int m_firstMatch = 0;            // the number of the row the search made current
+    int m_listedGeneration = 0; // of the book the list was read from
+    // The number of the row the search made current; -1 once the user took it with Down.
+    int m_firstMatch = 0;
     QPointer<QObject> m_listeningTo; // the office book's driver, while it tells of changes
     QTimer* m_othersChanged = nullptr;
     // What the others changed since the list was last brought up to date: these proposals,

@@ -541,9 +541,21 @@ void ProposalsWindowTest::searchBoxKeysMoveTheTable() {
     QCOMPARE(window->txtSearch->text(), QStringLiteral("customer 1"));
     QCOMPARE(currentRow(), 0);
     QCOMPARE(cell(0, ProposalTableModel::Customer), QStringLiteral("Customer 19"));
-    // Enter opens the row that the keys chose.
+    // The first Down from the box takes the row the search chose, the first shown; the next
+    // moves on.
+    QVERIFY(pressKey(Qt::Key_Down));
+    QCOMPARE(cell(currentRow(), ProposalTableModel::Customer), QStringLiteral("Customer 19"));
     QVERIFY(pressKey(Qt::Key_Down));
     QCOMPARE(cell(currentRow(), ProposalTableModel::Customer), QStringLiteral("Customer 18"));
+
+    // A proposal's number typed: that proposal is the one chosen, though its name, a price or
+    // a telephone of others hold the digits too; Down takes it.
+    window->txtSearch->selectAll();
+    QVERIFY(typeKeys(QStringLiteral("2")));
+    QVERIFY(window->table->model()->rowCount() > 1);
+    QCOMPARE(cell(currentRow(), ProposalTableModel::Number), QStringLiteral("2"));
+    QVERIFY(pressKey(Qt::Key_Down));
+    QCOMPARE(cell(currentRow(), ProposalTableModel::Number), QStringLiteral("2"));
 }
 
 void ProposalsWindowTest::textColumnShowsWhatTellsProposalsApart() {
