@@ -1732,23 +1732,30 @@ void ProposalBook::eachListed(const std::function<void(const ProposalSummary&)>&
         return;
     const BookSchema::Listing listing =
         withText ? BookSchema::Listing::Listed : BookSchema::Listing::ListedWithoutText;
-    const auto handOn = [&](const Proposal& read) {
-        stillWorking();
-        visit(ProposalSummary::of(read));
-    };
-    const QString select = orderedSelect(m_bookPrefix, listing, order, beyond, limit);
+    readRows(orderedSelect(m_bookPrefix, listing, order, beyond, limit), listing,
+             [&](const Proposal& read) { visit(ProposalSummary::of(read)); });
+}
+
+void ProposalBook::readRows(const QString& select, BookSchema::Listing listing,
+                            const std::function<void(const Proposal&)>& visit) const {
+    const QString failed = QStringLiteral("The proposal book cannot be read");
+    // This computer's book through SQLite's own interface, into one proposal filled anew for
+    // each row; the office book through Qt SQL, which reads its rows well.
     if (m_connection && SqliteBook::RowReader::isAvailable(db())) {
-        const QString failure = readEachDirectly(db(), select, listing, handOn);
+        const QString failure = readEachDirectly(db(), select, listing, visit);
         if (!failure.isEmpty())
-            fail(QStringLiteral("The proposal book cannot be read"), failure,
-                 RuntimeError::DeviceIOError);
+            fail(failed, failure, RuntimeError::DeviceIOError);
         return;
     }
     QSqlQuery query(db());
     query.setForwardOnly(true);
     prepareChecked(query, select);
+    const auto handOn = [&](const Proposal& read) {
+        stillWorking();
+        visit(read);
+    };
     if (const std::optional<QSqlError> failure = readEach(query, listing, handOn))
-        failOn(QStringLiteral("The proposal book cannot be read"), *failure);
+        failOn(failed, *failure);
 }
 
 void ProposalBook::eachWhole(const std::function<void(const ImportedProposal&)>& visit) const {
@@ -1825,24 +1832,7 @@ void ProposalBook::eachForTable(const std::function<void(const Proposal&)>& visi
     if (!hasBook())
         return;
     const BookSchema::Listing listing = BookSchema::Listing::Table;
-    const QString select = orderedSelect(m_bookPrefix, listing, order, beyond, limit);
-    if (!m_connection || !SqliteBook::RowReader::isAvailable(db())) {
-        // The office book keeps its texts apart from its rows: Qt SQL reads the list well.
-        QSqlQuery query(db());
-        query.setForwardOnly(true);
-        prepareChecked(query, select);
-        const auto handOn = [&](const Proposal& read) {
-            stillWorking();
-            visit(read);
-        };
-        if (const std::optional<QSqlError> failure = readEach(query, listing, handOn))
-            failOn(QStringLiteral("The proposal book cannot be read"), *failure);
-        return;
-    }
-    const QString failure = readEachDirectly(db(), select, listing, visit);
-    if (!failure.isEmpty())
-        fail(QStringLiteral("The proposal book cannot be read"), failure,
-             RuntimeError::DeviceIOError);
+    readRows(orderedSelect(m_bookPrefix, listing, order, beyond, limit), listing, visit);
 }
 
 void ProposalBook::eachListedOf(const QList<int>& numbers,

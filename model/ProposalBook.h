@@ -16,6 +16,9 @@
 
 class BookDialect;
 class QSqlDriver;
+namespace BookSchema {
+enum class Listing;
+} // namespace BookSchema
 class QTemporaryDir;
 namespace SqliteBook {
 class Connection;
@@ -284,6 +287,10 @@ private:
     [[noreturn]] void failOn(const QString& what, const QSqlError& error) const;
 
     QSqlDatabase& db() const;
+    // The proposals' columns of `listing` that `select` reads, each proposal handed on; a
+    // failure thrown.
+    void readRows(const QString& select, BookSchema::Listing listing,
+                  const std::function<void(const Proposal&)>& visit) const;
     // What the change in hand tells the other estimators' windows: nothing, or that anything
     // may have changed (an empty list, until announce()), or the proposals of these numbers.
     void announce(int number) {
