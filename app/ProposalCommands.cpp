@@ -248,13 +248,12 @@ int listPaymentsDue() {
         const std::unique_ptr<ProposalBook> book = openExistingBook();
         const QDate today = Today();
         for (const DuePayment& payment : book->paymentsDue()) {
-            const QStringList fields{
-                payment.due.toString(Qt::ISODate), QString::number(payment.number),
-                field(payment.customer), payment.left().plainText(),
-                // Days overdue; one not yet due, the days until it,
-                // negative: a payment due today is 0.
-                QString::number(payment.due.isValid() ? payment.due.daysTo(today) : 0),
-                currencyOf(payment.locale)};
+            const QStringList fields{payment.due.toString(Qt::ISODate),
+                                     QString::number(payment.number),
+                                     field(payment.customer),
+                                     payment.left().plainText(),
+                                     QString::number(payment.daysPastDue(today)),
+                                     currencyOf(payment.locale)};
             std::printf("%s\n", fields.join(u'\t').toUtf8().constData());
         }
         return 0;

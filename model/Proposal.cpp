@@ -180,8 +180,8 @@ std::optional<ProposalEvent::Kind> eventKindFromName(const QString& name) {
     return std::nullopt;
 }
 
-int DuePayment::daysOverdue(const QDate& today) const {
-    return due.isValid() && due < today ? int(due.daysTo(today)) : 0;
+int DuePayment::daysPastDue(const QDate& today) const {
+    return due.isValid() ? int(due.daysTo(today)) : 0;
 }
 
 QString currencyOf(const QString& pageLocale) {

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 // The text every new proposal's body begins with: its two opening lines, each ended by CR LF.
@@ -136,8 +137,11 @@ struct DuePayment {
     Currency amount;   // as the plan has it
     Currency received; // so far
     Currency left() const { return amount - received; }
-    // Days past the due date on `today`; 0 when not yet due.
-    int daysOverdue(const QDate& today) const;
+    // Days past the due date on `today`: negative, the days until it, for one not yet due;
+    // 0 on the day itself (and without a date).
+    int daysPastDue(const QDate& today) const;
+    // The same, 0 when not yet due.
+    int daysOverdue(const QDate& today) const { return std::max(0, daysPastDue(today)); }
 };
 
 // What the payments due in one currency add up to on `today`: overdue, due later this
